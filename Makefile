@@ -1,0 +1,68 @@
+# Kelvarro — the two commands that matter: `make play` and `make test`.
+# Both install what is missing (Debian 12 packages), configure and build.
+
+PACKAGES := cmake make g++ pkg-config clang-format \
+            libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
+            nlohmann-json3-dev libcli11-dev libfmt-dev \
+            libgtest-dev libgmock-dev libbenchmark-dev \
+            librsvg2-bin fonts-leckerli-one fonts-dejavu-core xvfb xauth
+FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
+
+BUILD     ?= build
+ASAN      ?= build-asan
+JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
+SUDO      := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+HEADLESS  := SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+
+.PHONY: all deps build play test test-asan bench fuzz asset-sheet format clean
+
+all: build
+
+# Installs only the packages that are missing; does nothing when all are there.
+deps:
+	@missing=""; for p in $(PACKAGES) $(EXTRA_PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "installing:$$missing"; \
+	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+
+$(BUILD)/CMakeCache.txt: | deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+play: build
+	@if [ -x $(BUILD)/kelvarro ]; then $(BUILD)/kelvarro $(ARGS); else $(BUILD)/kelvarro-sim --help; fi
+
+test: build
+	cd $(BUILD) && $(HEADLESS) ctest --output-on-failure -j $(JOBS)
+
+# The same tests under AddressSanitizer and UndefinedBehaviorSanitizer (no asset generation).
+test-asan: deps
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DKELVARRO_SANITIZE=ON -DKELVARRO_ASSETS=OFF
+	cmake --build $(ASAN) -j $(JOBS)
+	cd $(ASAN) && $(HEADLESS) ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKELVARRO_BENCH=ON
+	cmake --build build-bench -j $(JOBS)
+	@for b in build-bench/bench/kelvarro-bench-*; do [ -x "$$b" ] && $(HEADLESS) "$$b" || true; done
+
+fuzz:
+	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(FUZZ_PACKAGES)"
+	CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKELVARRO_FUZZ=ON -DKELVARRO_GAME=OFF -DKELVARRO_ASSETS=OFF
+	cmake --build build-fuzz -j $(JOBS)
+	@echo "fuzzers in build-fuzz/fuzz/ (run e.g. build-fuzz/fuzz/fuzz-settings -max_total_time=60)"
+
+asset-sheet: build
+	cmake --build $(BUILD) --target asset-sheet
+
+format:
+	find src tests tools bench fuzz -name '*.cpp' -o -name '*.h' 2>/dev/null | xargs clang-format -i
+
+clean:
+	rm -rf $(BUILD) $(ASAN) build-bench build-fuzz assets

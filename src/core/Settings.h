@@ -1,0 +1,133 @@
+#pragma once
+// The player's whole state: one record, saved as one JSON object after every
+// change. A record loaded from disk is kept exactly as loaded: a member it
+// lacks stays absent (and is not written back) until the game sets it, and
+// members we don't know are carried along untouched.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/MachineId.h"
+
+namespace kelvarro {
+
+// One member of the record. An absent member reads as its fallback: false for
+// flags, and for numbers a value the arithmetic can live with (see the record).
+template <class T>
+class Field {
+public:
+    constexpr Field() = default;
+    constexpr explicit Field(T fallback) : fallback_(fallback) {}
+
+    bool present() const { return value_.has_value(); }
+    T get() const { return value_ ? *value_ : fallback_; }
+    operator T() const { return get(); }  // NOLINT: reads like the plain value it stands for
+
+    Field& operator=(T value) {
+        value_ = value;
+        return *this;
+    }
+    Field& operator+=(T delta) { return *this = get() + delta; }
+    Field& operator-=(T delta) { return *this = get() - delta; }
+    void clear() { value_.reset(); }
+
+private:
+    std::optional<T> value_;
+    T fallback_{};
+};
+
+// Members of an object we don't know, kept as their JSON text.
+using UnknownMembers = std::vector<std::pair<std::string, std::string>>;
+
+struct MachineCounts {
+    Field<std::int64_t> SceneBoardPirate{0};
+    Field<std::int64_t> SceneBoardJaguar{0};
+    Field<std::int64_t> SceneBoardDeer{0};
+    bool present = false;  // the object itself is in the record
+    UnknownMembers unknown;
+
+    Field<std::int64_t>& of(MachineId id);
+    const Field<std::int64_t>& of(MachineId id) const;
+};
+
+struct MachineFlags {
+    Field<bool> SceneBoardPirate;
+    Field<bool> SceneBoardJaguar;
+    Field<bool> SceneBoardDeer;
+    bool present = false;
+    UnknownMembers unknown;
+
+    Field<bool>& of(MachineId id);
+    const Field<bool>& of(MachineId id) const;
+};
+
+struct PirateJackpot {
+    Field<std::int64_t> amount{0};
+    Field<std::int64_t> number{0};
+    Field<std::int64_t> total{50};
+    Field<double> ratio{0.05};
+    bool present = false;
+    UnknownMembers unknown;
+};
+
+// Per advertiser id: its offers may still be shown. Keys are kept as found,
+// including ids the catalogue doesn't know.
+struct AdFlags {
+    std::map<std::string, bool> flags;
+    bool present = false;
+
+    bool get(const std::string& id) const {
+        auto it = flags.find(id);
+        return it != flags.end() && it->second;
+    }
+    bool has(const std::string& id) const { return flags.count(id) > 0; }
+    void set(const std::string& id, bool value) {
+        flags[id] = value;
+        present = true;
+    }
+};
+
+struct GameSettings {
+    Field<std::int64_t> totalAmount{0};
+    Field<std::int64_t> totalGem{0};
+    Field<double> totalScore{0};
+    Field<bool> soundOn;
+    Field<std::int64_t> startTime{0};
+    Field<std::int64_t> menuBonusStartTime{0};
+    Field<bool> firstTimeUser;
+    Field<bool> firstTimePlay;
+    Field<bool> showNewGameAd;
+    Field<bool> showReview;
+    Field<bool> showBuyAd;
+    Field<std::int64_t> reviewFrequency{5};
+    Field<std::int64_t> buyAdFrequency{10};
+    Field<std::int64_t> lineMultiplier{100};
+    Field<std::int64_t> pirateBigWinFrequency{4};
+    Field<std::int64_t> jaguarBigWinFrequency{4};
+    Field<std::int64_t> deerBigWinFrequency{4};
+    Field<std::int64_t> totalBoostTimes{0};
+    MachineCounts totalSpinTimes;
+    MachineFlags unlockStage;
+    PirateJackpot pirateJackpot;
+    AdFlags showAd;
+    Field<bool> newGameBonus;
+    Field<std::int64_t> firstStartTime{0};
+    UnknownMembers unknown;
+
+    Field<std::int64_t>& bigWinFrequency(MachineId id);
+};
+
+// A new player's record: every member present with its default value.
+// Both bonus clocks start two bonus intervals before now.
+GameSettings createDefaultSettings(std::int64_t nowSeconds);
+
+// Member by member, nested objects and unknown members included.
+bool sameRecord(const GameSettings& a, const GameSettings& b);
+
+// The game's one record, alive from start-up to the end of the run.
+extern GameSettings gameSettings;
+
+}  // namespace kelvarro

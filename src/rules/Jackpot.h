@@ -1,0 +1,65 @@
+#pragma once
+// The title machine's progressive jackpot: a share of every bet flows into
+// the pot, jackpot symbols on the grid are collected, and the pot is paid
+// when enough have been collected. The step runs on timers; the presenter
+// hears of each moment so the board can show it.
+#include <cstdint>
+#include <vector>
+
+#include "rules/RuleContext.h"
+#include "rules/SlotRule.h"
+
+namespace kelvarro {
+
+class JackpotPresenter {
+public:
+    virtual ~JackpotPresenter() = default;
+    virtual void jackpotStepStarted() {}                   // pause the board's pending timers
+    virtual void jackpotSymbolsCounted(int /*count*/) {}   // the symbols start their animation
+    virtual void jackpotSymbolsFly(int /*count*/) {}       // they fly to the jackpot display
+    virtual void jackpotAwarded(std::int64_t /*win*/) {}   // coin shower and jackpot sound
+    virtual void jackpotOverlay(std::int64_t /*win*/) {}   // open the jackpot announcement
+    virtual void jackpotCredited(std::int64_t /*win*/) {}  // coins fly to the balance
+    virtual void jackpotStepEnded() {}                     // resume the board's timers
+};
+
+// Moments of the step, in ms from its start.
+struct JackpotTiming {
+    static constexpr double collectDelay = 500;
+    static constexpr double showerTime = 3000;
+    static constexpr double creditTime = 2000;
+    static constexpr int creditSteps = 50;
+};
+
+// Adds ratio x bet to the pot in five steps over 240 ms, saving after each.
+void accrueJackpot(const RuleContext& context, std::int64_t bet);
+// Visible cells holding the jackpot symbol.
+int countJackpotSymbols(const SlotRule& rule);
+// Pays the pot when enough symbols have been collected; returns the win (0: none).
+std::int64_t awardJackpot(const RuleContext& context);
+
+// One run of the after-spin step. Keeps the ids of its own timers so that a
+// board torn down mid-step can stop them; the gradual credit of a paid
+// jackpot is not among them and always completes.
+class JackpotStep {
+public:
+    JackpotStep() = default;
+    JackpotStep(const JackpotStep&) = delete;
+    JackpotStep& operator=(const JackpotStep&) = delete;
+    ~JackpotStep() { cancel(); }
+
+    void run(const RuleContext& context, const SlotRule& rule, JackpotPresenter* presenter);
+    void cancel();
+    bool running() const { return running_; }
+
+private:
+    void award(const RuleContext& context, JackpotPresenter* presenter);
+    void finish(JackpotPresenter* presenter);
+    void after(const RuleContext& context, double delay, Scheduler::Callback callback);
+
+    Scheduler* scheduler_ = nullptr;
+    std::vector<TimerId> timers_;
+    bool running_ = false;
+};
+
+}  // namespace kelvarro

@@ -1,0 +1,27 @@
+#pragma once
+// What the rules work on: the settings record and where it is saved, the
+// gameplay random stream, the timers of the gradual credits, and the log.
+#include <functional>
+
+#include "core/Log.h"
+#include "core/Random.h"
+#include "core/Scheduler.h"
+#include "core/Settings.h"
+
+namespace kelvarro {
+
+using SettingsSaver = std::function<void(const GameSettings&)>;
+
+struct RuleContext {
+    GameSettings& settings;
+    Rng& rng;
+    Scheduler& scheduler;
+    const Log& log;
+    SettingsSaver saver;
+
+    void saveSettings() const {
+        if (saver) saver(settings);
+    }
+};
+
+}  // namespace kelvarro

@@ -1,0 +1,186 @@
+#include "rules/SlotMachine.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+
+#include "rules/Evaluation.h"
+#include "rules/Generators.h"
+#include "rules/Levels.h"
+
+namespace kelvarro {
+
+std::string_view spinKindName(SpinKind kind) {
+    switch (kind) {
+        case SpinKind::Paid: return "paid";
+        case SpinKind::Free: return "free";
+        case SpinKind::Respin: return "respin";
+    }
+    return "paid";
+}
+
+SlotMachine::SlotMachine(MachineId machine, RuleContext context)
+    : slotRule(makeSlotRule(machine)), context_(std::move(context)) {
+    spinSetting.freeSpinNumber = slotRule.freeSpinNumber;
+    spinSetting.SuperSpinNumber = slotRule.SuperSpinNumber > 0 ? slotRule.SuperSpinNumber : 3;
+    level = levelForScore(context_.settings.totalScore);
+}
+
+SpinStart SlotMachine::performSpin() {
+    SpinStart start;
+    const bool respin = spinSetting.isSuperSpin;
+    const bool freeOfCharge = spinSetting.isFreespin || respin;
+    start.kind = respin ? SpinKind::Respin : spinSetting.isFreespin ? SpinKind::Free : SpinKind::Paid;
+    start.funds =
+        checkSufficientFunds(context_.settings, totalBet(), slotRule.useBoostNumber, freeOfCharge || !fundsTest_);
+    if (start.refused()) return start;
+    if (!freeOfCharge) deductSpinCost(context_, totalBet(), slotRule.useBoostNumber);
+
+    Rng& rng = context_.rng;
+    if (respin) {
+        generateRespinResult(slotRule, rng);
+        start.generator = Generator::Respin;
+    } else if (spinSetting.isFreespin && machine() == MachineId::Pirate) {
+        generateRandomResult(slotRule, rng);
+    } else if (spinSetting.isFreespin && machine() == MachineId::Deer) {
+        generateFreeSpinResult(slotRule, rng);
+        start.generator = Generator::FreeSpin;
+    } else {
+        // Every other spin, and every jaguar spin, free spins included.
+        const Outcome outcome = chooseSpinOutcome(slotRule, context_);
+        start.generator = outcome.generator;
+        start.superCount = outcome.superCount;
+    }
+    lastSuperCount = start.superCount;
+
+    if (machine() == MachineId::Deer) {
+        if (!respin) {
+            spinSetting.isFirstSuperSpin = checkSuperSpin(slotRule, context_.log);
+            start.superSpin = spinSetting.isFirstSuperSpin;
+        }
+    } else {
+        start.superSpin = checkSuperSpin(slotRule, context_.log);
+    }
+    return start;
+}
+
+void SlotMachine::startFireRespins() { spinSetting.SuperSpinLeft = spinSetting.SuperSpinNumber - 1; }
+
+void SlotMachine::spreadSuperSymbols() {
+    kelvarro::spreadSuperSymbols(slotRule, context_.rng, lastSuperCount == 3, context_.settings.pirateBigWinFrequency,
+                                 &spreadCells);
+}
+
+void SlotMachine::startFreeSpin() {
+    if (!spinSetting.isFreespin) {
+        spinRuntime.freeSpinTotalWin = 0;
+        spinSetting.isFreespin = true;
+    }
+    spinSetting.freespinLeft += spinSetting.freeSpinNumber;
+}
+
+void SlotMachine::endFreeSpin() {
+    spinSetting.isFreespin = false;
+    spinSetting.freespinLeft = 0;
+}
+
+// Deer: while a fire sequence runs, a spin's payout only holds the fire and
+// wild cells and asks for the next re-spin, until none is owed.
+bool SlotMachine::firePrologue(PayoutReport& report) {
+    if (spinSetting.isFirstSuperSpin) {
+        spinSetting.isSuperSpin = true;
+        spinSetting.isFirstSuperSpin = false;
+    }
+    if (!spinSetting.isSuperSpin) return false;
+    if (context_.log.enabled()) context_.log.line(fmt::format("super spin left: {}", spinSetting.SuperSpinLeft));
+    if (spinSetting.SuperSpinLeft <= 0) {
+        spinSetting.isSuperSpin = false;
+        heldCells.clear();
+        return false;
+    }
+    spinSetting.SuperSpinLeft -= 1;
+    heldCells.clear();
+    const Grid& grid = slotRule.endingFrameIndex;
+    for (int column = 1; column <= kColumns; ++column) {
+        for (int row = 1; row <= grid.rows(); ++row) {
+            const int symbol = grid.at(column, row);
+            if (symbol == slotRule.fireIndex || symbol == slotRule.wildIndex) {
+                heldCells.push_back(WinCell{0, column, row, symbol});
+            }
+        }
+    }
+    report.respinOwed = true;
+    return true;
+}
+
+PayoutReport SlotMachine::checkPayout() {
+    PayoutReport report;
+    report.levelBefore = level;
+    report.level = level;
+    report.totalBet = totalBet();
+    if (!spinSetting.isSuperSpin) {
+        slotRule.winningLineIndex.clear();
+        slotRule.winningLineNumber.clear();
+        slotRule.winningCells.clear();
+    }
+    if (machine() == MachineId::Deer && firePrologue(report)) return report;
+    report.evaluated = true;
+
+    if (checkScatter(slotRule, slotRule.scatterIndex, slotRule.scatterLineIndex)) {
+        startFreeSpin();
+        report.freeSpinsStarted = true;
+    }
+
+    report.lineSum = evaluateLines(slotRule, context_.log);
+    report.win = report.lineSum * context_.settings.lineMultiplier.get() * slotRule.useBoostNumber;
+    if (context_.log.enabled()) {
+        context_.log.line(fmt::format("total win: {} win number {} line multiplier {} boost {}", report.win,
+                                      report.lineSum, context_.settings.lineMultiplier.get(), slotRule.useBoostNumber));
+    }
+    addCoinsGradually(context_, report.win);
+    spinRuntime.lastWin = report.win;
+
+    if (!spinSetting.isFreespin) {
+        level = addSpinScore(context_, report.totalBet, report.levelBefore);
+        report.level = level;
+    }
+
+    const auto lines = static_cast<double>(slotRule.winningLineIndex.size());
+    report.lineTime = std::min(kMaxLineTime, std::max(kMinLineTime, lines * spinSetting.eachLineTime));
+
+    if (spinSetting.isFreespin) {
+        if (context_.log.enabled()) context_.log.line(fmt::format("free spin left: {}", spinSetting.freespinLeft));
+        spinSetting.freespinLeft -= 1;
+        spinRuntime.freeSpinTotalWin += report.win;
+        if (spinSetting.freespinLeft < 0) {
+            endFreeSpin();
+            report.freeSpinsEnded = true;
+        } else {
+            report.nextFreeSpinOwed = true;
+        }
+    }
+
+    report.jackpotStepOwed = machine() == MachineId::Pirate && !spinSetting.isFreespin;
+    report.bigWin = report.win >= 3 * report.totalBet;
+
+    if (report.freeSpinsStarted) {
+        report.overlay = Overlay::FreeSpin;
+    } else if (report.freeSpinsEnded) {
+        report.overlay = Overlay::FreeSpinTotalWin;
+    } else if (report.level > report.levelBefore) {
+        report.overlay = Overlay::LevelClear;
+        report.levelUpBonus = computeLevelUpBonus(report.level);
+        if (machine() == MachineId::Jaguar) {
+            context_.settings.totalAmount += report.levelUpBonus;
+        } else {
+            updateScore(context_, report.levelUpBonus);
+        }
+        context_.saveSettings();
+    } else if (report.bigWin) {
+        report.overlay = Overlay::MegaWin;
+    }
+    return report;
+}
+
+void SlotMachine::runJackpotStep(JackpotPresenter* presenter) { jackpotStep_.run(context_, slotRule, presenter); }
+
+}  // namespace kelvarro

@@ -1,0 +1,116 @@
+#pragma once
+// One machine's rules over a whole spin, shared by the board (which shows
+// what happened) and the simulator (which only counts it). The board calls
+// performSpin when a spin is requested, the feature steps when their moment
+// comes, and checkPayout when the reels have stopped; each reports what
+// happened so the presentation can follow.
+#include <cstdint>
+
+#include "rules/Accounting.h"
+#include "rules/Jackpot.h"
+#include "rules/RuleContext.h"
+#include "rules/Schedule.h"
+#include "rules/SlotRule.h"
+
+namespace kelvarro {
+
+struct SpinSetting {
+    int framePerSecond = 30;
+    double eachLineTime = 1000;
+    double autospinTime = 1000;
+    int freeSpinNumber = 8;
+    int SuperSpinNumber = 3;
+    bool isFreespin = false;
+    bool isAutospin = false;
+    bool isSuperSpin = false;
+    bool isFirstSuperSpin = false;
+    int freespinLeft = 0;
+    int SuperSpinLeft = 0;
+};
+
+struct SpinRuntime {
+    std::int64_t lastWin = 0;
+    std::int64_t freeSpinTotalWin = 0;
+};
+
+enum class SpinKind { Paid, Free, Respin };
+std::string_view spinKindName(SpinKind kind);
+
+struct SpinStart {
+    FundsDecision funds;  // a refusal leaves everything as it was
+    SpinKind kind = SpinKind::Paid;
+    Generator generator = Generator::Random;
+    int superCount = 0;      // title machine: super symbols placed in column 1
+    bool superSpin = false;  // the machine's super-spin test on the new grid
+
+    bool refused() const { return !funds.ok(); }
+};
+
+enum class Overlay { None, FreeSpin, FreeSpinTotalWin, LevelClear, MegaWin };
+
+struct PayoutReport {
+    bool evaluated = false;  // false while a deer fire sequence still owes re-spins
+    bool respinOwed = false;
+    int lineSum = 0;
+    std::int64_t win = 0;
+    std::int64_t totalBet = 0;
+    bool freeSpinsStarted = false;
+    bool freeSpinsEnded = false;
+    bool nextFreeSpinOwed = false;  // after lineTime
+    double lineTime = 500;
+    int levelBefore = 1;
+    int level = 1;
+    std::int64_t levelUpBonus = 0;  // paid when the level-up announcement is the one shown
+    bool bigWin = false;
+    bool jackpotStepOwed = false;  // title machine, 5 ms after the evaluation
+    Overlay overlay = Overlay::None;
+};
+
+class SlotMachine {
+public:
+    static constexpr double kRespinDelay = 1200;    // ms, the fire sheet's play time
+    static constexpr double kJackpotStepDelay = 5;  // ms after the evaluation
+    static constexpr double kMinLineTime = 500;
+    static constexpr double kMaxLineTime = 10000;
+
+    SlotMachine(MachineId machine, RuleContext context);
+
+    MachineId machine() const { return slotRule.machine; }
+    const RuleContext& context() const { return context_; }
+    std::int64_t totalBet() const { return slotRule.totalBet(context_.settings.lineMultiplier); }
+    bool inFireSequence() const { return spinSetting.isSuperSpin; }
+    // The simulator plays on without money: no spin is refused, balances may go negative.
+    void setFundsTest(bool on) { fundsTest_ = on; }
+
+    // The rule half of a spin: funds test, deduction, outcome.
+    SpinStart performSpin();
+    // Deer: when the first reel of a trigger spin stops.
+    void startFireRespins();
+    // Title machine: spread the super symbols of column 1 before the evaluation.
+    void spreadSuperSymbols();
+    // The evaluation and its follow-up: triggers, lines, credit, score,
+    // free-spin counting, level-up.
+    PayoutReport checkPayout();
+    // Title machine: the after-spin jackpot step.
+    void runJackpotStep(JackpotPresenter* presenter = nullptr);
+    bool jackpotStepRunning() const { return jackpotStep_.running(); }
+
+    SlotRule slotRule;
+    SpinSetting spinSetting;
+    SpinRuntime spinRuntime;
+    int level = 1;
+    int lastSuperCount = 0;
+    FixedList<WinCell, kMaxPaylines * kColumns> spreadCells;  // cells the last spread converted
+    FixedList<WinCell, kColumns * kMaxGridRows> heldCells;     // deer: fire and wild cells of a re-spin
+
+private:
+    void startFreeSpin();
+    void endFreeSpin();
+    bool firePrologue(PayoutReport& report);
+
+    RuleContext context_;
+    JackpotStep jackpotStep_;
+    bool fundsTest_ = true;
+};
+
+}  // namespace kelvarro

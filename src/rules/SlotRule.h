@@ -1,0 +1,71 @@
+#pragma once
+// A machine's rules as data (paylines, paytable, symbol roles) plus the
+// per-board fields the spin fills: the result grid and the winning lines.
+#include <array>
+#include <span>
+
+#include "core/MachineId.h"
+#include "rules/FixedList.h"
+#include "rules/Grid.h"
+
+namespace kelvarro {
+
+// The visible row (1 = top) a payline crosses in each of the five columns.
+using Payline = std::array<int, kColumns>;
+
+// Payouts per line in multiples of the line multiplier. Title and deer rows
+// list the run of 5 first (entry 1), then 4, 3, 2; jaguar rows are indexed
+// by the units counted (entry u for u units).
+struct PayRow {
+    std::array<int, 10> entry{};  // entry[0] is entry 1
+    int entries = 0;              // how many entries the row has
+    int at(int position) const { return position >= 1 && position <= entries ? entry[position - 1] : 0; }
+};
+
+inline constexpr int kMaxPaylines = 50;
+
+// One cell of a winning run, as handed to the win presentation.
+struct WinCell {
+    int line;    // payline number
+    int column;  // 1..5
+    int row;     // grid row
+    int symbol;  // the symbol whose effect the cell plays
+};
+
+struct SlotRule {
+    MachineId machine{};
+    int visibleRows = 3;
+    int totalLineBet = 0;  // the number of paylines
+    std::span<const Payline> payoffLineIndex;
+    std::span<const PayRow> payoffTable;  // index symbol id - 1
+    int symbolCount = 0;                  // ids run from 1 to this
+    int superIndex = 0;                   // 0: the machine has no such symbol
+    int scatterIndex = 0;
+    int wildIndex = 0;
+    int jackpotIndex = 0;
+    int fireIndex = 0;
+    int normalTotal = 0;   // title: highest regular id
+    int regularTotal = 0;  // jaguar and deer: symbols 1..regularTotal are ordinary
+    std::array<int, 3> scatterLineIndex{1, 2, 3};
+    std::array<int, 3> splitSingleIndex{};  // jaguar: 1, 2, 3
+    std::array<int, 3> splitDoubleIndex{};  // jaguar: 13, 14, 15
+    int freeSpinNumber = 8;
+    int SuperSpinNumber = 0;  // deer: the trigger spin and two re-spins
+
+    // Per board, filled by each spin.
+    int useBoostNumber = 1;
+    Grid endingFrameIndex{4};
+    FixedList<int, kMaxPaylines> winningLineIndex;
+    FixedList<int, kMaxPaylines> winningLineNumber;
+    FixedList<WinCell, kMaxPaylines * kColumns> winningCells;
+
+    int paylineCount() const { return static_cast<int>(payoffLineIndex.size()); }
+    // Grid row of payline `line` (1-based) in `column`.
+    int gridRow(int line, int column) const { return payoffLineIndex[line - 1][column - 1] + 1; }
+    std::int64_t totalBet(std::int64_t lineMultiplier) const { return lineMultiplier * totalLineBet; }
+};
+
+// A fresh rule record for a board of that machine.
+SlotRule makeSlotRule(MachineId machine);
+
+}  // namespace kelvarro

@@ -1,0 +1,99 @@
+#include "tools/sim/SimRun.h"
+
+#include "core/Scheduler.h"
+#include "core/Settings.h"
+
+namespace kelvarro::sim {
+namespace {
+
+class JackpotTally : public JackpotPresenter {
+public:
+    void jackpotAwarded(std::int64_t win) override {
+        paid += win;
+        ++payouts;
+    }
+    std::int64_t paid = 0;
+    std::int64_t payouts = 0;
+};
+
+void drain(Scheduler& scheduler) {
+    while (auto due = scheduler.nextDue()) scheduler.advanceTo(*due);
+}
+
+}  // namespace
+
+RunSummary run(const RunOptions& options, const std::function<void(const SpinRecord&)>& onSpin) {
+    GameSettings settings = createDefaultSettings(0);
+    settings.lineMultiplier = options.lineMultiplier;
+    Rng rng(options.seed);
+    Scheduler scheduler;
+    const Log log = Log::silent();
+    SlotMachine machine(options.machine, RuleContext{settings, rng, scheduler, log, {}});
+    machine.setFundsTest(false);
+    machine.slotRule.useBoostNumber = options.boost;
+
+    RunSummary summary;
+    summary.options = options;
+    JackpotTally jackpot;
+
+    for (std::int64_t paid = 0; paid < options.spins; ++paid) {
+        // A paid spin, then whatever it earns: re-spins and free spins.
+        bool chainFromFreeSpins = false;
+        bool chainIsSuper = false;
+        for (bool more = true; more;) {
+            const SpinStart start = machine.performSpin();
+            ++summary.spinsPlayed;
+            if (start.kind == SpinKind::Paid) {
+                ++summary.spinsPaid;
+                summary.coinsBet += machine.totalBet();
+                if (options.boost > 1) summary.gemsSpent += options.boost;
+            }
+            if (start.kind == SpinKind::Free) ++summary.freeSpinsPlayed;
+            if (start.kind == SpinKind::Respin) ++summary.respinsPlayed;
+            if (start.generator == Generator::Super) ++summary.superSpins;
+            if (start.kind != SpinKind::Respin) {
+                chainFromFreeSpins = start.kind == SpinKind::Free;
+                chainIsSuper = start.superSpin || start.generator == Generator::Super;
+            }
+            if (machine.machine() == MachineId::Deer && start.superSpin) machine.startFireRespins();
+            if (machine.machine() == MachineId::Pirate && start.superSpin) machine.spreadSuperSymbols();
+
+            const PayoutReport report = machine.checkPayout();
+            if (report.evaluated) {
+                if (chainFromFreeSpins) {
+                    summary.won.freeSpins += report.win;
+                } else if (chainIsSuper) {
+                    summary.won.superSpins += report.win;
+                } else {
+                    summary.won.paidLines += report.win;
+                }
+                summary.won.levelUp += report.levelUpBonus;
+                if (report.freeSpinsStarted) ++summary.freeSpinTriggers;
+            }
+            if (report.jackpotStepOwed) {
+                scheduler.schedule(SlotMachine::kJackpotStepDelay, [&] { machine.runJackpotStep(&jackpot); });
+            }
+            drain(scheduler);
+
+            if (onSpin) {
+                SpinRecord record{summary.spinsPlayed, start.kind, start.generator, &machine, &report,
+                                  start.superCount};
+                onSpin(record);
+            }
+            more = report.respinOwed || report.nextFreeSpinOwed;
+        }
+    }
+
+    summary.won.jackpot = jackpot.paid;
+    summary.jackpotPayouts = jackpot.payouts;
+    summary.finalBalance = settings.totalAmount;
+    summary.finalGems = settings.totalGem;
+    summary.totalScore = settings.totalScore;
+    summary.level = machine.level;
+    summary.jackpotAmount = settings.pirateJackpot.amount;
+    summary.jackpotNumber = settings.pirateJackpot.number;
+    summary.jackpotTotal = settings.pirateJackpot.total;
+    return summary;
+}
+
+}  // namespace kelvarro::sim
