@@ -13,13 +13,14 @@ TimerId Scheduler::schedule(double delayMs, Callback callback, int iterations) {
     // A repeating timer needs a period, or advanceTo() would never return.
     if (timer.iterationsLeft != 1 && timer.delay < 1) timer.delay = 1;
     timer.callback = std::move(callback);
+    timer.order = nextOrder_++;
     enqueue(id, timer);
     return id;
 }
 
 void Scheduler::enqueue(TimerId id, Timer& timer) {
     ++timer.generation;
-    queue_.push(Entry{timer.due, nextOrder_++, id, timer.generation});
+    queue_.push(Entry{timer.due, timer.order, id, timer.generation});
 }
 
 bool Scheduler::cancel(TimerId id) { return timers_.erase(id) > 0; }

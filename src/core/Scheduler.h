@@ -50,6 +50,7 @@ private:
         double remainingWhenPaused = 0;
         int iterationsLeft = 1;  // kEndless: forever
         std::uint64_t generation = 0;
+        std::uint64_t order = 0;  // ties fire in the order timers were first scheduled
         bool paused = false;
         Callback callback;
     };

@@ -56,7 +56,8 @@ TEST_F(SchedulerTest, RepeatedTimersFireTheirCountAndEndlessOnesUntilCancelled) 
     scheduler.schedule(50, note("step"), 3);
     const TimerId endless = scheduler.schedule(100, note("tick"), kEndless);
     scheduler.advanceTo(300);
-    EXPECT_EQ(fired, (std::vector<std::string>{"step@50", "tick@100", "step@100", "step@150", "tick@200",
+    // At 100 both are due: the one scheduled first fires first, on every repetition.
+    EXPECT_EQ(fired, (std::vector<std::string>{"step@50", "step@100", "tick@100", "step@150", "tick@200",
                                                "tick@300"}));
     EXPECT_TRUE(scheduler.cancel(endless));
     scheduler.advanceTo(1000);

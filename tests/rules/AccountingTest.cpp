@@ -1,0 +1,180 @@
+#include "rules/Accounting.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "RulesFixture.h"
+#include "rules/Jackpot.h"
+#include "rules/Levels.h"
+
+namespace kelvarro {
+namespace {
+
+using testing::RulesWorld;
+
+struct FundsCase {
+    std::int64_t coins;
+    std::int64_t gems;
+    std::int64_t bet;
+    int boost;
+    Shortage expected;
+};
+
+TEST(Funds, RefusesWhatThePlayerCannotPay) {
+    const std::vector<FundsCase> cases{
+        {3999, 10, 4000, 1, Shortage::Coins},  // title machine at the lowest bet
+        {3999, 10, 3000, 1, Shortage::None},   // the deer machine's bet at the same multiplier
+        {4000, 10, 4000, 1, Shortage::None},   // exactly the bet passes
+        {10000, 4, 4000, 5, Shortage::Gems},
+        {10000, 5, 4000, 5, Shortage::None},
+        {100, 0, 4000, 3, Shortage::Coins},  // both short: only the coin alert
+        {10000, 0, 4000, 1, Shortage::None},  // no boost, no gems needed
+    };
+    for (const FundsCase& c : cases) {
+        GameSettings settings = createDefaultSettings(0);
+        settings.totalAmount = c.coins;
+        settings.totalGem = c.gems;
+        const FundsDecision decision = checkSufficientFunds(settings, c.bet, c.boost, false);
+        EXPECT_EQ(decision.shortage, c.expected) << c.coins << " coins, " << c.gems << " gems";
+        EXPECT_TRUE(checkSufficientFunds(settings, c.bet, c.boost, true).ok()) << "free spins always pass";
+    }
+    GameSettings poor = createDefaultSettings(0);
+    poor.totalAmount = 0;
+    const FundsDecision coins = checkSufficientFunds(poor, 4000, 1, false);
+    EXPECT_EQ(coins.title, "Insufficient Coins");
+    EXPECT_EQ(coins.message, "You don't have sufficient coins to make this spin. Get more coins right now!");
+    EXPECT_EQ(coins.buttons[0], "Next Time");
+    EXPECT_EQ(coins.buttons[1], "Get More Now");
+    poor.totalAmount = 100000;
+    poor.totalGem = 1;
+    EXPECT_EQ(checkSufficientFunds(poor, 4000, 2, false).title, "Insufficient Gems");
+}
+
+TEST(Funds, DeductionTakesBetAndBoostGemsAndSaves) {
+    RulesWorld world;
+    deductSpinCost(world.context(), 4000, 5);
+    EXPECT_EQ(world.settings.totalAmount, 296000);
+    EXPECT_EQ(world.settings.totalGem, 5);
+    deductSpinCost(world.context(), 4000, 1);
+    EXPECT_EQ(world.settings.totalGem, 5);
+    EXPECT_EQ(world.saves, 2);
+}
+
+TEST(GradualCredit, EqualStepsAndTheRemainderLast) {
+    RulesWorld world;
+    world.settings.totalAmount = 0;
+    std::vector<std::pair<double, std::int64_t>> credits;
+    RuleContext context = world.context();
+    context.saver = [&](const GameSettings& s) { credits.emplace_back(world.scheduler.now(), s.totalAmount.get()); };
+    addCoinsGradually(context, 1005);
+    world.drain();
+    ASSERT_EQ(credits.size(), 10U);
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_DOUBLE_EQ(credits[i].first, 50.0 * (i + 1));
+        EXPECT_EQ(credits[i].second, 100 * (i + 1));
+    }
+    EXPECT_DOUBLE_EQ(credits[9].first, 450);
+    EXPECT_EQ(credits[9].second, 1005);
+
+    credits.clear();
+    world.settings.totalAmount = 0;
+    addCoinsGradually(context, 7);
+    world.drain();
+    ASSERT_EQ(credits.size(), 10U);
+    EXPECT_EQ(credits[8].second, 0);
+    EXPECT_EQ(credits[9].second, 7);
+
+    credits.clear();
+    addCoinsGradually(context, 0);
+    addCoinsGradually(context, -5);
+    world.drain();
+    EXPECT_TRUE(credits.empty());
+}
+
+TEST(GradualCredit, JackpotSizedCreditAndInterleavedCreditsAddUp) {
+    RulesWorld world;
+    world.settings.totalAmount = 0;
+    std::vector<std::pair<double, std::int64_t>> credits;
+    RuleContext context = world.context();
+    context.saver = [&](const GameSettings& s) { credits.emplace_back(world.scheduler.now(), s.totalAmount.get()); };
+    addCoinsGradually(context, 12345, 2000, 50);
+    world.drain();
+    ASSERT_EQ(credits.size(), 50U);
+    EXPECT_DOUBLE_EQ(credits[0].first, 40);
+    EXPECT_EQ(credits[0].second, 246);
+    EXPECT_EQ(credits[48].second, 246 * 49);
+    EXPECT_DOUBLE_EQ(credits[49].first, 1960);
+    EXPECT_EQ(credits[49].second, 12345);
+
+    // A win and a level-up bonus at once, and a deduction in between.
+    world.settings.totalAmount = 1000;
+    addCoinsGradually(context, 5000);
+    world.scheduler.schedule(120, [&] { world.settings.totalAmount -= 4000; });
+    updateScore(context, 10000);
+    world.drain();
+    EXPECT_EQ(world.settings.totalAmount, 1000 + 5000 - 4000 + 10000);
+}
+
+TEST(Levels, ScoreLevelAndBonus) {
+    EXPECT_EQ(levelForScore(0), 1);
+    EXPECT_EQ(levelForScore(1), 1);
+    EXPECT_EQ(levelForScore(100), 1);
+    EXPECT_EQ(levelForScore(100.0001), 2);
+    EXPECT_EQ(computeLevelUpBonus(2), 10000);
+    EXPECT_EQ(computeLevelUpBonus(3), 20000);
+    EXPECT_EQ(computeLevelUpBonus(30), 290000);
+    EXPECT_EQ(computeLevelUpBonus(31), 300000);
+    EXPECT_EQ(computeLevelUpBonus(40), 300000);
+
+    // A new record at the lowest title bet earns ln(4000) a spin and reaches level 2 on the twelfth.
+    RulesWorld world;
+    int level = 1;
+    int spins = 0;
+    while (level == 1) {
+        level = addSpinScore(world.context(), 4000, 1);
+        ++spins;
+    }
+    EXPECT_EQ(spins, 12);
+    EXPECT_NEAR(world.settings.totalScore, 100.53, 0.01);
+    EXPECT_EQ(addSpinScore(world.context(), 4000, 2), 2);
+    EXPECT_NEAR(world.settings.totalScore - 100.53, 2.199, 0.01);
+
+    RulesWorld deer;
+    spins = 0;
+    for (level = 1; level == 1; ++spins) level = addSpinScore(deer.context(), 3000, 1);
+    EXPECT_EQ(spins, 13);
+}
+
+TEST(Jackpot, AccrualAddsFivePercentInFiveSavedSteps) {
+    RulesWorld world;
+    std::vector<std::pair<double, std::int64_t>> steps;
+    RuleContext context = world.context();
+    context.saver = [&](const GameSettings& s) { steps.emplace_back(world.scheduler.now(), s.pirateJackpot.amount); };
+    accrueJackpot(context, 4000);
+    world.drain();
+    const std::vector<std::pair<double, std::int64_t>> expected{{60, 40}, {120, 80}, {180, 120}, {240, 160}, {240, 200}};
+    EXPECT_EQ(steps, expected);
+    // Large bets stay whole: 5 % of the highest title bet.
+    world.settings.pirateJackpot.amount = 0;
+    accrueJackpot(world.context(), 400000000);
+    world.drain();
+    EXPECT_EQ(world.settings.pirateJackpot.amount, 20000000);
+}
+
+TEST(Jackpot, AwardPaysThePotAndCarriesSymbolsOver) {
+    RulesWorld world;
+    PirateJackpot& jackpot = world.settings.pirateJackpot;
+    jackpot.amount = 7000;
+    jackpot.number = 49;
+    EXPECT_EQ(awardJackpot(world.context()), 0);
+    EXPECT_EQ(jackpot.amount, 7000);
+    jackpot.number = 53;
+    EXPECT_EQ(awardJackpot(world.context()), 7000);
+    EXPECT_EQ(jackpot.number, 3);
+    EXPECT_EQ(jackpot.total, 100);
+    EXPECT_EQ(jackpot.amount, 0);
+}
+
+}  // namespace
+}  // namespace kelvarro
