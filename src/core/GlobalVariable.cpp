@@ -15,7 +15,8 @@ BoardSpace boardSpaceForVisible(double visibleWidth, double visibleHeight) {
 }
 
 BoardSpace boardSpaceForScreen(double screenWidth, double screenHeight) {
-    if (screenWidth <= 0 || screenHeight <= 0) return BoardSpace{};
+    if (screenWidth <= 0 || screenHeight <= 0)
+        return BoardSpace{};
     // Uniform scale that fills the screen; one axis overflows and is cropped.
     const double scale = std::max(screenWidth / contentWidth, screenHeight / contentHeight);
     return boardSpaceForVisible(screenWidth / scale, screenHeight / scale);
@@ -24,8 +25,9 @@ BoardSpace boardSpaceForScreen(double screenWidth, double screenHeight) {
 namespace {
 constexpr std::string_view kEnglishSpeaking[] = {"US", "UNITED STATES", "CA", "CANADA",
                                                  "NZ", "NEW ZEALAND",   "AU", "AUSTRALIA"};
-constexpr std::string_view kEnglishSpeakingAndNorthSea[] = {
-    "US", "UNITED STATES", "CA", "CANADA", "NZ", "NEW ZEALAND", "AU", "AUSTRALIA", "DE", "GERMANY", "NL", "NETHERLANDS"};
+constexpr std::string_view kEnglishSpeakingAndNorthSea[] = {"US", "UNITED STATES", "CA", "CANADA",
+                                                            "NZ", "NEW ZEALAND",   "AU", "AUSTRALIA",
+                                                            "DE", "GERMANY",       "NL", "NETHERLANDS"};
 constexpr std::string_view kUnitedStatesAndAustralia[] = {"US", "UNITED STATES", "AU", "AUSTRALIA"};
 constexpr std::string_view kUnitedStates[] = {"US", "UNITED STATES"};
 }  // namespace
@@ -71,7 +73,8 @@ const std::array<Advertiser, 5> advertising{{
 
 const Advertiser* findAdvertiser(std::string_view id) {
     for (const Advertiser& advertiser : advertising) {
-        if (advertiser.id == id) return &advertiser;
+        if (advertiser.id == id)
+            return &advertiser;
     }
     return nullptr;
 }

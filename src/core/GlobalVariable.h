@@ -30,12 +30,12 @@ inline constexpr int deerBigWinIncrease = 4;
 inline constexpr int deerBigWinMaxFrequency = 60;
 
 constexpr int bigWinIncrease(MachineId id) {
-    return id == MachineId::Pirate ? pirateBigWinIncrease
+    return id == MachineId::Pirate   ? pirateBigWinIncrease
            : id == MachineId::Jaguar ? jaguarBigWinIncrease
                                      : deerBigWinIncrease;
 }
 constexpr int bigWinMaxFrequency(MachineId id) {
-    return id == MachineId::Pirate ? pirateBigWinMaxFrequency
+    return id == MachineId::Pirate   ? pirateBigWinMaxFrequency
            : id == MachineId::Jaguar ? jaguarBigWinMaxFrequency
                                      : deerBigWinMaxFrequency;
 }
@@ -47,8 +47,12 @@ inline constexpr std::array<int, 3> LineMultiplierGrid{1, 2, 5};
 inline constexpr double scoreToLevelRatio = 100;
 inline constexpr std::int64_t levelUpBonusMultiplier = 10000;
 inline constexpr std::int64_t levelUpMaxBonus = 300000;
-constexpr int stageUnlock(MachineId id) { return id == MachineId::Deer ? 20 : 0; }
-constexpr int gemNumberToUnlock(MachineId id) { return id == MachineId::Deer ? 20 : 0; }
+constexpr int stageUnlock(MachineId id) {
+    return id == MachineId::Deer ? 20 : 0;
+}
+constexpr int gemNumberToUnlock(MachineId id) {
+    return id == MachineId::Deer ? 20 : 0;
+}
 inline constexpr std::int64_t bonusInterval = 1800;  // seconds
 inline constexpr std::int64_t freeBonusMultiplier = 1000;
 inline constexpr std::int64_t freeBonusMaxMultiplier = 10;
@@ -62,11 +66,11 @@ inline constexpr std::int64_t newGameBonus = 3000;
 // --- Prompts and timing -------------------------------------------------------
 inline constexpr int reviewFrequencyIncrease = 5;
 inline constexpr int maxReviewFrequency = 20;
-inline constexpr double popOutTime = 2000;             // ms
-inline constexpr double megaWinPopOutTime = 3000;      // ms
-inline constexpr double levelClearPopOutTime = 4000;   // ms
-inline constexpr std::int64_t showAdTime = 60;         // seconds
-inline constexpr double newGameRotateTime = 5000;      // ms
+inline constexpr double popOutTime = 2000;            // ms
+inline constexpr double megaWinPopOutTime = 3000;     // ms
+inline constexpr double levelClearPopOutTime = 4000;  // ms
+inline constexpr std::int64_t showAdTime = 60;        // seconds
+inline constexpr double newGameRotateTime = 5000;     // ms
 
 // --- Layout -------------------------------------------------------------------
 inline constexpr double boardBackgroundWidth = 640;

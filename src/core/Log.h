@@ -9,7 +9,7 @@
 namespace kelvarro {
 
 class Log {
-public:
+  public:
     using Sink = std::function<void(std::string_view)>;
 
     Log();  // writes to stderr
@@ -19,10 +19,11 @@ public:
     // Cheap test before building a line that costs something to format.
     bool enabled() const { return static_cast<bool>(sink_); }
     void line(std::string_view text) const {
-        if (sink_) sink_(text);
+        if (sink_)
+            sink_(text);
     }
 
-private:
+  private:
     Sink sink_;
 };
 

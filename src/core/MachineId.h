@@ -13,9 +13,12 @@ inline constexpr std::array<MachineId, 3> kAllMachines{MachineId::Pirate, Machin
 
 constexpr std::string_view sceneName(MachineId id) {
     switch (id) {
-        case MachineId::Pirate: return "SceneBoardPirate";
-        case MachineId::Jaguar: return "SceneBoardJaguar";
-        case MachineId::Deer: return "SceneBoardDeer";
+        case MachineId::Pirate:
+            return "SceneBoardPirate";
+        case MachineId::Jaguar:
+            return "SceneBoardJaguar";
+        case MachineId::Deer:
+            return "SceneBoardDeer";
     }
     return "";
 }
@@ -23,16 +26,20 @@ constexpr std::string_view sceneName(MachineId id) {
 // "pirate", "jaguar", "deer": the short names used on command lines and in asset folders.
 constexpr std::string_view shortName(MachineId id) {
     switch (id) {
-        case MachineId::Pirate: return "pirate";
-        case MachineId::Jaguar: return "jaguar";
-        case MachineId::Deer: return "deer";
+        case MachineId::Pirate:
+            return "pirate";
+        case MachineId::Jaguar:
+            return "jaguar";
+        case MachineId::Deer:
+            return "deer";
     }
     return "";
 }
 
 inline std::optional<MachineId> machineFromName(std::string_view name) {
     for (MachineId id : kAllMachines) {
-        if (name == sceneName(id) || name == shortName(id)) return id;
+        if (name == sceneName(id) || name == shortName(id))
+            return id;
     }
     return std::nullopt;
 }

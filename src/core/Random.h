@@ -7,7 +7,7 @@
 namespace kelvarro {
 
 class Rng {
-public:
+  public:
     explicit Rng(std::uint64_t seed = 0x4b656c766172726fULL) { reseed(seed); }
 
     void reseed(std::uint64_t seed) {
@@ -48,14 +48,15 @@ public:
 
     // Uniform whole number between lo and hi, both included. hi < lo gives lo.
     int uniform(int lo, int hi) {
-        if (hi <= lo) return lo;
+        if (hi <= lo)
+            return lo;
         return lo + static_cast<int>(below(static_cast<std::uint32_t>(hi - lo) + 1U));
     }
 
     // Uniform real in [0, 1) with 53 bits.
     double unit() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
 
-private:
+  private:
     static std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
     std::uint64_t state_[4]{};
 };

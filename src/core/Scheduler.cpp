@@ -11,7 +11,8 @@ TimerId Scheduler::schedule(double delayMs, Callback callback, int iterations) {
     timer.due = now_ + timer.delay;
     timer.iterationsLeft = iterations < 0 ? kEndless : iterations;
     // A repeating timer needs a period, or advanceTo() would never return.
-    if (timer.iterationsLeft != 1 && timer.delay < 1) timer.delay = 1;
+    if (timer.iterationsLeft != 1 && timer.delay < 1)
+        timer.delay = 1;
     timer.callback = std::move(callback);
     timer.order = nextOrder_++;
     enqueue(id, timer);
@@ -23,11 +24,14 @@ void Scheduler::enqueue(TimerId id, Timer& timer) {
     queue_.push(Entry{timer.due, timer.order, id, timer.generation});
 }
 
-bool Scheduler::cancel(TimerId id) { return timers_.erase(id) > 0; }
+bool Scheduler::cancel(TimerId id) {
+    return timers_.erase(id) > 0;
+}
 
 double Scheduler::pause(TimerId id) {
     auto it = timers_.find(id);
-    if (it == timers_.end()) return -1;
+    if (it == timers_.end())
+        return -1;
     Timer& timer = it->second;
     if (!timer.paused) {
         timer.paused = true;
@@ -39,7 +43,8 @@ double Scheduler::pause(TimerId id) {
 
 bool Scheduler::resume(TimerId id) {
     auto it = timers_.find(id);
-    if (it == timers_.end() || !it->second.paused) return false;
+    if (it == timers_.end() || !it->second.paused)
+        return false;
     Timer& timer = it->second;
     timer.paused = false;
     timer.due = now_ + timer.remainingWhenPaused;
@@ -47,7 +52,9 @@ bool Scheduler::resume(TimerId id) {
     return true;
 }
 
-bool Scheduler::isPending(TimerId id) const { return timers_.count(id) > 0; }
+bool Scheduler::isPending(TimerId id) const {
+    return timers_.count(id) > 0;
+}
 
 bool Scheduler::isPaused(TimerId id) const {
     auto it = timers_.find(id);
@@ -56,9 +63,11 @@ bool Scheduler::isPaused(TimerId id) const {
 
 double Scheduler::remaining(TimerId id) const {
     auto it = timers_.find(id);
-    if (it == timers_.end()) return -1;
+    if (it == timers_.end())
+        return -1;
     const Timer& timer = it->second;
-    if (timer.paused) return timer.remainingWhenPaused;
+    if (timer.paused)
+        return timer.remainingWhenPaused;
     return timer.due > now_ ? timer.due - now_ : 0;
 }
 
@@ -66,26 +75,30 @@ void Scheduler::dropStale() const {
     while (!queue_.empty()) {
         const Entry& top = queue_.top();
         auto it = timers_.find(top.id);
-        if (it != timers_.end() && !it->second.paused && it->second.generation == top.generation) return;
+        if (it != timers_.end() && !it->second.paused && it->second.generation == top.generation)
+            return;
         queue_.pop();
     }
 }
 
 std::optional<double> Scheduler::nextDue() const {
     dropStale();
-    if (queue_.empty()) return std::nullopt;
+    if (queue_.empty())
+        return std::nullopt;
     return queue_.top().due;
 }
 
 void Scheduler::advanceTo(double nowMs) {
     for (;;) {
         dropStale();
-        if (queue_.empty() || queue_.top().due > nowMs) break;
+        if (queue_.empty() || queue_.top().due > nowMs)
+            break;
         const Entry entry = queue_.top();
         queue_.pop();
         auto it = timers_.find(entry.id);
         Timer& timer = it->second;
-        if (entry.due > now_) now_ = entry.due;
+        if (entry.due > now_)
+            now_ = entry.due;
         const bool last = timer.iterationsLeft == 1;
         if (last) {
             // Move the callback out first: it may schedule, cancel or pause anything.
@@ -93,14 +106,16 @@ void Scheduler::advanceTo(double nowMs) {
             timers_.erase(it);
             callback();
         } else {
-            if (timer.iterationsLeft > 1) --timer.iterationsLeft;
+            if (timer.iterationsLeft > 1)
+                --timer.iterationsLeft;
             timer.due = entry.due + timer.delay;
             enqueue(entry.id, timer);
             Callback callback = timer.callback;  // the timer may be cancelled inside
             callback();
         }
     }
-    if (nowMs > now_) now_ = nowMs;
+    if (nowMs > now_)
+        now_ = nowMs;
 }
 
 void Scheduler::clear() {

@@ -17,7 +17,7 @@ using TimerId = std::uint64_t;  // 0 never names a timer
 inline constexpr int kEndless = 0;
 
 class Scheduler {
-public:
+  public:
     using Callback = std::function<void()>;
 
     // Fires `callback` after delayMs, then every delayMs again until it has
@@ -43,7 +43,7 @@ public:
     std::size_t pendingCount() const { return timers_.size(); }
     void clear();
 
-private:
+  private:
     struct Timer {
         double delay = 0;
         double due = 0;

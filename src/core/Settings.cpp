@@ -7,16 +7,24 @@ namespace kelvarro {
 GameSettings gameSettings;
 
 Field<std::int64_t>& MachineCounts::of(MachineId id) {
-    return id == MachineId::Pirate ? SceneBoardPirate : id == MachineId::Jaguar ? SceneBoardJaguar : SceneBoardDeer;
+    return id == MachineId::Pirate   ? SceneBoardPirate
+           : id == MachineId::Jaguar ? SceneBoardJaguar
+                                     : SceneBoardDeer;
 }
 const Field<std::int64_t>& MachineCounts::of(MachineId id) const {
-    return id == MachineId::Pirate ? SceneBoardPirate : id == MachineId::Jaguar ? SceneBoardJaguar : SceneBoardDeer;
+    return id == MachineId::Pirate   ? SceneBoardPirate
+           : id == MachineId::Jaguar ? SceneBoardJaguar
+                                     : SceneBoardDeer;
 }
 Field<bool>& MachineFlags::of(MachineId id) {
-    return id == MachineId::Pirate ? SceneBoardPirate : id == MachineId::Jaguar ? SceneBoardJaguar : SceneBoardDeer;
+    return id == MachineId::Pirate   ? SceneBoardPirate
+           : id == MachineId::Jaguar ? SceneBoardJaguar
+                                     : SceneBoardDeer;
 }
 const Field<bool>& MachineFlags::of(MachineId id) const {
-    return id == MachineId::Pirate ? SceneBoardPirate : id == MachineId::Jaguar ? SceneBoardJaguar : SceneBoardDeer;
+    return id == MachineId::Pirate   ? SceneBoardPirate
+           : id == MachineId::Jaguar ? SceneBoardJaguar
+                                     : SceneBoardDeer;
 }
 
 Field<std::int64_t>& GameSettings::bigWinFrequency(MachineId id) {
@@ -56,7 +64,8 @@ GameSettings createDefaultSettings(std::int64_t nowSeconds) {
     s.pirateJackpot.number = 0;
     s.pirateJackpot.total = 50;
     s.pirateJackpot.ratio = 0.05;
-    for (const auto& advertiser : GlobalVariable::advertising) s.showAd.set(std::string(advertiser.id), true);
+    for (const auto& advertiser : GlobalVariable::advertising)
+        s.showAd.set(std::string(advertiser.id), true);
     s.newGameBonus = true;
     s.firstStartTime = nowSeconds;
     return s;
@@ -79,12 +88,12 @@ bool sameRecord(const GameSettings& a, const GameSettings& b) {
                  same(a.buyAdFrequency, b.buyAdFrequency) && same(a.lineMultiplier, b.lineMultiplier) &&
                  same(a.pirateBigWinFrequency, b.pirateBigWinFrequency) &&
                  same(a.jaguarBigWinFrequency, b.jaguarBigWinFrequency) &&
-                 same(a.deerBigWinFrequency, b.deerBigWinFrequency) && same(a.totalBoostTimes, b.totalBoostTimes) &&
-                 same(a.newGameBonus, b.newGameBonus) && same(a.firstStartTime, b.firstStartTime) &&
-                 a.unknown == b.unknown;
+                 same(a.deerBigWinFrequency, b.deerBigWinFrequency) &&
+                 same(a.totalBoostTimes, b.totalBoostTimes) && same(a.newGameBonus, b.newGameBonus) &&
+                 same(a.firstStartTime, b.firstStartTime) && a.unknown == b.unknown;
     equal = equal && a.totalSpinTimes.present == b.totalSpinTimes.present &&
-            a.totalSpinTimes.unknown == b.totalSpinTimes.unknown && a.unlockStage.present == b.unlockStage.present &&
-            a.unlockStage.unknown == b.unlockStage.unknown;
+            a.totalSpinTimes.unknown == b.totalSpinTimes.unknown &&
+            a.unlockStage.present == b.unlockStage.present && a.unlockStage.unknown == b.unlockStage.unknown;
     for (MachineId id : kAllMachines) {
         equal = equal && same(a.totalSpinTimes.of(id), b.totalSpinTimes.of(id)) &&
                 same(a.unlockStage.of(id), b.unlockStage.of(id));

@@ -18,7 +18,7 @@ namespace kelvarro {
 // flags, and for numbers a value the arithmetic can live with (see the record).
 template <class T>
 class Field {
-public:
+  public:
     constexpr Field() = default;
     constexpr explicit Field(T fallback) : fallback_(fallback) {}
 
@@ -34,7 +34,7 @@ public:
     Field& operator-=(T delta) { return *this = get() - delta; }
     void clear() { value_.reset(); }
 
-private:
+  private:
     std::optional<T> value_;
     T fallback_{};
 };

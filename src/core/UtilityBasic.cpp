@@ -13,7 +13,8 @@ int skewedRandom(Rng& rng, std::span<const int> weights) {
     int sum = 0;
     for (std::size_t i = 0; i < weights.size(); ++i) {
         sum += weights[i];
-        if (r <= sum) return static_cast<int>(i) + 1;
+        if (r <= sum)
+            return static_cast<int>(i) + 1;
     }
     return 1;
 }
@@ -26,7 +27,8 @@ std::string comma(double value) {
     std::string text = buffer;
     const std::size_t start = (!text.empty() && text[0] == '-') ? 1 : 0;
     std::size_t end = start;
-    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+        ++end;
     for (std::size_t digits = end - start; digits > 3;) {
         digits -= 3;
         text.insert(start + digits, 1, ',');
@@ -37,7 +39,8 @@ std::string comma(double value) {
 double setFillRatio(double totalScore, int level) {
     const double ratio = GlobalVariable::scoreToLevelRatio;
     double progress = totalScore - (level - 1) * ratio;
-    if (progress < 0) progress = 0;
+    if (progress < 0)
+        progress = 0;
     return progress / ratio * 0.9 + 0.1;
 }
 
@@ -54,14 +57,17 @@ std::string printTime(std::int64_t seconds) {
 double max(std::span<const double> values) {
     double best = values.front();
     for (double v : values.subspan(1)) {
-        if (v > best) best = v;
+        if (v > best)
+            best = v;
     }
     return best;
 }
 
 double bound(double value, double lower, double upper) {
-    if (value < lower) return lower;
-    if (value > upper) return upper;
+    if (value < lower)
+        return lower;
+    if (value > upper)
+        return upper;
     return value;
 }
 
@@ -69,7 +75,9 @@ double distBetween(double x1, double y1, double x2, double y2) {
     return std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
 }
 
-int getSign(double value) { return value > 0 ? 1 : value < 0 ? -1 : 0; }
+int getSign(double value) {
+    return value > 0 ? 1 : value < 0 ? -1 : 0;
+}
 
 namespace {
 // Position on the ladder: value = MinLineMultiplier * mantissa * 10^exponent.
@@ -89,14 +97,16 @@ std::optional<LadderStep> ladderStep(std::int64_t value) {
         ++exponent;
     }
     for (std::size_t i = 0; i < GlobalVariable::LineMultiplierGrid.size(); ++i) {
-        if (r == GlobalVariable::LineMultiplierGrid[i]) return LadderStep{exponent, i};
+        if (r == GlobalVariable::LineMultiplierGrid[i])
+            return LadderStep{exponent, i};
     }
     return std::nullopt;
 }
 
 std::int64_t ladderValue(int exponent, std::size_t mantissa) {
     std::int64_t value = GlobalVariable::MinLineMultiplier * GlobalVariable::LineMultiplierGrid[mantissa];
-    for (int i = 0; i < exponent; ++i) value *= 10;
+    for (int i = 0; i < exponent; ++i)
+        value *= 10;
     return value;
 }
 }  // namespace
@@ -106,10 +116,12 @@ std::int64_t increaseLineMultiplier(std::int64_t value) {
     if (!step) {
         // Off the ladder (a hand-edited record): climb to the next ladder value.
         std::int64_t candidate = GlobalVariable::MinLineMultiplier;
-        while (candidate <= value) candidate = increaseLineMultiplier(candidate);
+        while (candidate <= value)
+            candidate = increaseLineMultiplier(candidate);
         return candidate;
     }
-    if (step->mantissa + 1 == GlobalVariable::LineMultiplierGrid.size()) return ladderValue(step->exponent + 1, 0);
+    if (step->mantissa + 1 == GlobalVariable::LineMultiplierGrid.size())
+        return ladderValue(step->exponent + 1, 0);
     return ladderValue(step->exponent, step->mantissa + 1);
 }
 
@@ -117,7 +129,8 @@ std::int64_t decreaseLineMultiplier(std::int64_t value) {
     const auto step = ladderStep(value);
     if (!step) {
         std::int64_t candidate = GlobalVariable::MinLineMultiplier;
-        if (value <= candidate) return candidate;
+        if (value <= candidate)
+            return candidate;
         for (std::int64_t next = increaseLineMultiplier(candidate); next < value;
              next = increaseLineMultiplier(next)) {
             candidate = next;
@@ -125,7 +138,8 @@ std::int64_t decreaseLineMultiplier(std::int64_t value) {
         return candidate;
     }
     if (step->mantissa == 0) {
-        if (step->exponent == 0) return value;  // already at the bottom
+        if (step->exponent == 0)
+            return value;  // already at the bottom
         return ladderValue(step->exponent - 1, GlobalVariable::LineMultiplierGrid.size() - 1);
     }
     return ladderValue(step->exponent, step->mantissa - 1);
@@ -133,7 +147,8 @@ std::int64_t decreaseLineMultiplier(std::int64_t value) {
 
 bool checkSubString(std::string_view text, std::span<const std::string_view> list) {
     for (std::string_view entry : list) {
-        if (text.find(entry) != std::string_view::npos) return true;
+        if (text.find(entry) != std::string_view::npos)
+            return true;
     }
     return false;
 }
@@ -144,15 +159,18 @@ std::optional<std::string_view> randomSelectAd(Rng& rng, const GameSettings& set
     };
     int total = 0;
     for (const auto& ad : GlobalVariable::advertising) {
-        if (!eligible(ad)) continue;
+        if (!eligible(ad))
+            continue;
         log.line("ad " + std::string(ad.id));
         total += ad.percent;
     }
-    if (total == 0) return std::nullopt;
+    if (total == 0)
+        return std::nullopt;
     const int r = rng.uniform(1, total);
     int sum = 0;
     for (const auto& ad : GlobalVariable::advertising) {
-        if (!eligible(ad)) continue;
+        if (!eligible(ad))
+            continue;
         sum += ad.percent;
         if (sum >= r) {
             log.line("selected: ad " + std::string(ad.id));

@@ -5,7 +5,8 @@ namespace kelvarro {
 FundsDecision checkSufficientFunds(const GameSettings& settings, std::int64_t totalBet, int useBoostNumber,
                                    bool freeOfCharge) {
     FundsDecision decision;
-    if (freeOfCharge) return decision;
+    if (freeOfCharge)
+        return decision;
     const bool coinsShort = totalBet > settings.totalAmount;
     const bool gemsShort = useBoostNumber > 1 && useBoostNumber > settings.totalGem;
     if (coinsShort) {
@@ -25,13 +26,16 @@ FundsDecision checkSufficientFunds(const GameSettings& settings, std::int64_t to
 
 void deductSpinCost(const RuleContext& context, std::int64_t totalBet, int useBoostNumber) {
     context.settings.totalAmount -= totalBet;
-    if (useBoostNumber > 1) context.settings.totalGem -= useBoostNumber;
+    if (useBoostNumber > 1)
+        context.settings.totalGem -= useBoostNumber;
     context.saveSettings();
 }
 
 void addCoinsGradually(const RuleContext& context, std::int64_t amount, double totalTime, int steps) {
-    if (amount <= 0) return;
-    if (steps < 1) steps = 1;
+    if (amount <= 0)
+        return;
+    if (steps < 1)
+        steps = 1;
     const std::int64_t step = amount / steps;
     const double interval = totalTime / steps;
     // Each credit adds to the balance as it is then, never to a copy taken now.
@@ -39,7 +43,9 @@ void addCoinsGradually(const RuleContext& context, std::int64_t amount, double t
         context.settings.totalAmount += coins;
         context.saveSettings();
     };
-    if (steps > 1) context.scheduler.schedule(interval, [credit, step] { credit(step); }, steps - 1);
+    if (steps > 1)
+        context.scheduler.schedule(
+            interval, [credit, step] { credit(step); }, steps - 1);
     const std::int64_t last = amount - step * (steps - 1);
     context.scheduler.schedule(interval * (steps - 1), [credit, last] { credit(last); });
 }

@@ -31,9 +31,12 @@ void deductSpinCost(const RuleContext& context, std::int64_t totalBet, int useBo
 // Credits `amount` to totalAmount in `steps` increments over totalTime ms,
 // the remainder in the last one; the whole amount is in after
 // (steps - 1) * totalTime / steps ms. Nothing happens for amounts of 0 or less.
-void addCoinsGradually(const RuleContext& context, std::int64_t amount, double totalTime = 500, int steps = 10);
+void addCoinsGradually(const RuleContext& context, std::int64_t amount, double totalTime = 500,
+                       int steps = 10);
 
 // The same credit with ten steps over 500 ms, as bonuses and videos use it.
-inline void updateScore(const RuleContext& context, std::int64_t amount) { addCoinsGradually(context, amount, 500, 10); }
+inline void updateScore(const RuleContext& context, std::int64_t amount) {
+    addCoinsGradually(context, amount, 500, 10);
+}
 
 }  // namespace kelvarro

@@ -19,11 +19,13 @@ int evaluateRuns(SlotRule& rule) {
         int run = 1;
         for (int column = 2; column <= kColumns; ++column) {
             const int cell = grid.at(column, rule.gridRow(line, column));
-            if (cell != symbol && cell != rule.wildIndex) break;
+            if (cell != symbol && cell != rule.wildIndex)
+                break;
             ++run;
         }
         const PayRow& pays = rule.payoffTable[symbol - 1];
-        if (run < 6 - pays.entries) continue;
+        if (run < 6 - pays.entries)
+            continue;
         lineSum += pays.at(6 - run);
         rule.winningLineIndex.push_back(line);
         rule.winningLineNumber.push_back(run);
@@ -38,14 +40,16 @@ int evaluateRuns(SlotRule& rule) {
 
 int singleOf(const SlotRule& rule, int symbol) {
     for (std::size_t i = 0; i < rule.splitDoubleIndex.size(); ++i) {
-        if (rule.splitDoubleIndex[i] == symbol) return rule.splitSingleIndex[i];
+        if (rule.splitDoubleIndex[i] == symbol)
+            return rule.splitSingleIndex[i];
     }
     return 0;
 }
 
 int doubleOf(const SlotRule& rule, int symbol) {
     for (std::size_t i = 0; i < rule.splitSingleIndex.size(); ++i) {
-        if (rule.splitSingleIndex[i] == symbol) return rule.splitDoubleIndex[i];
+        if (rule.splitSingleIndex[i] == symbol)
+            return rule.splitDoubleIndex[i];
     }
     return 0;
 }
@@ -57,7 +61,8 @@ int evaluateUnits(SlotRule& rule, const Log& log) {
     int lineSum = 0;
     for (int line = 1; line <= rule.paylineCount(); ++line) {
         int symbol = grid.at(1, rule.gridRow(line, 1));
-        if (symbol == rule.scatterIndex || symbol == rule.wildIndex) continue;
+        if (symbol == rule.scatterIndex || symbol == rule.wildIndex)
+            continue;
         int units = 1;
         int cells = 1;
         if (const int single = singleOf(rule, symbol); single != 0) {
@@ -77,7 +82,8 @@ int evaluateUnits(SlotRule& rule, const Log& log) {
             ++cells;
         }
         const int payout = rule.payoffTable[symbol - 1].at(units);
-        if (payout <= 0) continue;
+        if (payout <= 0)
+            continue;
         lineSum += payout;
         rule.winningLineIndex.push_back(line);
         rule.winningLineNumber.push_back(cells);
@@ -86,8 +92,8 @@ int evaluateUnits(SlotRule& rule, const Log& log) {
             rule.winningCells.push_back(WinCell{line, column, row, grid.at(column, row)});
         }
         if (log.enabled()) {
-            log.line(fmt::format("line {} typeIndex {} payout {} totalSameType {} totalSymbol {}", line, symbol,
-                                 payout, units, cells));
+            log.line(fmt::format("line {} typeIndex {} payout {} totalSameType {} totalSymbol {}", line,
+                                 symbol, payout, units, cells));
         }
     }
     return lineSum;

@@ -9,7 +9,7 @@ namespace kelvarro {
 
 template <class T, std::size_t Capacity>
 class FixedList {
-public:
+  public:
     void clear() { size_ = 0; }
     void push_back(const T& value) {
         assert(size_ < Capacity);
@@ -22,7 +22,7 @@ public:
     const T* begin() const { return items_.data(); }
     const T* end() const { return items_.data() + size_; }
 
-private:
+  private:
     std::array<T, Capacity> items_{};
     std::size_t size_ = 0;
 };

@@ -1,7 +1,7 @@
 #include "rules/Generators.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 
 #include "core/GlobalVariable.h"
 #include "core/UtilityBasic.h"
@@ -15,14 +15,17 @@ int pickSymbol(const SlotRule& rule, Rng& rng, int column, int /*row*/) {
     switch (rule.machine) {
         case MachineId::Pirate:
             switch (column) {
-                case 1: return rng.uniform(rule.superIndex + 1, rule.normalTotal + 1);
+                case 1:
+                    return rng.uniform(rule.superIndex + 1, rule.normalTotal + 1);
                 case 2:
-                case 3: return rng.uniform(1, rule.normalTotal + 2);
+                case 3:
+                    return rng.uniform(1, rule.normalTotal + 2);
                 case 4: {
                     const int symbol = rng.uniform(2, 10);
                     return symbol == rule.scatterIndex ? rule.wildIndex : symbol;
                 }
-                default: return rng.uniform(rule.superIndex + 1, rule.normalTotal);
+                default:
+                    return rng.uniform(rule.superIndex + 1, rule.normalTotal);
             }
         case MachineId::Jaguar: {
             const int symbol = rng.uniform(1, rule.regularTotal + 1);
@@ -30,9 +33,11 @@ int pickSymbol(const SlotRule& rule, Rng& rng, int column, int /*row*/) {
         }
         case MachineId::Deer:
             switch (column) {
-                case 1: return rng.uniform(1, 9);
+                case 1:
+                    return rng.uniform(1, 9);
                 case 2:
-                case 3: return rng.uniform(1, 10);
+                case 3:
+                    return rng.uniform(1, 10);
                 default: {
                     const int symbol = rng.uniform(1, 8);
                     return symbol == 8 ? rule.wildIndex : symbol;
@@ -45,7 +50,8 @@ int pickSymbol(const SlotRule& rule, Rng& rng, int column, int /*row*/) {
 void generateRandomResult(SlotRule& rule, Rng& rng) {
     Grid& grid = rule.endingFrameIndex;
     for (int column = 1; column <= kColumns; ++column) {
-        for (int row = 1; row <= grid.rows(); ++row) grid.at(column, row) = pickSymbol(rule, rng, column, row);
+        for (int row = 1; row <= grid.rows(); ++row)
+            grid.at(column, row) = pickSymbol(rule, rng, column, row);
     }
 }
 
@@ -66,10 +72,12 @@ int generatePirateSuper(SlotRule& rule, Rng& rng, std::int64_t frequency, const 
         count = 3;
         log.line("special super spin");
     }
-    if (log.enabled()) log.line(fmt::format("total super index {}", count));
+    if (log.enabled())
+        log.line(fmt::format("total super index {}", count));
     Grid& grid = rule.endingFrameIndex;
     if (count == 3) {
-        for (int row = 2; row <= 4; ++row) grid.at(1, row) = rule.superIndex;
+        for (int row = 2; row <= 4; ++row)
+            grid.at(1, row) = rule.superIndex;
     } else if (count == 2) {
         const int a = rng.uniform(2, 3);
         const int b = rng.uniform(a + 1, 4);
@@ -84,7 +92,8 @@ int generatePirateSuper(SlotRule& rule, Rng& rng, std::int64_t frequency, const 
 void generateJaguarSuper(SlotRule& rule, Rng& rng, const Log& log) {
     generateRandomResult(rule, rng);
     const int lines = skewedRandom(rng, GV::jaguarBigWinDistribution);
-    if (log.enabled()) log.line(fmt::format("total super line {}", lines));
+    if (log.enabled())
+        log.line(fmt::format("total super line {}", lines));
     // Distinct rows, ascending, each draw leaving room for the rows still to come.
     int remaining = lines - 1;
     int lo = 1;
@@ -113,17 +122,22 @@ void generateSplitLine(SlotRule& rule, Rng& rng, int paylineRow, const Log& log)
         grid.at(column, paylineRow + 1) = rule.splitSingleIndex[family - 1];
     }
     if (log.enabled()) {
-        log.line(fmt::format("line {} splitIndex {} double {} single {}", paylineRow, family, doubles, singles));
+        log.line(
+            fmt::format("line {} splitIndex {} double {} single {}", paylineRow, family, doubles, singles));
     }
 }
 
 int generateSuperSpinResult(SlotRule& rule, Rng& rng, std::int64_t bigWinFrequency, const Log& log) {
     switch (rule.machine) {
-        case MachineId::Pirate: return generatePirateSuper(rule, rng, bigWinFrequency, log);
-        case MachineId::Jaguar: generateJaguarSuper(rule, rng, log); return 0;
+        case MachineId::Pirate:
+            return generatePirateSuper(rule, rng, bigWinFrequency, log);
+        case MachineId::Jaguar:
+            generateJaguarSuper(rule, rng, log);
+            return 0;
         case MachineId::Deer:
             generateRandomResult(rule, rng);
-            for (int row = 2; row <= 4; ++row) rule.endingFrameIndex.at(1, row) = rule.fireIndex;
+            for (int row = 2; row <= 4; ++row)
+                rule.endingFrameIndex.at(1, row) = rule.fireIndex;
             return 0;
     }
     return 0;
@@ -149,7 +163,8 @@ int generateJackpotResult(SlotRule& rule, Rng& rng) {
 void generateFreeSpinResult(SlotRule& rule, Rng& rng) {
     Grid& grid = rule.endingFrameIndex;
     for (int column = 1; column <= kColumns; ++column) {
-        for (int row = 1; row <= grid.rows(); ++row) grid.at(column, row) = rng.uniform(1, rule.regularTotal);
+        for (int row = 1; row <= grid.rows(); ++row)
+            grid.at(column, row) = rng.uniform(1, rule.regularTotal);
     }
 }
 
@@ -158,7 +173,8 @@ void generateRespinResult(SlotRule& rule, Rng& rng) {
     for (int column = 1; column <= kColumns; ++column) {
         for (int row = 1; row <= grid.rows(); ++row) {
             const int held = grid.at(column, row);
-            if (held != rule.fireIndex && held != rule.wildIndex) grid.at(column, row) = pickSymbol(rule, rng, column, row);
+            if (held != rule.fireIndex && held != rule.wildIndex)
+                grid.at(column, row) = pickSymbol(rule, rng, column, row);
         }
     }
 }
@@ -167,8 +183,10 @@ bool checkScatter(const SlotRule& rule, int symbol, const std::array<int, 3>& co
     const Grid& grid = rule.endingFrameIndex;
     for (int column : columns) {
         bool found = false;
-        for (int row = 2; row <= grid.rows() && !found; ++row) found = grid.at(column, row) == symbol;
-        if (!found) return false;
+        for (int row = 2; row <= grid.rows() && !found; ++row)
+            found = grid.at(column, row) == symbol;
+        if (!found)
+            return false;
     }
     return true;
 }
@@ -178,7 +196,8 @@ bool checkSuperSpin(const SlotRule& rule, const Log& log) {
     bool on = false;
     switch (rule.machine) {
         case MachineId::Pirate:
-            for (int row = 2; row <= grid.rows() && !on; ++row) on = grid.at(1, row) == rule.superIndex;
+            for (int row = 2; row <= grid.rows() && !on; ++row)
+                on = grid.at(1, row) == rule.superIndex;
             break;
         case MachineId::Jaguar:
             for (int column = 1; column <= kColumns && !on; ++column) {
@@ -191,26 +210,32 @@ bool checkSuperSpin(const SlotRule& rule, const Log& log) {
             break;
         case MachineId::Deer:
             on = true;
-            for (int row = 2; row <= grid.rows(); ++row) on = on && grid.at(1, row) == rule.fireIndex;
+            for (int row = 2; row <= grid.rows(); ++row)
+                on = on && grid.at(1, row) == rule.fireIndex;
             break;
     }
-    if (on) log.line("super spin is on");
+    if (on)
+        log.line("super spin is on");
     return on;
 }
 
 void spreadSuperRow(SlotRule& rule, Rng& rng, int row, bool large, std::int64_t bigWinFrequency,
                     FixedList<WinCell, kMaxPaylines * kColumns>* converted) {
-    int columns = large ? skewedRandom(rng, GV::pirateLargeBigWinChange) : skewedRandom(rng, GV::pirateBigWinChange);
-    if (bigWinFrequency == 6) columns = 3;
+    int columns =
+        large ? skewedRandom(rng, GV::pirateLargeBigWinChange) : skewedRandom(rng, GV::pirateBigWinChange);
+    if (bigWinFrequency == 6)
+        columns = 3;
     for (int column = 2; column <= columns + 1 && column <= kColumns; ++column) {
         rule.endingFrameIndex.at(column, row) = rule.superIndex;
-        if (converted) converted->push_back(WinCell{0, column, row, rule.superIndex});
+        if (converted)
+            converted->push_back(WinCell{0, column, row, rule.superIndex});
     }
 }
 
 void spreadSuperSymbols(SlotRule& rule, Rng& rng, bool large, std::int64_t bigWinFrequency,
                         FixedList<WinCell, kMaxPaylines * kColumns>* converted) {
-    if (converted) converted->clear();
+    if (converted)
+        converted->clear();
     for (int row = 2; row <= rule.endingFrameIndex.rows(); ++row) {
         if (rule.endingFrameIndex.at(1, row) == rule.superIndex) {
             spreadSuperRow(rule, rng, row, large, bigWinFrequency, converted);

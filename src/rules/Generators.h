@@ -37,8 +37,8 @@ bool checkSuperSpin(const SlotRule& rule, const Log& log);
 // Title machine: the super symbols of column 1 spread to the right along
 // their rows. Converted cells are listed for the presentation.
 void spreadSuperSymbols(SlotRule& rule, Rng& rng, bool large, std::int64_t bigWinFrequency,
-                        FixedList<WinCell, kMaxPaylines * kColumns>* converted = nullptr);
+                        FixedList<WinCell, kMaxPaylines* kColumns>* converted = nullptr);
 void spreadSuperRow(SlotRule& rule, Rng& rng, int row, bool large, std::int64_t bigWinFrequency,
-                    FixedList<WinCell, kMaxPaylines * kColumns>* converted = nullptr);
+                    FixedList<WinCell, kMaxPaylines* kColumns>* converted = nullptr);
 
 }  // namespace kelvarro

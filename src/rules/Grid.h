@@ -10,7 +10,7 @@ inline constexpr int kColumns = 5;
 inline constexpr int kMaxGridRows = 5;  // hidden row + up to four visible rows
 
 class Grid {
-public:
+  public:
     explicit Grid(int rows = 4) : rows_(rows) {}
 
     int rows() const { return rows_; }  // all rows, the hidden one included
@@ -20,7 +20,7 @@ public:
     int& at(int column, int row) { return cells_[column - 1][row - 1]; }
     bool operator==(const Grid& other) const = default;
 
-private:
+  private:
     int rows_;
     std::array<std::array<int, kMaxGridRows>, kColumns> cells_{};
 };

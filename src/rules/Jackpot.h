@@ -12,7 +12,7 @@
 namespace kelvarro {
 
 class JackpotPresenter {
-public:
+  public:
     virtual ~JackpotPresenter() = default;
     virtual void jackpotStepStarted() {}                   // pause the board's pending timers
     virtual void jackpotSymbolsCounted(int /*count*/) {}   // the symbols start their animation
@@ -42,7 +42,7 @@ std::int64_t awardJackpot(const RuleContext& context);
 // board torn down mid-step can stop them; the gradual credit of a paid
 // jackpot is not among them and always completes.
 class JackpotStep {
-public:
+  public:
     JackpotStep() = default;
     JackpotStep(const JackpotStep&) = delete;
     JackpotStep& operator=(const JackpotStep&) = delete;
@@ -52,7 +52,7 @@ public:
     void cancel();
     bool running() const { return running_; }
 
-private:
+  private:
     void award(const RuleContext& context, JackpotPresenter* presenter);
     void finish(JackpotPresenter* presenter);
     void after(const RuleContext& context, double delay, Scheduler::Callback callback);

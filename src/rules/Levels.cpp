@@ -13,7 +13,8 @@ int levelForScore(double score) {
 }
 
 int addSpinScore(const RuleContext& context, std::int64_t bet, int levelBefore) {
-    const double increment = std::log(static_cast<double>(bet)) / (1 + 4 * std::log(static_cast<double>(levelBefore)));
+    const double increment =
+        std::log(static_cast<double>(bet)) / (1 + 4 * std::log(static_cast<double>(levelBefore)));
     context.settings.totalScore += increment;
     context.saveSettings();
     return levelForScore(context.settings.totalScore);

@@ -20,7 +20,8 @@ struct RuleContext {
     SettingsSaver saver;
 
     void saveSettings() const {
-        if (saver) saver(settings);
+        if (saver)
+            saver(settings);
     }
 };
 

@@ -1,7 +1,7 @@
 #include "rules/Schedule.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 
 #include "core/GlobalVariable.h"
 #include "rules/Generators.h"
@@ -12,12 +12,18 @@ namespace GV = GlobalVariable;
 
 std::string_view generatorName(Generator generator) {
     switch (generator) {
-        case Generator::Random: return "random";
-        case Generator::Super: return "super";
-        case Generator::Jackpot: return "jackpot";
-        case Generator::Scatter: return "scatter";
-        case Generator::FreeSpin: return "freeSpin";
-        case Generator::Respin: return "respin";
+        case Generator::Random:
+            return "random";
+        case Generator::Super:
+            return "super";
+        case Generator::Jackpot:
+            return "jackpot";
+        case Generator::Scatter:
+            return "scatter";
+        case Generator::FreeSpin:
+            return "freeSpin";
+        case Generator::Respin:
+            return "respin";
     }
     return "random";
 }
@@ -34,17 +40,20 @@ constexpr std::int64_t kDeerFirstSuper = 3;
 bool drawSuperSpin(const RuleContext& context, Field<std::int64_t>& frequency) {
     const std::int64_t upper = std::max<std::int64_t>(1, frequency.get());
     const int r = context.rng.uniform(1, static_cast<int>(std::min<std::int64_t>(upper, 1 << 30)));
-    if (context.log.enabled()) context.log.line(fmt::format("super spin frequency {}", frequency.get()));
+    if (context.log.enabled())
+        context.log.line(fmt::format("super spin frequency {}", frequency.get()));
     return r == 1;
 }
 
 void raiseFrequency(Field<std::int64_t>& frequency, MachineId machine) {
-    frequency = std::min<std::int64_t>(frequency.get() + GV::bigWinIncrease(machine), GV::bigWinMaxFrequency(machine));
+    frequency = std::min<std::int64_t>(frequency.get() + GV::bigWinIncrease(machine),
+                                       GV::bigWinMaxFrequency(machine));
 }
 
 // The first boosted spin of the installation starts free spins.
 bool firstBoostBonus(SlotRule& rule, const RuleContext& context) {
-    if (rule.useBoostNumber <= 1 || context.settings.totalBoostTimes != 0) return false;
+    if (rule.useBoostNumber <= 1 || context.settings.totalBoostTimes != 0)
+        return false;
     generateScatterResult(rule, context.rng);
     context.settings.totalBoostTimes += 1;
     context.log.line("first boost bonus");
@@ -55,7 +64,8 @@ Outcome choosePirate(SlotRule& rule, const RuleContext& context, std::int64_t sp
     GameSettings& settings = context.settings;
     Rng& rng = context.rng;
     if (spins == kPirateFirstSuper) {
-        return {Generator::Super, generateSuperSpinResult(rule, rng, settings.pirateBigWinFrequency, context.log)};
+        return {Generator::Super,
+                generateSuperSpinResult(rule, rng, settings.pirateBigWinFrequency, context.log)};
     }
     if (spins == kPirateFirstJackpot) {
         generateJackpotResult(rule, rng);
@@ -68,13 +78,15 @@ Outcome choosePirate(SlotRule& rule, const RuleContext& context, std::int64_t sp
     if (drawSuperSpin(context, settings.pirateBigWinFrequency)) {
         // The generator sees the raised frequency: the raise from 4 to 6 is the special super spin.
         raiseFrequency(settings.pirateBigWinFrequency, MachineId::Pirate);
-        return {Generator::Super, generateSuperSpinResult(rule, rng, settings.pirateBigWinFrequency, context.log)};
+        return {Generator::Super,
+                generateSuperSpinResult(rule, rng, settings.pirateBigWinFrequency, context.log)};
     }
     if (rng.uniform(1, GV::pirateJackpotFrequency) == 1) {
         generateJackpotResult(rule, rng);
         return {Generator::Jackpot, 0};
     }
-    if (firstBoostBonus(rule, context)) return {Generator::Scatter, 0};
+    if (firstBoostBonus(rule, context))
+        return {Generator::Scatter, 0};
     generateRandomResult(rule, rng);
     return {Generator::Random, 0};
 }
@@ -90,7 +102,8 @@ Outcome chooseOther(SlotRule& rule, const RuleContext& context, std::int64_t spi
         raiseFrequency(frequency, rule.machine);
         return {Generator::Super, 0};
     }
-    if (firstBoostBonus(rule, context)) return {Generator::Scatter, 0};
+    if (firstBoostBonus(rule, context))
+        return {Generator::Scatter, 0};
     generateRandomResult(rule, context.rng);
     return {Generator::Random, 0};
 }
@@ -102,9 +115,15 @@ Outcome chooseSpinOutcome(SlotRule& rule, const RuleContext& context) {
     const std::int64_t spins = counter.get();
     Outcome outcome;
     switch (rule.machine) {
-        case MachineId::Pirate: outcome = choosePirate(rule, context, spins); break;
-        case MachineId::Jaguar: outcome = chooseOther(rule, context, spins, kJaguarFirstSuper); break;
-        case MachineId::Deer: outcome = chooseOther(rule, context, spins, kDeerFirstSuper); break;
+        case MachineId::Pirate:
+            outcome = choosePirate(rule, context, spins);
+            break;
+        case MachineId::Jaguar:
+            outcome = chooseOther(rule, context, spins, kJaguarFirstSuper);
+            break;
+        case MachineId::Deer:
+            outcome = chooseOther(rule, context, spins, kDeerFirstSuper);
+            break;
     }
     counter = spins + 1;
     context.settings.totalSpinTimes.present = true;

@@ -1,7 +1,7 @@
 #include "rules/SlotMachine.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 
 #include "rules/Evaluation.h"
 #include "rules/Generators.h"
@@ -11,9 +11,12 @@ namespace kelvarro {
 
 std::string_view spinKindName(SpinKind kind) {
     switch (kind) {
-        case SpinKind::Paid: return "paid";
-        case SpinKind::Free: return "free";
-        case SpinKind::Respin: return "respin";
+        case SpinKind::Paid:
+            return "paid";
+        case SpinKind::Free:
+            return "free";
+        case SpinKind::Respin:
+            return "respin";
     }
     return "paid";
 }
@@ -30,10 +33,12 @@ SpinStart SlotMachine::performSpin() {
     const bool respin = spinSetting.isSuperSpin;
     const bool freeOfCharge = spinSetting.isFreespin || respin;
     start.kind = respin ? SpinKind::Respin : spinSetting.isFreespin ? SpinKind::Free : SpinKind::Paid;
-    start.funds =
-        checkSufficientFunds(context_.settings, totalBet(), slotRule.useBoostNumber, freeOfCharge || !fundsTest_);
-    if (start.refused()) return start;
-    if (!freeOfCharge) deductSpinCost(context_, totalBet(), slotRule.useBoostNumber);
+    start.funds = checkSufficientFunds(context_.settings, totalBet(), slotRule.useBoostNumber,
+                                       freeOfCharge || !fundsTest_);
+    if (start.refused())
+        return start;
+    if (!freeOfCharge)
+        deductSpinCost(context_, totalBet(), slotRule.useBoostNumber);
 
     Rng& rng = context_.rng;
     if (respin) {
@@ -63,11 +68,13 @@ SpinStart SlotMachine::performSpin() {
     return start;
 }
 
-void SlotMachine::startFireRespins() { spinSetting.SuperSpinLeft = spinSetting.SuperSpinNumber - 1; }
+void SlotMachine::startFireRespins() {
+    spinSetting.SuperSpinLeft = spinSetting.SuperSpinNumber - 1;
+}
 
 void SlotMachine::spreadSuperSymbols() {
-    kelvarro::spreadSuperSymbols(slotRule, context_.rng, lastSuperCount == 3, context_.settings.pirateBigWinFrequency,
-                                 &spreadCells);
+    kelvarro::spreadSuperSymbols(slotRule, context_.rng, lastSuperCount == 3,
+                                 context_.settings.pirateBigWinFrequency, &spreadCells);
 }
 
 void SlotMachine::startFreeSpin() {
@@ -90,8 +97,10 @@ bool SlotMachine::firePrologue(PayoutReport& report) {
         spinSetting.isSuperSpin = true;
         spinSetting.isFirstSuperSpin = false;
     }
-    if (!spinSetting.isSuperSpin) return false;
-    if (context_.log.enabled()) context_.log.line(fmt::format("super spin left: {}", spinSetting.SuperSpinLeft));
+    if (!spinSetting.isSuperSpin)
+        return false;
+    if (context_.log.enabled())
+        context_.log.line(fmt::format("super spin left: {}", spinSetting.SuperSpinLeft));
     if (spinSetting.SuperSpinLeft <= 0) {
         spinSetting.isSuperSpin = false;
         heldCells.clear();
@@ -122,7 +131,8 @@ PayoutReport SlotMachine::checkPayout() {
         slotRule.winningLineNumber.clear();
         slotRule.winningCells.clear();
     }
-    if (machine() == MachineId::Deer && firePrologue(report)) return report;
+    if (machine() == MachineId::Deer && firePrologue(report))
+        return report;
     report.evaluated = true;
 
     if (checkScatter(slotRule, slotRule.scatterIndex, slotRule.scatterLineIndex)) {
@@ -134,7 +144,8 @@ PayoutReport SlotMachine::checkPayout() {
     report.win = report.lineSum * context_.settings.lineMultiplier.get() * slotRule.useBoostNumber;
     if (context_.log.enabled()) {
         context_.log.line(fmt::format("total win: {} win number {} line multiplier {} boost {}", report.win,
-                                      report.lineSum, context_.settings.lineMultiplier.get(), slotRule.useBoostNumber));
+                                      report.lineSum, context_.settings.lineMultiplier.get(),
+                                      slotRule.useBoostNumber));
     }
     addCoinsGradually(context_, report.win);
     spinRuntime.lastWin = report.win;
@@ -148,7 +159,8 @@ PayoutReport SlotMachine::checkPayout() {
     report.lineTime = std::min(kMaxLineTime, std::max(kMinLineTime, lines * spinSetting.eachLineTime));
 
     if (spinSetting.isFreespin) {
-        if (context_.log.enabled()) context_.log.line(fmt::format("free spin left: {}", spinSetting.freespinLeft));
+        if (context_.log.enabled())
+            context_.log.line(fmt::format("free spin left: {}", spinSetting.freespinLeft));
         spinSetting.freespinLeft -= 1;
         spinRuntime.freeSpinTotalWin += report.win;
         if (spinSetting.freespinLeft < 0) {
@@ -181,6 +193,8 @@ PayoutReport SlotMachine::checkPayout() {
     return report;
 }
 
-void SlotMachine::runJackpotStep(JackpotPresenter* presenter) { jackpotStep_.run(context_, slotRule, presenter); }
+void SlotMachine::runJackpotStep(JackpotPresenter* presenter) {
+    jackpotStep_.run(context_, slotRule, presenter);
+}
 
 }  // namespace kelvarro

@@ -67,7 +67,7 @@ struct PayoutReport {
 };
 
 class SlotMachine {
-public:
+  public:
     static constexpr double kRespinDelay = 1200;    // ms, the fire sheet's play time
     static constexpr double kJackpotStepDelay = 5;  // ms after the evaluation
     static constexpr double kMinLineTime = 500;
@@ -101,9 +101,9 @@ public:
     int level = 1;
     int lastSuperCount = 0;
     FixedList<WinCell, kMaxPaylines * kColumns> spreadCells;  // cells the last spread converted
-    FixedList<WinCell, kColumns * kMaxGridRows> heldCells;     // deer: fire and wild cells of a re-spin
+    FixedList<WinCell, kColumns * kMaxGridRows> heldCells;    // deer: fire and wild cells of a re-spin
 
-private:
+  private:
     void startFreeSpin();
     void endFreeSpin();
     bool firePrologue(PayoutReport& report);

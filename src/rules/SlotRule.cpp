@@ -4,110 +4,54 @@ namespace kelvarro {
 namespace {
 
 constexpr Payline kPiratePaylines[] = {
-    Payline{2, 2, 2, 2, 2},
-    Payline{1, 1, 1, 1, 1},
-    Payline{3, 3, 3, 3, 3},
-    Payline{1, 2, 3, 2, 1},
-    Payline{3, 2, 1, 2, 3},
-    Payline{2, 1, 1, 1, 2},
-    Payline{2, 3, 3, 3, 2},
-    Payline{1, 1, 2, 3, 3},
-    Payline{3, 3, 2, 1, 1},
-    Payline{2, 3, 2, 1, 2},
-    Payline{2, 1, 2, 3, 2},
-    Payline{1, 2, 2, 2, 1},
-    Payline{3, 2, 2, 2, 3},
-    Payline{1, 2, 1, 2, 1},
-    Payline{3, 2, 3, 2, 3},
-    Payline{2, 2, 1, 2, 2},
-    Payline{2, 2, 3, 2, 2},
-    Payline{1, 1, 3, 1, 1},
-    Payline{3, 3, 1, 3, 3},
-    Payline{1, 3, 3, 3, 1},
-    Payline{3, 1, 1, 1, 3},
-    Payline{2, 3, 1, 3, 2},
-    Payline{2, 1, 3, 1, 2},
-    Payline{1, 3, 1, 3, 1},
-    Payline{3, 1, 3, 1, 3},
-    Payline{3, 1, 2, 1, 3},
-    Payline{1, 3, 2, 3, 1},
-    Payline{2, 1, 2, 1, 2},
-    Payline{2, 3, 2, 3, 2},
-    Payline{3, 3, 3, 2, 1},
-    Payline{3, 1, 2, 3, 1},
-    Payline{1, 3, 2, 1, 3},
-    Payline{3, 2, 1, 1, 2},
-    Payline{1, 2, 3, 3, 2},
-    Payline{1, 1, 3, 3, 3},
-    Payline{3, 3, 1, 1, 1},
-    Payline{2, 1, 3, 2, 3},
-    Payline{2, 3, 1, 2, 1},
-    Payline{1, 2, 1, 2, 3},
-    Payline{3, 2, 3, 2, 1}
-};
+    Payline{2, 2, 2, 2, 2}, Payline{1, 1, 1, 1, 1}, Payline{3, 3, 3, 3, 3}, Payline{1, 2, 3, 2, 1},
+    Payline{3, 2, 1, 2, 3}, Payline{2, 1, 1, 1, 2}, Payline{2, 3, 3, 3, 2}, Payline{1, 1, 2, 3, 3},
+    Payline{3, 3, 2, 1, 1}, Payline{2, 3, 2, 1, 2}, Payline{2, 1, 2, 3, 2}, Payline{1, 2, 2, 2, 1},
+    Payline{3, 2, 2, 2, 3}, Payline{1, 2, 1, 2, 1}, Payline{3, 2, 3, 2, 3}, Payline{2, 2, 1, 2, 2},
+    Payline{2, 2, 3, 2, 2}, Payline{1, 1, 3, 1, 1}, Payline{3, 3, 1, 3, 3}, Payline{1, 3, 3, 3, 1},
+    Payline{3, 1, 1, 1, 3}, Payline{2, 3, 1, 3, 2}, Payline{2, 1, 3, 1, 2}, Payline{1, 3, 1, 3, 1},
+    Payline{3, 1, 3, 1, 3}, Payline{3, 1, 2, 1, 3}, Payline{1, 3, 2, 3, 1}, Payline{2, 1, 2, 1, 2},
+    Payline{2, 3, 2, 3, 2}, Payline{3, 3, 3, 2, 1}, Payline{3, 1, 2, 3, 1}, Payline{1, 3, 2, 1, 3},
+    Payline{3, 2, 1, 1, 2}, Payline{1, 2, 3, 3, 2}, Payline{1, 1, 3, 3, 3}, Payline{3, 3, 1, 1, 1},
+    Payline{2, 1, 3, 2, 3}, Payline{2, 3, 1, 2, 1}, Payline{1, 2, 1, 2, 3}, Payline{3, 2, 3, 2, 1}};
 
 constexpr Payline kJaguarPaylines[] = {
-    Payline{1, 1, 1, 1, 1},
-    Payline{4, 4, 4, 4, 4},
-    Payline{2, 2, 2, 2, 2},
-    Payline{3, 3, 3, 3, 3},
-    Payline{1, 2, 3, 2, 1},
-    Payline{4, 3, 2, 3, 4},
-    Payline{3, 2, 1, 2, 3},
-    Payline{2, 3, 4, 3, 2},
-    Payline{1, 2, 1, 2, 1},
-    Payline{4, 3, 4, 3, 4},
-    Payline{2, 1, 2, 1, 2},
-    Payline{3, 4, 3, 4, 3},
-    Payline{2, 3, 2, 3, 2},
-    Payline{3, 2, 3, 2, 3},
-    Payline{1, 2, 2, 2, 1},
-    Payline{4, 3, 3, 3, 4},
-    Payline{2, 1, 1, 1, 2},
-    Payline{3, 4, 4, 4, 3},
-    Payline{2, 3, 3, 3, 2},
-    Payline{3, 2, 2, 2, 3},
-    Payline{1, 1, 2, 1, 1},
-    Payline{4, 4, 3, 4, 4},
-    Payline{2, 2, 1, 2, 2},
-    Payline{3, 3, 4, 3, 3},
-    Payline{2, 2, 3, 2, 2},
-    Payline{3, 3, 2, 3, 3},
-    Payline{1, 1, 3, 1, 1},
-    Payline{4, 4, 2, 4, 4},
-    Payline{2, 2, 4, 2, 2},
-    Payline{3, 3, 1, 3, 3},
-    Payline{1, 3, 3, 3, 1},
-    Payline{4, 2, 2, 2, 4},
-    Payline{3, 1, 1, 1, 3},
-    Payline{2, 4, 4, 4, 2},
-    Payline{2, 1, 3, 1, 2},
-    Payline{3, 4, 2, 4, 3},
-    Payline{2, 3, 1, 3, 2},
-    Payline{3, 2, 4, 2, 3},
-    Payline{1, 3, 1, 3, 1},
-    Payline{4, 2, 4, 2, 4},
-    Payline{3, 1, 3, 1, 3},
-    Payline{2, 4, 2, 4, 2},
-    Payline{1, 3, 2, 3, 1},
-    Payline{4, 2, 3, 2, 4},
-    Payline{3, 1, 2, 1, 3},
-    Payline{2, 4, 3, 4, 2},
-    Payline{1, 1, 2, 3, 4},
-    Payline{4, 4, 3, 2, 1},
-    Payline{1, 2, 3, 4, 4},
-    Payline{4, 3, 2, 1, 1}
-};
+    Payline{1, 1, 1, 1, 1}, Payline{4, 4, 4, 4, 4}, Payline{2, 2, 2, 2, 2}, Payline{3, 3, 3, 3, 3},
+    Payline{1, 2, 3, 2, 1}, Payline{4, 3, 2, 3, 4}, Payline{3, 2, 1, 2, 3}, Payline{2, 3, 4, 3, 2},
+    Payline{1, 2, 1, 2, 1}, Payline{4, 3, 4, 3, 4}, Payline{2, 1, 2, 1, 2}, Payline{3, 4, 3, 4, 3},
+    Payline{2, 3, 2, 3, 2}, Payline{3, 2, 3, 2, 3}, Payline{1, 2, 2, 2, 1}, Payline{4, 3, 3, 3, 4},
+    Payline{2, 1, 1, 1, 2}, Payline{3, 4, 4, 4, 3}, Payline{2, 3, 3, 3, 2}, Payline{3, 2, 2, 2, 3},
+    Payline{1, 1, 2, 1, 1}, Payline{4, 4, 3, 4, 4}, Payline{2, 2, 1, 2, 2}, Payline{3, 3, 4, 3, 3},
+    Payline{2, 2, 3, 2, 2}, Payline{3, 3, 2, 3, 3}, Payline{1, 1, 3, 1, 1}, Payline{4, 4, 2, 4, 4},
+    Payline{2, 2, 4, 2, 2}, Payline{3, 3, 1, 3, 3}, Payline{1, 3, 3, 3, 1}, Payline{4, 2, 2, 2, 4},
+    Payline{3, 1, 1, 1, 3}, Payline{2, 4, 4, 4, 2}, Payline{2, 1, 3, 1, 2}, Payline{3, 4, 2, 4, 3},
+    Payline{2, 3, 1, 3, 2}, Payline{3, 2, 4, 2, 3}, Payline{1, 3, 1, 3, 1}, Payline{4, 2, 4, 2, 4},
+    Payline{3, 1, 3, 1, 3}, Payline{2, 4, 2, 4, 2}, Payline{1, 3, 2, 3, 1}, Payline{4, 2, 3, 2, 4},
+    Payline{3, 1, 2, 1, 3}, Payline{2, 4, 3, 4, 2}, Payline{1, 1, 2, 3, 4}, Payline{4, 4, 3, 2, 1},
+    Payline{1, 2, 3, 4, 4}, Payline{4, 3, 2, 1, 1}};
 
-constexpr PayRow row5432(int five, int four, int three, int two) { return PayRow{{five, four, three, two}, 4}; }
-constexpr PayRow row543(int five, int four, int three) { return PayRow{{five, four, three}, 3}; }
+constexpr PayRow row5432(int five, int four, int three, int two) {
+    return PayRow{{five, four, three, two}, 4};
+}
+constexpr PayRow row543(int five, int four, int three) {
+    return PayRow{{five, four, three}, 3};
+}
 constexpr PayRow kNoPay{{0}, 1};
 
 // Title machine: super, 2..9, scatter, wild, jackpot.
 constexpr PayRow kPiratePays[] = {
-    row5432(160, 35, 12, 2), row5432(120, 25, 8, 2), row5432(100, 20, 6, 1), row5432(100, 20, 6, 1),
-    row543(80, 15, 5),       row543(60, 12, 4),      row543(40, 8, 2),       row543(30, 6, 1),
-    row543(20, 4, 1),        kNoPay,                 kNoPay,                 kNoPay,
+    row5432(160, 35, 12, 2),
+    row5432(120, 25, 8, 2),
+    row5432(100, 20, 6, 1),
+    row5432(100, 20, 6, 1),
+    row543(80, 15, 5),
+    row543(60, 12, 4),
+    row543(40, 8, 2),
+    row543(30, 6, 1),
+    row543(20, 4, 1),
+    kNoPay,
+    kNoPay,
+    kNoPay,
 };
 
 // Jaguar machine, by units: the three high symbols, 4..10, scatter, wild, the three doubles.
@@ -116,14 +60,22 @@ constexpr PayRow kHighTwo{{0, 2, 10, 35, 70, 100, 125, 150, 175, 200}, 10};
 constexpr PayRow kMiddle{{0, 0, 7, 30, 65}, 5};
 constexpr PayRow kLow{{0, 0, 5, 20, 50}, 5};
 constexpr PayRow kJaguarPays[] = {
-    kHighOne, kHighTwo, kHighTwo, kMiddle, kMiddle, kMiddle, kLow, kLow,
+    kHighOne, kHighTwo, kHighTwo, kMiddle, kMiddle, kMiddle, kLow,   kLow,
     kLow,     kLow,     kNoPay,   kNoPay,  kNoPay,  kNoPay,  kNoPay,
 };
 
 // Deer machine: fire, 2..8, scatter, wild.
 constexpr PayRow kDeerPays[] = {
-    row5432(23, 18, 13, 5), row5432(18, 13, 10, 4), row543(13, 10, 5), row543(13, 10, 5), row543(10, 7, 3),
-    row543(10, 7, 3),       row543(8, 6, 3),        row543(8, 6, 3),  kNoPay,            kNoPay,
+    row5432(23, 18, 13, 5),
+    row5432(18, 13, 10, 4),
+    row543(13, 10, 5),
+    row543(13, 10, 5),
+    row543(10, 7, 3),
+    row543(10, 7, 3),
+    row543(8, 6, 3),
+    row543(8, 6, 3),
+    kNoPay,
+    kNoPay,
 };
 
 }  // namespace

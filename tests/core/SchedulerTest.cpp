@@ -12,7 +12,8 @@ struct SchedulerTest : ::testing::Test {
     Scheduler scheduler;
     std::vector<std::string> fired;
     Scheduler::Callback note(std::string name) {
-        return [this, name] { fired.push_back(name + "@" + std::to_string(static_cast<int>(scheduler.now()))); };
+        return
+            [this, name] { fired.push_back(name + "@" + std::to_string(static_cast<int>(scheduler.now()))); };
     }
 };
 
@@ -74,10 +75,13 @@ TEST_F(SchedulerTest, CallbacksMayScheduleCancelAndPauseFromInside) {
     });
     victim = scheduler.schedule(12, note("cancelled"));
     TimerId self = 0;
-    self = scheduler.schedule(20, [&] {
-        note("repeat")();
-        scheduler.pause(self);
-    }, kEndless);
+    self = scheduler.schedule(
+        20,
+        [&] {
+            note("repeat")();
+            scheduler.pause(self);
+        },
+        kEndless);
     scheduler.advanceTo(100);
     EXPECT_EQ(fired, (std::vector<std::string>{"first@10", "nested@15", "repeat@20"}));
     EXPECT_TRUE(scheduler.isPaused(self));

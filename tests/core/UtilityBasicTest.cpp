@@ -32,7 +32,8 @@ TEST(SkewedRandom, BandsFollowTheRunningSumAndFallBackToOne) {
     const std::array<int, 4> weights{35, 50, 10, 5};
     std::array<int, 5> counts{};
     Rng rng(11);
-    for (int i = 0; i < 100000; ++i) ++counts[skewedRandom(rng, weights)];
+    for (int i = 0; i < 100000; ++i)
+        ++counts[skewedRandom(rng, weights)];
     EXPECT_NEAR(counts[1] / 1000.0, 35, 1.5);
     EXPECT_NEAR(counts[2] / 1000.0, 50, 1.5);
     EXPECT_NEAR(counts[4] / 1000.0, 5, 0.7);
@@ -43,22 +44,32 @@ TEST(SkewedRandom, BandsFollowTheRunningSumAndFallBackToOne) {
 TEST(UtilityBasic, TablesOfTheGameSumToOneHundred) {
     auto sum = [](auto list) {
         int total = 0;
-        for (int w : list) total += w;
+        for (int w : list)
+            total += w;
         return total;
     };
-    for (int total : {sum(GV::pirateBigWinDistribution), sum(GV::pirateBigWinChange), sum(GV::pirateLargeBigWinChange),
-                      sum(GV::pirateJackpotDistribution), sum(GV::jaguarBigWinDistribution),
-                      sum(GV::jaguarBigWinChange), sum(GV::newGameDistribution), sum(GV::newGameRightDistribution)}) {
+    for (int total :
+         {sum(GV::pirateBigWinDistribution), sum(GV::pirateBigWinChange), sum(GV::pirateLargeBigWinChange),
+          sum(GV::pirateJackpotDistribution), sum(GV::jaguarBigWinDistribution), sum(GV::jaguarBigWinChange),
+          sum(GV::newGameDistribution), sum(GV::newGameRightDistribution)}) {
         EXPECT_EQ(total, 100);
     }
 }
 
 TEST(UtilityBasic, CommaGroupsTheLeadingDigits) {
-    const std::vector<std::pair<double, std::string>> cases{
-        {1234567, "1,234,567"}, {-1234, "-1,234"},  {12345.5, "12,345.5"},          {999, "999"},
-        {0, "0"},               {100, "100"},       {4000000000, "4,000,000,000"},  {1e14, "1e+14"},
-        {1000, "1,000"},        {-999, "-999"},     {99999999999999, "99,999,999,999,999"}};
-    for (const auto& [value, text] : cases) EXPECT_EQ(comma(value), text) << value;
+    const std::vector<std::pair<double, std::string>> cases{{1234567, "1,234,567"},
+                                                            {-1234, "-1,234"},
+                                                            {12345.5, "12,345.5"},
+                                                            {999, "999"},
+                                                            {0, "0"},
+                                                            {100, "100"},
+                                                            {4000000000, "4,000,000,000"},
+                                                            {1e14, "1e+14"},
+                                                            {1000, "1,000"},
+                                                            {-999, "-999"},
+                                                            {99999999999999, "99,999,999,999,999"}};
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(comma(value), text) << value;
 }
 
 TEST(UtilityBasic, PrintTimeAndFillRatio) {
@@ -88,12 +99,15 @@ TEST(UtilityBasic, NumericHelpers) {
 
 TEST(LineMultiplier, LadderClimbsToTheTopExactlyAndBackDown) {
     std::vector<std::int64_t> up{100};
-    while (up.back() < GV::MaxLineMultiplier) up.push_back(increaseLineMultiplier(up.back()));
-    const std::vector<std::int64_t> expected{100,    200,    500,     1000,    2000,    5000,    10000,   20000,
-                                             50000,  100000, 200000,  500000,  1000000, 2000000, 5000000, 10000000};
+    while (up.back() < GV::MaxLineMultiplier)
+        up.push_back(increaseLineMultiplier(up.back()));
+    const std::vector<std::int64_t> expected{100,     200,     500,     1000,    2000,   5000,
+                                             10000,   20000,   50000,   100000,  200000, 500000,
+                                             1000000, 2000000, 5000000, 10000000};
     EXPECT_EQ(up, expected);
     std::vector<std::int64_t> down{GV::MaxLineMultiplier};
-    while (down.back() > GV::MinLineMultiplier) down.push_back(decreaseLineMultiplier(down.back()));
+    while (down.back() > GV::MinLineMultiplier)
+        down.push_back(decreaseLineMultiplier(down.back()));
     EXPECT_EQ(std::vector<std::int64_t>(down.rbegin(), down.rend()), expected);
     // A value off the ladder (only a hand-edited file has one) steps to its neighbours.
     EXPECT_EQ(increaseLineMultiplier(300), 500);

@@ -26,9 +26,8 @@ TEST(Funds, RefusesWhatThePlayerCannotPay) {
         {3999, 10, 4000, 1, Shortage::Coins},  // title machine at the lowest bet
         {3999, 10, 3000, 1, Shortage::None},   // the deer machine's bet at the same multiplier
         {4000, 10, 4000, 1, Shortage::None},   // exactly the bet passes
-        {10000, 4, 4000, 5, Shortage::Gems},
-        {10000, 5, 4000, 5, Shortage::None},
-        {100, 0, 4000, 3, Shortage::Coins},  // both short: only the coin alert
+        {10000, 4, 4000, 5, Shortage::Gems},  {10000, 5, 4000, 5, Shortage::None},
+        {100, 0, 4000, 3, Shortage::Coins},   // both short: only the coin alert
         {10000, 0, 4000, 1, Shortage::None},  // no boost, no gems needed
     };
     for (const FundsCase& c : cases) {
@@ -66,7 +65,9 @@ TEST(GradualCredit, EqualStepsAndTheRemainderLast) {
     world.settings.totalAmount = 0;
     std::vector<std::pair<double, std::int64_t>> credits;
     RuleContext context = world.context();
-    context.saver = [&](const GameSettings& s) { credits.emplace_back(world.scheduler.now(), s.totalAmount.get()); };
+    context.saver = [&](const GameSettings& s) {
+        credits.emplace_back(world.scheduler.now(), s.totalAmount.get());
+    };
     addCoinsGradually(context, 1005);
     world.drain();
     ASSERT_EQ(credits.size(), 10U);
@@ -97,7 +98,9 @@ TEST(GradualCredit, JackpotSizedCreditAndInterleavedCreditsAddUp) {
     world.settings.totalAmount = 0;
     std::vector<std::pair<double, std::int64_t>> credits;
     RuleContext context = world.context();
-    context.saver = [&](const GameSettings& s) { credits.emplace_back(world.scheduler.now(), s.totalAmount.get()); };
+    context.saver = [&](const GameSettings& s) {
+        credits.emplace_back(world.scheduler.now(), s.totalAmount.get());
+    };
     addCoinsGradually(context, 12345, 2000, 50);
     world.drain();
     ASSERT_EQ(credits.size(), 50U);
@@ -142,7 +145,8 @@ TEST(Levels, ScoreLevelAndBonus) {
 
     RulesWorld deer;
     spins = 0;
-    for (level = 1; level == 1; ++spins) level = addSpinScore(deer.context(), 3000, 1);
+    for (level = 1; level == 1; ++spins)
+        level = addSpinScore(deer.context(), 3000, 1);
     EXPECT_EQ(spins, 13);
 }
 
@@ -150,10 +154,13 @@ TEST(Jackpot, AccrualAddsFivePercentInFiveSavedSteps) {
     RulesWorld world;
     std::vector<std::pair<double, std::int64_t>> steps;
     RuleContext context = world.context();
-    context.saver = [&](const GameSettings& s) { steps.emplace_back(world.scheduler.now(), s.pirateJackpot.amount); };
+    context.saver = [&](const GameSettings& s) {
+        steps.emplace_back(world.scheduler.now(), s.pirateJackpot.amount);
+    };
     accrueJackpot(context, 4000);
     world.drain();
-    const std::vector<std::pair<double, std::int64_t>> expected{{60, 40}, {120, 80}, {180, 120}, {240, 160}, {240, 200}};
+    const std::vector<std::pair<double, std::int64_t>> expected{
+        {60, 40}, {120, 80}, {180, 120}, {240, 160}, {240, 200}};
     EXPECT_EQ(steps, expected);
     // Large bets stay whole: 5 % of the highest title bet.
     world.settings.pirateJackpot.amount = 0;

@@ -44,9 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
         SameRowsCase{MachineId::Pirate, {2, 12, 2, 2, 2}, 0, 0},    // the jackpot symbol ends a run
         SameRowsCase{MachineId::Pirate, {5, 1, 5, 5, 5}, 0, 0},     // so does a super symbol
         SameRowsCase{MachineId::Pirate, {6, 11, 11, 6, 9}, 12, 4},  // wilds continue a run
-        SameRowsCase{MachineId::Pirate, {6, 11, 11, 9, 6}, 4, 3},   // nothing counts after the first other symbol
-        SameRowsCase{MachineId::Pirate, {5, 5, 7, 8, 9}, 0, 0},     // a run of 2 of symbol 5 pays nothing
-        SameRowsCase{MachineId::Pirate, {4, 4, 7, 8, 9}, 1, 2},     // symbol 4 pays 1 for it
+        SameRowsCase{
+            MachineId::Pirate, {6, 11, 11, 9, 6}, 4, 3},  // nothing counts after the first other symbol
+        SameRowsCase{MachineId::Pirate, {5, 5, 7, 8, 9}, 0, 0},  // a run of 2 of symbol 5 pays nothing
+        SameRowsCase{MachineId::Pirate, {4, 4, 7, 8, 9}, 1, 2},  // symbol 4 pays 1 for it
         SameRowsCase{MachineId::Pirate, {1, 1, 1, 1, 1}, 160, 5},
         SameRowsCase{MachineId::Pirate, {11, 2, 2, 2, 2}, 0, 0},  // a wild never starts a line
         SameRowsCase{MachineId::Pirate, {1, 1, 1, 1, 2}, 35, 4},  // the special super spin: 40 x 35
@@ -59,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         SameRowsCase{MachineId::Jaguar, {5, 5, 5, 12, 6}, 30, 4},
         SameRowsCase{MachineId::Jaguar, {13, 13, 13, 13, 13}, 300, 5},
         SameRowsCase{MachineId::Jaguar, {15, 15, 15, 15, 15}, 200, 5},
-        SameRowsCase{MachineId::Jaguar, {1, 14, 1, 1, 1}, 0, 0},   // another family's double ends the run
+        SameRowsCase{MachineId::Jaguar, {1, 14, 1, 1, 1}, 0, 0},  // another family's double ends the run
         SameRowsCase{MachineId::Jaguar, {11, 11, 11, 11, 11}, 0, 0},
         SameRowsCase{MachineId::Jaguar, {12, 12, 12, 12, 12}, 0, 0},
         SameRowsCase{MachineId::Jaguar, {7, 7, 7, 7, 7}, 50, 5},
@@ -120,7 +121,8 @@ TEST(Paylines, TablesHaveTheirShapes) {
     EXPECT_EQ(pirate.payoffLineIndex[0], (Payline{2, 2, 2, 2, 2}));
     EXPECT_EQ(pirate.payoffLineIndex[39], (Payline{3, 2, 3, 2, 1}));
     EXPECT_EQ(jaguar.payoffLineIndex[49], (Payline{4, 3, 2, 1, 1}));
-    for (int line = 0; line < 30; ++line) EXPECT_EQ(deer.payoffLineIndex[line], pirate.payoffLineIndex[line]);
+    for (int line = 0; line < 30; ++line)
+        EXPECT_EQ(deer.payoffLineIndex[line], pirate.payoffLineIndex[line]);
     // No two paylines of a machine are the same.
     for (const SlotRule* rule : {&pirate, &jaguar}) {
         for (int a = 0; a < rule->paylineCount(); ++a) {

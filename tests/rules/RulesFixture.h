@@ -32,15 +32,18 @@ struct RulesWorld {
     RuleContext context() {
         return RuleContext{settings, rng, scheduler, log, [this](const GameSettings& saved) {
                                ++saves;
-                               if (onSave) onSave(saved);
+                               if (onSave)
+                                   onSave(saved);
                            }};
     }
     void drain() {
-        while (auto due = scheduler.nextDue()) scheduler.advanceTo(*due);
+        while (auto due = scheduler.nextDue())
+            scheduler.advanceTo(*due);
     }
     bool logged(std::string_view text) const {
         for (const auto& line : lines) {
-            if (line == text) return true;
+            if (line == text)
+                return true;
         }
         return false;
     }

@@ -28,12 +28,17 @@ struct Table {
     // One spin; `grid` (visible rows), when given, replaces the result before the payout.
     Played spin(const std::vector<std::vector<int>>& grid = {}) {
         Played played{machine.performSpin(), {}};
-        if (played.start.refused()) return played;
-        if (machine.machine() == MachineId::Deer && played.start.superSpin) machine.startFireRespins();
-        if (machine.machine() == MachineId::Pirate && played.start.superSpin) machine.spreadSuperSymbols();
-        if (!grid.empty()) setVisible(machine.slotRule, grid);
+        if (played.start.refused())
+            return played;
+        if (machine.machine() == MachineId::Deer && played.start.superSpin)
+            machine.startFireRespins();
+        if (machine.machine() == MachineId::Pirate && played.start.superSpin)
+            machine.spreadSuperSymbols();
+        if (!grid.empty())
+            setVisible(machine.slotRule, grid);
         played.report = machine.checkPayout();
-        if (played.report.jackpotStepOwed) machine.runJackpotStep();
+        if (played.report.jackpotStepOwed)
+            machine.runJackpotStep();
         world.drain();
         return played;
     }
@@ -116,7 +121,8 @@ TEST(Schedule, DrawnSuperSpinsGrowRarerAndTheFirstIsSpecial) {
 
     settings.pirateBigWinFrequency = 40;
     for (int hits = 0, i = 0; i < 5000 && hits < 2; ++i) {
-        if (table.machine.performSpin().generator == Generator::Super) ++hits;
+        if (table.machine.performSpin().generator == Generator::Super)
+            ++hits;
         table.machine.checkPayout();
         table.world.drain();
     }
@@ -184,7 +190,8 @@ TEST(FreeSpins, TriggerCountsDownExactlyEightAndRetriggersAddEight) {
     Table again(MachineId::Pirate, 8);
     again.world.settings.totalSpinTimes.SceneBoardPirate = 30;
     Table::Played played = again.spin(kPirateScatters);
-    for (int i = 0; i < 7; ++i) played = again.spin(kPirateNothing);
+    for (int i = 0; i < 7; ++i)
+        played = again.spin(kPirateNothing);
     ASSERT_EQ(again.machine.spinSetting.freespinLeft + 1, 1);
     played = again.spin(kPirateScatters);
     EXPECT_TRUE(played.report.freeSpinsStarted);
@@ -249,7 +256,9 @@ TEST(Jackpot, StepPaysTheOldPotWithThisSpinsShareAndSavesTheCount) {
         void jackpotStepEnded() override { moments.push_back("end"); }
     } watch;
     std::vector<std::int64_t> savedCounts;
-    table.world.onSave = [&](const GameSettings& saved) { savedCounts.push_back(saved.pirateJackpot.number); };
+    table.world.onSave = [&](const GameSettings& saved) {
+        savedCounts.push_back(saved.pirateJackpot.number);
+    };
     const double start = table.world.scheduler.now();
     table.machine.runJackpotStep(&watch);
     table.world.scheduler.advanceTo(start + 1000);
@@ -294,7 +303,8 @@ TEST(Deer, FireColumnHoldsThroughTwoFreeRespins) {
     EXPECT_EQ(first.start.kind, SpinKind::Respin);
     EXPECT_TRUE(first.report.respinOwed);
     SlotRule& rule = table.machine.slotRule;
-    for (int row = 2; row <= 4; ++row) EXPECT_EQ(rule.endingFrameIndex.at(1, row), 1);
+    for (int row = 2; row <= 4; ++row)
+        EXPECT_EQ(rule.endingFrameIndex.at(1, row), 1);
     rule.endingFrameIndex.at(2, 3) = rule.wildIndex;
     const Table::Played second = table.spin();
     EXPECT_EQ(rule.endingFrameIndex.at(2, 3), rule.wildIndex);
@@ -314,7 +324,8 @@ TEST(Deer, FreeSpinsHoldOnlyOrdinarySymbolsAndCountOnceAroundAFireSequence) {
     for (int i = 0; i < 200; ++i) {
         generateFreeSpinResult(table.machine.slotRule, table.world.rng);
         for (int column = 1; column <= 5; ++column) {
-            for (int row = 1; row <= 4; ++row) EXPECT_LE(table.machine.slotRule.endingFrameIndex.at(column, row), 8);
+            for (int row = 1; row <= 4; ++row)
+                EXPECT_LE(table.machine.slotRule.endingFrameIndex.at(column, row), 8);
         }
     }
     // A free spin with three fires runs its sequence inside free spins.
@@ -349,7 +360,8 @@ TEST(Spin, SameSeedSameGame) {
         for (int i = 0; i < 50; ++i) {
             table.playOut(table.spin());
             const Grid& grid = table.machine.slotRule.endingFrameIndex;
-            for (int c = 1; c <= 5; ++c) cells.push_back(grid.at(c, 3));
+            for (int c = 1; c <= 5; ++c)
+                cells.push_back(grid.at(c, 3));
         }
         cells.push_back(static_cast<int>(table.world.settings.totalAmount.get() % 100000));
         return cells;

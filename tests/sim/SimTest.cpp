@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -7,7 +8,6 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 #include "tools/sim/Eval.h"
 #include "tools/sim/Json.h"
@@ -26,9 +26,11 @@ Command runSim(const std::string& arguments) {
     const std::string line = std::string(KELVARRO_SIM_BINARY) + " " + arguments + " 2>/dev/null";
     FILE* pipe = popen(line.c_str(), "r");
     Command result{-1, {}};
-    if (!pipe) return result;
+    if (!pipe)
+        return result;
     std::array<char, 4096> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe)) result.out += buffer.data();
+    while (std::fgets(buffer.data(), buffer.size(), pipe))
+        result.out += buffer.data();
     const int status = pclose(pipe);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
@@ -69,8 +71,8 @@ TEST(SimRun, TheSameSeedReplaysTheSameTraceByteForByte) {
     std::filesystem::create_directories(dir);
     auto trace = [&](const std::string& name, int seed) {
         const auto path = dir / name;
-        const Command c = runSim("run --machine deer --spins 300 --seed " + std::to_string(seed) + " --trace " +
-                                 path.string());
+        const Command c = runSim("run --machine deer --spins 300 --seed " + std::to_string(seed) +
+                                 " --trace " + path.string());
         EXPECT_EQ(c.exitCode, 0);
         std::ifstream in(path);
         std::stringstream text;
@@ -89,7 +91,8 @@ TEST(SimRun, TraceLinesFollowEverySpinPlayed) {
     options.spins = 400;
     options.seed = 5;
     std::vector<nlohmann::ordered_json> lines;
-    const RunSummary summary = run(options, [&](const SpinRecord& record) { lines.push_back(traceJson(record)); });
+    const RunSummary summary =
+        run(options, [&](const SpinRecord& record) { lines.push_back(traceJson(record)); });
     ASSERT_EQ(static_cast<std::int64_t>(lines.size()), summary.spinsPlayed);
     EXPECT_EQ(summary.spinsPaid, 400);
     EXPECT_GT(summary.respinsPlayed, 0);  // the scripted fire column on the fourth spin at least

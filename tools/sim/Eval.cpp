@@ -1,7 +1,7 @@
 #include "tools/sim/Eval.h"
 
-#include <charconv>
 #include <fmt/format.h>
+#include <charconv>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -16,15 +16,19 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-        if (end == std::string_view::npos) return parts;
+        parts.push_back(
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos)
+            return parts;
         start = end + 1;
     }
 }
 
 std::string_view trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
     return text;
 }
 
@@ -40,7 +44,8 @@ std::optional<std::string> parseGrid(std::string_view text, SlotRule& rule) {
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const auto cells = split(rows[r], ',');
         if (cells.size() != kColumns) {
-            return fmt::format("row {} needs {} comma-separated symbol ids, got {}", r + 1, kColumns, cells.size());
+            return fmt::format("row {} needs {} comma-separated symbol ids, got {}", r + 1, kColumns,
+                               cells.size());
         }
         for (std::size_t c = 0; c < cells.size(); ++c) {
             const std::string_view cell = trim(cells[c]);
@@ -50,8 +55,8 @@ std::optional<std::string> parseGrid(std::string_view text, SlotRule& rule) {
                 return fmt::format("row {} column {}: '{}' is not a number", r + 1, c + 1, cell);
             }
             if (id < 1 || id > rule.symbolCount) {
-                return fmt::format("row {} column {}: symbol {} is outside 1..{} of the {} machine", r + 1, c + 1,
-                                   id, rule.symbolCount, shortName(rule.machine));
+                return fmt::format("row {} column {}: symbol {} is outside 1..{} of the {} machine", r + 1,
+                                   c + 1, id, rule.symbolCount, shortName(rule.machine));
             }
             grid.at(static_cast<int>(c) + 1, static_cast<int>(r) + 2) = id;
         }

@@ -46,18 +46,20 @@ nlohmann::ordered_json traceJson(const SpinRecord& record) {
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();
     for (int row = 1; row <= grid.rows(); ++row) {
         std::vector<int> cells;
-        for (int column = 1; column <= kColumns; ++column) cells.push_back(grid.at(column, row));
+        for (int column = 1; column <= kColumns; ++column)
+            cells.push_back(grid.at(column, row));
         rows.push_back(cells);
     }
     out["grid"] = rows;
     out["lineSum"] = report.lineSum;
     out["win"] = report.win;
     const bool evaluated = report.evaluated;
-    out["winningLineIndex"] = evaluated ? std::vector<int>(rule.winningLineIndex.begin(), rule.winningLineIndex.end())
-                                        : std::vector<int>{};
-    out["winningLineNumber"] = evaluated
-                                   ? std::vector<int>(rule.winningLineNumber.begin(), rule.winningLineNumber.end())
-                                   : std::vector<int>{};
+    out["winningLineIndex"] =
+        evaluated ? std::vector<int>(rule.winningLineIndex.begin(), rule.winningLineIndex.end())
+                  : std::vector<int>{};
+    out["winningLineNumber"] =
+        evaluated ? std::vector<int>(rule.winningLineNumber.begin(), rule.winningLineNumber.end())
+                  : std::vector<int>{};
     out["freeSpinsStarted"] = report.freeSpinsStarted;
     out["freespinLeft"] = machine.spinSetting.freespinLeft;
     out["totalAmount"] = settings.totalAmount.get();
@@ -67,7 +69,8 @@ nlohmann::ordered_json traceJson(const SpinRecord& record) {
     out["jackpot"] = {{"amount", settings.pirateJackpot.amount.get()},
                       {"number", settings.pirateJackpot.number.get()},
                       {"total", settings.pirateJackpot.total.get()}};
-    if (rule.machine == MachineId::Pirate) out["superCount"] = record.superCount;
+    if (rule.machine == MachineId::Pirate)
+        out["superCount"] = record.superCount;
     return out;
 }
 

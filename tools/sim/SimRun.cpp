@@ -7,7 +7,7 @@ namespace kelvarro::sim {
 namespace {
 
 class JackpotTally : public JackpotPresenter {
-public:
+  public:
     void jackpotAwarded(std::int64_t win) override {
         paid += win;
         ++payouts;
@@ -17,7 +17,8 @@ public:
 };
 
 void drain(Scheduler& scheduler) {
-    while (auto due = scheduler.nextDue()) scheduler.advanceTo(*due);
+    while (auto due = scheduler.nextDue())
+        scheduler.advanceTo(*due);
 }
 
 }  // namespace
@@ -46,17 +47,23 @@ RunSummary run(const RunOptions& options, const std::function<void(const SpinRec
             if (start.kind == SpinKind::Paid) {
                 ++summary.spinsPaid;
                 summary.coinsBet += machine.totalBet();
-                if (options.boost > 1) summary.gemsSpent += options.boost;
+                if (options.boost > 1)
+                    summary.gemsSpent += options.boost;
             }
-            if (start.kind == SpinKind::Free) ++summary.freeSpinsPlayed;
-            if (start.kind == SpinKind::Respin) ++summary.respinsPlayed;
-            if (start.generator == Generator::Super) ++summary.superSpins;
+            if (start.kind == SpinKind::Free)
+                ++summary.freeSpinsPlayed;
+            if (start.kind == SpinKind::Respin)
+                ++summary.respinsPlayed;
+            if (start.generator == Generator::Super)
+                ++summary.superSpins;
             if (start.kind != SpinKind::Respin) {
                 chainFromFreeSpins = start.kind == SpinKind::Free;
                 chainIsSuper = start.superSpin || start.generator == Generator::Super;
             }
-            if (machine.machine() == MachineId::Deer && start.superSpin) machine.startFireRespins();
-            if (machine.machine() == MachineId::Pirate && start.superSpin) machine.spreadSuperSymbols();
+            if (machine.machine() == MachineId::Deer && start.superSpin)
+                machine.startFireRespins();
+            if (machine.machine() == MachineId::Pirate && start.superSpin)
+                machine.spreadSuperSymbols();
 
             const PayoutReport report = machine.checkPayout();
             if (report.evaluated) {
@@ -68,16 +75,23 @@ RunSummary run(const RunOptions& options, const std::function<void(const SpinRec
                     summary.won.paidLines += report.win;
                 }
                 summary.won.levelUp += report.levelUpBonus;
-                if (report.freeSpinsStarted) ++summary.freeSpinTriggers;
+                if (report.freeSpinsStarted)
+                    ++summary.freeSpinTriggers;
             }
+            const std::int64_t jackpotBefore = jackpot.paid;
             if (report.jackpotStepOwed) {
                 scheduler.schedule(SlotMachine::kJackpotStepDelay, [&] { machine.runJackpotStep(&jackpot); });
             }
             drain(scheduler);
 
             if (onSpin) {
-                SpinRecord record{summary.spinsPlayed, start.kind, start.generator, &machine, &report,
-                                  start.superCount};
+                SpinRecord record{summary.spinsPlayed,
+                                  start.kind,
+                                  start.generator,
+                                  &machine,
+                                  &report,
+                                  start.superCount,
+                                  jackpot.paid - jackpotBefore};
                 onSpin(record);
             }
             more = report.respinOwed || report.nextFreeSpinOwed;

@@ -58,6 +58,7 @@ struct SpinRecord {
     const SlotMachine* machine = nullptr;  // grid and winning lists as evaluated
     const PayoutReport* report = nullptr;
     int superCount = 0;
+    std::int64_t jackpotWin = 0;  // paid by the jackpot step after this spin
 };
 
 // Runs the whole simulation; `onSpin` (optional) hears of every spin played,

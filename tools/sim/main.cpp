@@ -23,9 +23,11 @@ int fail(const std::string& message) {
 }
 
 bool onLadder(std::int64_t value) {
-    for (std::int64_t v = kelvarro::GlobalVariable::MinLineMultiplier; v <= kelvarro::GlobalVariable::MaxLineMultiplier;
+    for (std::int64_t v = kelvarro::GlobalVariable::MinLineMultiplier;
+         v <= kelvarro::GlobalVariable::MaxLineMultiplier;
          v = kelvarro::UtilityBasic::increaseLineMultiplier(v)) {
-        if (v == value) return true;
+        if (v == value)
+            return true;
     }
     return false;
 }
@@ -48,9 +50,12 @@ int main(int argc, char** argv) {
     std::string traceFile;
     CLI::App* run = app.add_subcommand("run", "play paid spins through the whole schedule");
     run->add_option("--machine", machineName, "pirate, jaguar or deer")->required();
-    run->add_option("--spins", options.spins, "paid spins to play")->required()->check(CLI::NonNegativeNumber);
+    run->add_option("--spins", options.spins, "paid spins to play")
+        ->required()
+        ->check(CLI::NonNegativeNumber);
     run->add_option("--seed", options.seed, "seed of the gameplay random stream");
-    run->add_option("--line-multiplier", options.lineMultiplier, "coins per payline (100, 200, 500, ... 10000000)");
+    run->add_option("--line-multiplier", options.lineMultiplier,
+                    "coins per payline (100, 200, 500, ... 10000000)");
     run->add_option("--boost", options.boost, "boost factor 1 to 5")->check(CLI::Range(1, 5));
     run->add_option("--trace", traceFile, "write one JSON line per spin played to this file");
 
@@ -65,11 +70,13 @@ int main(int argc, char** argv) {
     }
 
     const auto machine = machineFromName(machineName);
-    if (!machine) return fail("unknown machine '" + machineName + "' (pirate, jaguar or deer)");
+    if (!machine)
+        return fail("unknown machine '" + machineName + "' (pirate, jaguar or deer)");
 
     if (eval->parsed()) {
         const sim::EvalResult result = sim::evaluateGridText(*machine, gridText);
-        if (!result.error.empty()) return fail(result.error);
+        if (!result.error.empty())
+            return fail(result.error);
         std::cout << result.json << '\n';
         return 0;
     }
@@ -81,7 +88,8 @@ int main(int argc, char** argv) {
     std::ofstream trace;
     if (!traceFile.empty()) {
         trace.open(traceFile, std::ios::binary | std::ios::trunc);
-        if (!trace) return fail("cannot write the trace file '" + traceFile + "'");
+        if (!trace)
+            return fail("cannot write the trace file '" + traceFile + "'");
     }
     std::function<void(const sim::SpinRecord&)> onSpin;
     if (trace.is_open()) {
@@ -90,7 +98,8 @@ int main(int argc, char** argv) {
     const sim::RunSummary summary = sim::run(options, onSpin);
     if (trace.is_open()) {
         trace.close();
-        if (!trace) return fail("writing the trace file '" + traceFile + "' failed");
+        if (!trace)
+            return fail("writing the trace file '" + traceFile + "' failed");
     }
     std::cout << sim::summaryJson(summary).dump(2) << '\n';
     return 0;

@@ -1,0 +1,388 @@
+#include "core/SettingsJson.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <type_traits>
+#include <variant>
+
+namespace kelvarro {
+
+namespace {
+
+// Ordered, so that unknown members keep the order they had in the file.
+using Json = nlohmann::ordered_json;
+
+using WholeMember = Field<std::int64_t> GameSettings::*;
+using RealMember = Field<double> GameSettings::*;
+using FlagMember = Field<bool> GameSettings::*;
+using Member =
+    std::variant<WholeMember, RealMember, FlagMember, MachineCounts GameSettings::*,
+                 MachineFlags GameSettings::*, PirateJackpot GameSettings::*, AdFlags GameSettings::*>;
+
+struct NamedMember {
+    std::string_view name;
+    Member member;
+};
+
+// The record's members in the order they are written.
+const std::array<NamedMember, 24> kRootMembers{{
+    {"totalAmount", &GameSettings::totalAmount},
+    {"totalGem", &GameSettings::totalGem},
+    {"totalScore", &GameSettings::totalScore},
+    {"soundOn", &GameSettings::soundOn},
+    {"startTime", &GameSettings::startTime},
+    {"menuBonusStartTime", &GameSettings::menuBonusStartTime},
+    {"firstTimeUser", &GameSettings::firstTimeUser},
+    {"firstTimePlay", &GameSettings::firstTimePlay},
+    {"showNewGameAd", &GameSettings::showNewGameAd},
+    {"showReview", &GameSettings::showReview},
+    {"showBuyAd", &GameSettings::showBuyAd},
+    {"reviewFrequency", &GameSettings::reviewFrequency},
+    {"buyAdFrequency", &GameSettings::buyAdFrequency},
+    {"lineMultiplier", &GameSettings::lineMultiplier},
+    {"pirateBigWinFrequency", &GameSettings::pirateBigWinFrequency},
+    {"jaguarBigWinFrequency", &GameSettings::jaguarBigWinFrequency},
+    {"deerBigWinFrequency", &GameSettings::deerBigWinFrequency},
+    {"totalBoostTimes", &GameSettings::totalBoostTimes},
+    {"totalSpinTimes", &GameSettings::totalSpinTimes},
+    {"unlockStage", &GameSettings::unlockStage},
+    {"pirateJackpot", &GameSettings::pirateJackpot},
+    {"showAd", &GameSettings::showAd},
+    {"newGameBonus", &GameSettings::newGameBonus},
+    {"firstStartTime", &GameSettings::firstStartTime},
+}};
+
+template <class... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
+
+// --- Encoding -------------------------------------------------------------------
+
+std::string jsonString(std::string_view text) {
+    // Replaces bytes that are not UTF-8 instead of throwing; decoded names are always valid.
+    return Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::optional<std::string> valueText(const Field<std::int64_t>& field) {
+    if (!field.present())
+        return std::nullopt;
+    return std::to_string(field.get());
+}
+std::optional<std::string> valueText(const Field<double>& field) {
+    if (!field.present() || !std::isfinite(field.get()))
+        return std::nullopt;
+    return Json(field.get()).dump();  // shortest text that reads back as the same double
+}
+std::optional<std::string> valueText(const Field<bool>& field) {
+    if (!field.present())
+        return std::nullopt;
+    return field.get() ? "true" : "false";
+}
+
+// Writes one object; the root one member per line, nested ones on one line.
+class ObjectWriter {
+  public:
+    ObjectWriter(std::string& out, bool multiline) : out_(out), multiline_(multiline) { out_ += '{'; }
+
+    void member(std::string_view name, std::string_view value) {
+        if (count_++ > 0)
+            out_ += ',';
+        if (multiline_)
+            out_ += "\n  ";
+        out_ += jsonString(name);
+        out_ += ": ";
+        out_ += value;
+    }
+    template <class T>
+    void field(std::string_view name, const Field<T>& field) {
+        if (auto text = valueText(field))
+            member(name, *text);
+    }
+    void unknown(const UnknownMembers& members) {
+        for (const auto& [name, text] : members) {
+            // Only JSON text can be written back as it stands.
+            if (Json::accept(text))
+                member(name, text);
+        }
+    }
+    void finish() {
+        if (multiline_ && count_ > 0)
+            out_ += '\n';
+        out_ += '}';
+    }
+
+  private:
+    std::string& out_;
+    bool multiline_;
+    int count_ = 0;
+};
+
+bool anyPresent(const MachineCounts& counts) {
+    bool any = counts.present || !counts.unknown.empty();
+    for (MachineId id : kAllMachines)
+        any = any || counts.of(id).present();
+    return any;
+}
+bool anyPresent(const MachineFlags& flags) {
+    bool any = flags.present || !flags.unknown.empty();
+    for (MachineId id : kAllMachines)
+        any = any || flags.of(id).present();
+    return any;
+}
+bool anyPresent(const PirateJackpot& jackpot) {
+    return jackpot.present || !jackpot.unknown.empty() || jackpot.amount.present() ||
+           jackpot.number.present() || jackpot.total.present() || jackpot.ratio.present();
+}
+bool anyPresent(const AdFlags& ads) {
+    return ads.present || !ads.flags.empty();
+}
+
+template <class PerMachine>
+std::string encodePerMachine(const PerMachine& object) {
+    std::string text;
+    ObjectWriter writer(text, false);
+    for (MachineId id : kAllMachines)
+        writer.field(sceneName(id), object.of(id));
+    writer.unknown(object.unknown);
+    writer.finish();
+    return text;
+}
+
+std::string encodeNested(const MachineCounts& counts) {
+    return encodePerMachine(counts);
+}
+std::string encodeNested(const MachineFlags& flags) {
+    return encodePerMachine(flags);
+}
+std::string encodeNested(const PirateJackpot& jackpot) {
+    std::string text;
+    ObjectWriter writer(text, false);
+    writer.field("amount", jackpot.amount);
+    writer.field("number", jackpot.number);
+    writer.field("total", jackpot.total);
+    writer.field("ratio", jackpot.ratio);
+    writer.unknown(jackpot.unknown);
+    writer.finish();
+    return text;
+}
+std::string encodeNested(const AdFlags& ads) {
+    std::string text;
+    ObjectWriter writer(text, false);
+    for (const auto& [id, on] : ads.flags)
+        writer.member(id, on ? "true" : "false");
+    writer.finish();
+    return text;
+}
+
+// --- Decoding ---------------------------------------------------------------------
+
+std::string found(const Json& value) {
+    if (value.is_number())
+        return "number " + value.dump();
+    return value.type_name();
+}
+
+std::optional<std::int64_t> wholeNumber(const Json& value) {
+    if (value.is_number_unsigned()) {
+        const auto u = value.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return std::nullopt;
+        return static_cast<std::int64_t>(u);
+    }
+    if (value.is_number_integer())
+        return value.get<std::int64_t>();
+    if (value.is_number_float()) {
+        const double d = value.get<double>();
+        // [-2^63, 2^63) holds exactly the doubles that convert without overflow.
+        if (!std::isfinite(d) || std::trunc(d) != d || d < -0x1p63 || d >= 0x1p63)
+            return std::nullopt;
+        return static_cast<std::int64_t>(d);
+    }
+    return std::nullopt;
+}
+
+class Decoder {
+  public:
+    const std::string& error() const { return error_; }
+
+    bool read(const Json& value, const std::string& path, Field<std::int64_t>& field) {
+        const auto number = wholeNumber(value);
+        if (!number)
+            return fail(path, "a whole number within 64 bits", value);
+        field = *number;
+        return true;
+    }
+    bool read(const Json& value, const std::string& path, Field<double>& field) {
+        if (!value.is_number() || !std::isfinite(value.get<double>()))
+            return fail(path, "a finite number", value);
+        field = value.get<double>();
+        return true;
+    }
+    bool read(const Json& value, const std::string& path, Field<bool>& field) {
+        if (!value.is_boolean())
+            return fail(path, "a boolean", value);
+        field = value.get<bool>();
+        return true;
+    }
+
+    template <class PerMachine>
+    bool readPerMachine(const Json& value, const std::string& path, PerMachine& object) {
+        if (!value.is_object())
+            return fail(path, "an object", value);
+        object.present = true;
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            const auto id = machineFromName(it.key());
+            if (id && it.key() == sceneName(*id)) {
+                if (!read(it.value(), path + "." + it.key(), object.of(*id)))
+                    return false;
+            } else {
+                object.unknown.emplace_back(it.key(), it.value().dump());
+            }
+        }
+        return true;
+    }
+    bool read(const Json& value, const std::string& path, MachineCounts& counts) {
+        return readPerMachine(value, path, counts);
+    }
+    bool read(const Json& value, const std::string& path, MachineFlags& flags) {
+        return readPerMachine(value, path, flags);
+    }
+    bool read(const Json& value, const std::string& path, PirateJackpot& jackpot) {
+        if (!value.is_object())
+            return fail(path, "an object", value);
+        jackpot.present = true;
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            const std::string& key = it.key();
+            const std::string memberPath = path + "." + key;
+            bool good = true;
+            if (key == "amount") {
+                good = read(it.value(), memberPath, jackpot.amount);
+            } else if (key == "number") {
+                good = read(it.value(), memberPath, jackpot.number);
+            } else if (key == "total") {
+                good = read(it.value(), memberPath, jackpot.total);
+            } else if (key == "ratio") {
+                good = read(it.value(), memberPath, jackpot.ratio);
+            } else {
+                jackpot.unknown.emplace_back(key, it.value().dump());
+            }
+            if (!good)
+                return false;
+        }
+        return true;
+    }
+    bool read(const Json& value, const std::string& path, AdFlags& ads) {
+        if (!value.is_object())
+            return fail(path, "an object", value);
+        ads.present = true;
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (!it.value().is_boolean())
+                return fail(path + "." + it.key(), "a boolean", it.value());
+            ads.set(it.key(), it.value().get<bool>());
+        }
+        return true;
+    }
+
+    bool readRoot(const Json& root, GameSettings& settings) {
+        for (auto it = root.begin(); it != root.end(); ++it) {
+            const NamedMember* known = nullptr;
+            for (const NamedMember& candidate : kRootMembers) {
+                if (candidate.name == it.key())
+                    known = &candidate;
+            }
+            if (!known) {
+                settings.unknown.emplace_back(it.key(), it.value().dump());
+                continue;
+            }
+            const bool good = std::visit(
+                [&](auto member) { return read(it.value(), it.key(), settings.*member); }, known->member);
+            if (!good)
+                return false;
+        }
+        return true;
+    }
+
+  private:
+    bool fail(const std::string& path, std::string_view expected, const Json& value) {
+        error_ =
+            "member " + jsonString(path) + " must be " + std::string(expected) + ", found " + found(value);
+        return false;
+    }
+
+    std::string error_;
+};
+
+struct TooDeep {};
+
+std::string withoutPrefix(std::string_view what) {
+    // "[json.exception.parse_error.101] parse error at ..." -> "parse error at ..."
+    const auto end = what.find("] ");
+    if (!what.empty() && what.front() == '[' && end != std::string_view::npos)
+        what.remove_prefix(end + 2);
+    return std::string(what);
+}
+
+}  // namespace
+
+std::string encodeSettings(const GameSettings& settings) {
+    std::string text;
+    ObjectWriter writer(text, true);
+    for (const NamedMember& named : kRootMembers) {
+        std::visit(Overloaded{
+                       [&](WholeMember member) { writer.field(named.name, settings.*member); },
+                       [&](RealMember member) { writer.field(named.name, settings.*member); },
+                       [&](FlagMember member) { writer.field(named.name, settings.*member); },
+                       [&](auto member) {
+                           const auto& nested = settings.*member;
+                           if (anyPresent(nested))
+                               writer.member(named.name, encodeNested(nested));
+                       },
+                   },
+                   named.member);
+    }
+    writer.unknown(settings.unknown);
+    writer.finish();
+    text += '\n';
+    return text;
+}
+
+std::optional<GameSettings> decodeSettings(std::string_view text, std::string* error) {
+    auto failed = [&](std::string reason) -> std::optional<GameSettings> {
+        if (error)
+            *error = std::move(reason);
+        return std::nullopt;
+    };
+    if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
+        return failed("contains a NUL byte at offset " + std::to_string(nul));
+    }
+    Json root;
+    try {
+        const Json::parser_callback_t limitDepth = [](int depth, Json::parse_event_t, Json&) {
+            if (depth > kMaxSettingsDepth)
+                throw TooDeep{};
+            return true;
+        };
+        root = Json::parse(text.begin(), text.end(), limitDepth);
+    } catch (const TooDeep&) {
+        return failed("nested deeper than " + std::to_string(kMaxSettingsDepth) + " levels");
+    } catch (const Json::exception& e) {
+        return failed("not valid JSON: " + withoutPrefix(e.what()));
+    }
+    if (!root.is_object())
+        return failed(std::string("not a JSON object but ") + found(root));
+
+    GameSettings settings;
+    Decoder decoder;
+    if (!decoder.readRoot(root, settings))
+        return failed(decoder.error());
+    return settings;
+}
+
+}  // namespace kelvarro

@@ -1,0 +1,33 @@
+#pragma once
+// The settings record as one JSON object, the text of "gamesettings.json".
+//
+// Members carry the record's names; flags are JSON booleans, everything else
+// JSON numbers. An absent member is not written. A nested object is written
+// when the record holds it or any of its members. Members we don't know are
+// written back at their own level, after the known ones, as the JSON text
+// the decoder kept for them.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/Settings.h"
+
+namespace kelvarro {
+
+// Never throws. A non-finite totalScore or ratio (which no decoded record can
+// hold) is left out rather than written as something that would not load.
+std::string encodeSettings(const GameSettings& settings);
+
+// The record in `text`, or nothing with a one-line reason in *error (when
+// error is not null). Fails unless the text is exactly one JSON object whose
+// known members have the right types: whole numbers must be integral and fit
+// in 64 bits (3.0 is fine, 3.5 is not), totalScore and ratio any finite
+// number, flags booleans, the nested members objects; every member of showAd
+// must be a boolean, ids the catalogue doesn't know included. Unknown
+// members are kept, in file order, as compact JSON text. Nesting deeper than
+// kMaxSettingsDepth is refused.
+std::optional<GameSettings> decodeSettings(std::string_view text, std::string* error = nullptr);
+
+inline constexpr int kMaxSettingsDepth = 256;
+
+}  // namespace kelvarro

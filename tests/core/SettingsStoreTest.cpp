@@ -1,0 +1,233 @@
+#include "core/SettingsStore.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/SettingsJson.h"
+
+namespace kelvarro {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SettingsStoreTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "kelvarro-store-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    FileSettingsStore makeStore() {
+        return FileSettingsStore(folder, Log([this](std::string_view text) { lines.emplace_back(text); }));
+    }
+    fs::path at(const std::string& name) const { return folder / name; }
+    static std::string read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static void write(const fs::path& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    std::set<std::string> names() const {
+        std::set<std::string> found;
+        for (const auto& entry : fs::directory_iterator(folder))
+            found.insert(entry.path().filename().string());
+        return found;
+    }
+    static GameSettings record(std::int64_t coins) {
+        GameSettings s = createDefaultSettings(1000);
+        s.totalAmount = coins;
+        return s;
+    }
+    static std::int64_t coinsIn(const fs::path& path) {
+        const auto s = decodeSettings(read(path));
+        return s ? s->totalAmount.get() : -1;
+    }
+
+    fs::path folder;
+    std::vector<std::string> lines;
+};
+
+TEST_F(SettingsStoreTest, SavedRecordLoadsBackTheSame) {
+    GameSettings s = createDefaultSettings(1'700'000'000);
+    s.totalScore = 1234.5678901234567;
+    EXPECT_TRUE(makeStore().save(s));
+    EXPECT_EQ(names(), (std::set<std::string>{"gamesettings.json"}));
+    const auto back = makeStore().load(1'700'000'100);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_TRUE(sameRecord(*back, s));
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(SettingsStoreTest, MissingFileLoadsNothingQuietly) {
+    EXPECT_FALSE(makeStore().load(5).has_value());
+    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(names().empty());
+}
+
+TEST_F(SettingsStoreTest, EachSaveKeepsTheFileItReplacesAsBackup) {
+    FileSettingsStore store = makeStore();
+    ASSERT_TRUE(store.load(1) == std::nullopt);
+    ASSERT_TRUE(store.save(record(1)));
+    ASSERT_TRUE(store.save(record(2)));
+    ASSERT_TRUE(store.save(record(3)));
+    EXPECT_EQ(coinsIn(at("gamesettings.json")), 3);
+    EXPECT_EQ(coinsIn(at("gamesettings.json.bak")), 2);
+    EXPECT_EQ(names(), (std::set<std::string>{"gamesettings.json", "gamesettings.json.bak"}));
+}
+
+TEST_F(SettingsStoreTest, LeftoverTemporaryFilesAreIgnoredAndRemoved) {
+    ASSERT_TRUE(makeStore().save(record(7)));
+    write(at("gamesettings.json.tmp"), R"({"totalAmount": 99)");
+    write(at("gamesettings.json.bak.tmp"), "");
+    FileSettingsStore store = makeStore();
+    const auto back = store.load(10);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->totalAmount.get(), 7);
+    EXPECT_EQ(names(), (std::set<std::string>{"gamesettings.json"}));
+    EXPECT_TRUE(store.save(record(8)));
+    EXPECT_EQ(coinsIn(at("gamesettings.json.bak")), 7);
+}
+
+struct Damage {
+    const char* name;
+    std::string text;
+};
+void PrintTo(const Damage& damage, std::ostream* out) {
+    *out << damage.name;
+}
+
+class DamagedFile : public SettingsStoreTest, public testing::WithParamInterface<Damage> {
+  protected:
+    // A good history (backup 1, live 2), then the live file is damaged.
+    void damage(const std::string& backupText) {
+        FileSettingsStore store = makeStore();
+        ASSERT_TRUE(store.save(record(1)));
+        ASSERT_TRUE(store.save(record(2)));
+        write(at("gamesettings.json"), GetParam().text);
+        if (!backupText.empty())
+            write(at("gamesettings.json.bak"), backupText);
+    }
+};
+
+TEST_P(DamagedFile, IsKeptAsideAndTheBackupIsUsed) {
+    damage("");
+    FileSettingsStore store = makeStore();
+    const auto back = store.load(1'700'000'000);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->totalAmount.get(), 1);
+    EXPECT_EQ(read(at("gamesettings.json.corrupt-1700000000")), GetParam().text);
+    EXPECT_EQ(coinsIn(at("gamesettings.json")), 1);  // the good record is back in place at once
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("gamesettings.json"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("kept as gamesettings.json.corrupt-1700000000"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1], "settings taken from gamesettings.json.bak");
+
+    // The next save makes the recovered record the live file; the backup stays good.
+    ASSERT_TRUE(store.save(*back));
+    EXPECT_EQ(coinsIn(at("gamesettings.json")), 1);
+    EXPECT_EQ(coinsIn(at("gamesettings.json.bak")), 1);
+    EXPECT_EQ(read(at("gamesettings.json.corrupt-1700000000")), GetParam().text);
+}
+
+TEST_P(DamagedFile, WithABadBackupTooLoadsNothingAndKeepsBoth) {
+    damage("{\"totalAmount\": ");
+    const auto back = makeStore().load(42);
+    EXPECT_FALSE(back.has_value());
+    EXPECT_EQ(read(at("gamesettings.json.corrupt-42")), GetParam().text);
+    EXPECT_EQ(read(at("gamesettings.json.bak")), "{\"totalAmount\": ");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[1].find("gamesettings.json.bak cannot be used either"), std::string::npos) << lines[1];
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedFile,
+                         testing::Values(Damage{"ZeroLength", ""}, Damage{"NulBytes", std::string(64, '\0')},
+                                         Damage{"NulInside", std::string("{\"totalGem\": 3\0}", 16)},
+                                         Damage{"Truncated", R"({"totalAmount": 300000, "totalG)"},
+                                         Damage{"NotAnObject", "[1, 2, 3]"},
+                                         Damage{"WrongType", R"({"totalAmount": "lots"})"},
+                                         Damage{"TrailingGarbage", R"({"totalAmount": 5}}garbage)"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsStoreTest, KeptAsideNameIsMadeUnique) {
+    write(at("gamesettings.json.corrupt-9"), "earlier");
+    write(at("gamesettings.json.corrupt-9-1"), "earlier too");
+    write(at("gamesettings.json"), "broken");
+    EXPECT_FALSE(makeStore().load(9).has_value());
+    EXPECT_EQ(read(at("gamesettings.json.corrupt-9")), "earlier");
+    EXPECT_EQ(read(at("gamesettings.json.corrupt-9-1")), "earlier too");
+    EXPECT_EQ(read(at("gamesettings.json.corrupt-9-2")), "broken");
+}
+
+TEST_F(SettingsStoreTest, MissingFileLoadsNothingEvenBesideABackup) {
+    // Removing the file is how a player starts over; the backup doesn't bring it back.
+    write(at("gamesettings.json.bak"), encodeSettings(record(5)));
+    EXPECT_FALSE(makeStore().load(1).has_value());
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(SettingsStoreTest, SaveWithoutLoadNeverDropsAFileItCannotDecode) {
+    write(at("gamesettings.json"), "hand-edited and broken");
+    ASSERT_TRUE(makeStore().save(record(3)));
+    EXPECT_EQ(coinsIn(at("gamesettings.json")), 3);
+    EXPECT_FALSE(fs::exists(at("gamesettings.json.bak")));  // a backup must always decode
+    EXPECT_EQ(read(at("gamesettings.json.corrupt-0")), "hand-edited and broken");
+}
+
+TEST_F(SettingsStoreTest, FailedSaveReturnsFalseAndLeavesThePreviousFile) {
+    FileSettingsStore store = makeStore();
+    ASSERT_TRUE(store.save(record(1)));
+    const std::string before = read(at("gamesettings.json"));
+    // Something that is not ours sits where the new file must be written.
+    fs::create_directory(at("gamesettings.json.tmp"));
+    write(at("gamesettings.json.tmp") / "x", "");
+
+    EXPECT_FALSE(store.save(record(2)));
+    EXPECT_EQ(read(at("gamesettings.json")), before);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("could not save gamesettings.json"), std::string::npos) << lines[0];
+
+    fs::remove_all(at("gamesettings.json.tmp"));
+    EXPECT_TRUE(store.save(record(3)));  // the next save writes the record whole
+    EXPECT_EQ(coinsIn(at("gamesettings.json")), 3);
+}
+
+TEST_F(SettingsStoreTest, SaveIntoARemovedFolderFailsWithoutRecreatingIt) {
+    FileSettingsStore store = makeStore();
+    ASSERT_TRUE(store.save(record(1)));
+    fs::remove_all(folder);
+    EXPECT_FALSE(store.save(record(2)));
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_EQ(lines.size(), 1u);
+}
+
+TEST(MemorySettingsStore, KeepsTheLastTextOrOnlyCounts) {
+    MemorySettingsStore store;
+    EXPECT_FALSE(store.load(0).has_value());
+    GameSettings s = createDefaultSettings(50);
+    store.save(s);
+    s.totalGem = 99;
+    EXPECT_TRUE(store.save(s));
+    EXPECT_EQ(store.saveCount(), 2u);
+    const auto back = store.load(0);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_TRUE(sameRecord(*back, s));
+
+    MemorySettingsStore counter(MemorySettingsStore::Mode::CountOnly);
+    EXPECT_TRUE(saveSettings(counter, s));
+    EXPECT_EQ(counter.saveCount(), 1u);
+    EXPECT_FALSE(counter.text().has_value());
+    EXPECT_FALSE(loadSettings(counter, 0).has_value());
+}
+
+}  // namespace
+}  // namespace kelvarro
