@@ -1,83 +1,138 @@
 #include "core/Scheduler.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace kelvarro {
+namespace {
 
-TimerId Scheduler::schedule(double delayMs, Callback callback, int iterations) {
-    const TimerId id = nextId_++;
-    Timer& timer = timers_[id];
-    timer.delay = delayMs < 0 ? 0 : delayMs;
-    timer.due = now_ + timer.delay;
-    timer.iterationsLeft = iterations < 0 ? kEndless : iterations;
-    // A repeating timer needs a period, or advanceTo() would never return.
-    if (timer.iterationsLeft != 1 && timer.delay < 1)
-        timer.delay = 1;
-    timer.callback = std::move(callback);
-    timer.order = nextOrder_++;
-    enqueue(id, timer);
-    return id;
+// A timer id is its slot index and the slot's generation, so an id of a timer
+// that is gone never reaches the slot's next timer.
+TimerId makeId(std::uint32_t index, std::uint32_t generation) {
+    return (static_cast<TimerId>(generation) << 32) | (static_cast<TimerId>(index) + 1);
+}
+std::uint32_t indexOf(TimerId id) {
+    return static_cast<std::uint32_t>((id & 0xffffffffULL) - 1);
+}
+std::uint32_t generationOf(TimerId id) {
+    return static_cast<std::uint32_t>(id >> 32);
 }
 
-void Scheduler::enqueue(TimerId id, Timer& timer) {
-    ++timer.generation;
-    queue_.push(Entry{timer.due, timer.order, id, timer.generation});
+}  // namespace
+
+Scheduler::Slot* Scheduler::find(TimerId id) {
+    if (id == 0)
+        return nullptr;
+    const std::uint32_t index = indexOf(id);
+    if (index >= slots_.size())
+        return nullptr;
+    Slot& slot = slots_[index];
+    return slot.used && slot.generation == generationOf(id) ? &slot : nullptr;
+}
+
+const Scheduler::Slot* Scheduler::find(TimerId id) const {
+    return const_cast<Scheduler*>(this)->find(id);
+}
+
+TimerId Scheduler::schedule(double delayMs, Callback callback, int iterations) {
+    std::uint32_t index;
+    if (!free_.empty()) {
+        index = free_.back();
+        free_.pop_back();
+    } else {
+        index = slots_.add();
+    }
+    Slot& slot = slots_[index];
+    slot.used = true;
+    slot.paused = false;
+    slot.delay = delayMs < 0 ? 0 : delayMs;
+    slot.iterationsLeft = iterations < 0 ? kEndless : iterations;
+    // A repeating timer needs a period, or advanceTo() would never return.
+    if (slot.iterationsLeft != 1 && slot.delay < 1)
+        slot.delay = 1;
+    slot.due = now_ + slot.delay;
+    slot.order = nextOrder_++;
+    slot.callback = std::move(callback);
+    ++live_;
+    enqueue(index);
+    return makeId(index, slot.generation);
+}
+
+void Scheduler::enqueue(std::uint32_t index) {
+    Slot& slot = slots_[index];
+    ++slot.queued;
+    queue_.push_back(Entry{slot.due, slot.order, index, slot.queued});
+    std::push_heap(queue_.begin(), queue_.end(), Later{});
+}
+
+void Scheduler::release(std::uint32_t index) {
+    Slot& slot = slots_[index];
+    slot.used = false;
+    ++slot.generation;
+    ++slot.queued;  // any queued entry goes stale
+    --live_;
+    // A running callback is let go of once it returns.
+    if (slot.firing)
+        return;
+    slot.callback = nullptr;
+    free_.push_back(index);
 }
 
 bool Scheduler::cancel(TimerId id) {
-    return timers_.erase(id) > 0;
+    if (!find(id))
+        return false;
+    release(indexOf(id));
+    return true;
 }
 
 double Scheduler::pause(TimerId id) {
-    auto it = timers_.find(id);
-    if (it == timers_.end())
+    Slot* slot = find(id);
+    if (!slot)
         return -1;
-    Timer& timer = it->second;
-    if (!timer.paused) {
-        timer.paused = true;
-        timer.remainingWhenPaused = timer.due > now_ ? timer.due - now_ : 0;
-        ++timer.generation;  // the queued entry goes stale
+    if (!slot->paused) {
+        slot->paused = true;
+        slot->remainingWhenPaused = slot->due > now_ ? slot->due - now_ : 0;
+        ++slot->queued;  // its queued entry goes stale
     }
-    return timer.remainingWhenPaused;
+    return slot->remainingWhenPaused;
 }
 
 bool Scheduler::resume(TimerId id) {
-    auto it = timers_.find(id);
-    if (it == timers_.end() || !it->second.paused)
+    Slot* slot = find(id);
+    if (!slot || !slot->paused)
         return false;
-    Timer& timer = it->second;
-    timer.paused = false;
-    timer.due = now_ + timer.remainingWhenPaused;
-    enqueue(id, timer);
+    slot->paused = false;
+    slot->due = now_ + slot->remainingWhenPaused;
+    enqueue(indexOf(id));
     return true;
 }
 
 bool Scheduler::isPending(TimerId id) const {
-    return timers_.count(id) > 0;
+    return find(id) != nullptr;
 }
 
 bool Scheduler::isPaused(TimerId id) const {
-    auto it = timers_.find(id);
-    return it != timers_.end() && it->second.paused;
+    const Slot* slot = find(id);
+    return slot && slot->paused;
 }
 
 double Scheduler::remaining(TimerId id) const {
-    auto it = timers_.find(id);
-    if (it == timers_.end())
+    const Slot* slot = find(id);
+    if (!slot)
         return -1;
-    const Timer& timer = it->second;
-    if (timer.paused)
-        return timer.remainingWhenPaused;
-    return timer.due > now_ ? timer.due - now_ : 0;
+    if (slot->paused)
+        return slot->remainingWhenPaused;
+    return slot->due > now_ ? slot->due - now_ : 0;
 }
 
 void Scheduler::dropStale() const {
     while (!queue_.empty()) {
-        const Entry& top = queue_.top();
-        auto it = timers_.find(top.id);
-        if (it != timers_.end() && !it->second.paused && it->second.generation == top.generation)
+        const Entry& top = queue_.front();
+        const Slot& slot = slots_[top.slot];
+        if (slot.used && !slot.paused && slot.queued == top.stamp)
             return;
-        queue_.pop();
+        std::pop_heap(queue_.begin(), queue_.end(), Later{});
+        queue_.pop_back();
     }
 }
 
@@ -85,42 +140,64 @@ std::optional<double> Scheduler::nextDue() const {
     dropStale();
     if (queue_.empty())
         return std::nullopt;
-    return queue_.top().due;
+    return queue_.front().due;
+}
+
+// Fires the timer on top of the queue; the queue holds no stale entry on top.
+// The callback runs in place and may schedule, cancel, pause or resume
+// anything, its own timer included.
+void Scheduler::fireNext() {
+    const Entry entry = queue_.front();
+    std::pop_heap(queue_.begin(), queue_.end(), Later{});
+    queue_.pop_back();
+    if (entry.due > now_)
+        now_ = entry.due;
+
+    const std::uint32_t index = entry.slot;
+    Slot& slot = slots_[index];
+    slot.firing = true;
+    if (slot.iterationsLeft == 1) {
+        release(index);  // fired its last time: no longer pending from here on
+    } else {
+        if (slot.iterationsLeft > 1)
+            --slot.iterationsLeft;
+        slot.due = entry.due + slot.delay;
+        enqueue(index);
+    }
+    slot.callback();
+    slot.firing = false;
+    if (!slot.used) {
+        slot.callback = nullptr;
+        free_.push_back(index);
+    }
 }
 
 void Scheduler::advanceTo(double nowMs) {
     for (;;) {
         dropStale();
-        if (queue_.empty() || queue_.top().due > nowMs)
+        if (queue_.empty() || queue_.front().due > nowMs)
             break;
-        const Entry entry = queue_.top();
-        queue_.pop();
-        auto it = timers_.find(entry.id);
-        Timer& timer = it->second;
-        if (entry.due > now_)
-            now_ = entry.due;
-        const bool last = timer.iterationsLeft == 1;
-        if (last) {
-            // Move the callback out first: it may schedule, cancel or pause anything.
-            Callback callback = std::move(timer.callback);
-            timers_.erase(it);
-            callback();
-        } else {
-            if (timer.iterationsLeft > 1)
-                --timer.iterationsLeft;
-            timer.due = entry.due + timer.delay;
-            enqueue(entry.id, timer);
-            Callback callback = timer.callback;  // the timer may be cancelled inside
-            callback();
-        }
+        fireNext();
     }
     if (nowMs > now_)
         now_ = nowMs;
 }
 
+void Scheduler::drain() {
+    for (;;) {
+        dropStale();
+        if (queue_.empty())
+            return;
+        fireNext();
+    }
+}
+
 void Scheduler::clear() {
-    timers_.clear();
-    queue_ = {};
+    for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+        if (slots_[i].used)
+            release(i);
+    }
+    queue_.clear();
 }
 
 }  // namespace kelvarro

@@ -2,14 +2,18 @@
 // Timers on an injected millisecond clock. Nothing here reads a real clock:
 // the owner (the app loop, the headless driver, the simulator, a test) moves
 // time forward with advanceTo(), and due timers fire in the order of their due
-// times, ties in the order they were scheduled.
+// times, ties in the order they were first scheduled.
+//
+// Timers live in a slab of reusable slots, so scheduling allocates nothing
+// once the slab and the queue have grown to the game's working size (keep
+// callbacks small, a few pointers, so Callback stores them inline).
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <optional>
-#include <queue>
-#include <unordered_map>
 #include <vector>
+
+#include "core/Callback.h"
 
 namespace kelvarro {
 
@@ -18,7 +22,7 @@ inline constexpr int kEndless = 0;
 
 class Scheduler {
   public:
-    using Callback = std::function<void()>;
+    using Callback = kelvarro::Callback;
 
     // Fires `callback` after delayMs, then every delayMs again until it has
     // fired `iterations` times (kEndless: until cancelled). A timer scheduled
@@ -36,41 +40,74 @@ class Scheduler {
     double remaining(TimerId id) const;  // -1 when not pending
 
     // Fires every timer due at or before nowMs, then sets the clock to nowMs.
+    // Not to be called from inside a timer's callback.
     void advanceTo(double nowMs);
+    // Fires timers in order until none is left running, the ones they schedule
+    // included; the clock ends at the last due time. For runs that play on
+    // without waiting (endless timers would keep it going for ever).
+    void drain();
     double now() const { return now_; }
     // Due time of the earliest running (not paused) timer.
     std::optional<double> nextDue() const;
-    std::size_t pendingCount() const { return timers_.size(); }
+    std::size_t pendingCount() const { return live_; }
     void clear();
 
   private:
-    struct Timer {
+    struct Slot {
         double delay = 0;
         double due = 0;
         double remainingWhenPaused = 0;
-        int iterationsLeft = 1;  // kEndless: forever
-        std::uint64_t generation = 0;
         std::uint64_t order = 0;  // ties fire in the order timers were first scheduled
+        std::uint32_t generation = 1;
+        std::uint32_t queued = 0;  // stamp of the queue entry that is current
+        int iterationsLeft = 1;    // kEndless: forever
+        bool used = false;
         bool paused = false;
+        bool firing = false;  // its callback is running right now
         Callback callback;
     };
     struct Entry {
         double due;
         std::uint64_t order;
-        TimerId id;
-        std::uint64_t generation;
-        bool operator>(const Entry& other) const {
-            return due != other.due ? due > other.due : order > other.order;
+        std::uint32_t slot;
+        std::uint32_t stamp;
+    };
+    struct Later {
+        bool operator()(const Entry& a, const Entry& b) const {
+            return a.due != b.due ? a.due > b.due : a.order > b.order;
         }
     };
-    void enqueue(TimerId id, Timer& timer);
+
+    Slot* find(TimerId id);
+    const Slot* find(TimerId id) const;
+    void enqueue(std::uint32_t index);
+    void release(std::uint32_t index);
     void dropStale() const;
+    void fireNext();
 
     double now_ = 0;
-    TimerId nextId_ = 1;
     std::uint64_t nextOrder_ = 0;
-    std::unordered_map<TimerId, Timer> timers_;
-    mutable std::priority_queue<Entry, std::vector<Entry>, std::greater<>> queue_;
+    std::size_t live_ = 0;
+    // Slots in pages of 64 that never move, so a running callback's slot
+    // stays put while the callback schedules more timers.
+    class Slots {
+      public:
+        Slot& operator[](std::uint32_t i) { return pages_[i >> 6][i & 63]; }
+        const Slot& operator[](std::uint32_t i) const { return pages_[i >> 6][i & 63]; }
+        std::uint32_t size() const { return size_; }
+        std::uint32_t add() {
+            if ((size_ & 63) == 0)
+                pages_.push_back(std::make_unique<Slot[]>(64));
+            return size_++;
+        }
+
+      private:
+        std::vector<std::unique_ptr<Slot[]>> pages_;
+        std::uint32_t size_ = 0;
+    };
+    Slots slots_;
+    std::vector<std::uint32_t> free_;
+    mutable std::vector<Entry> queue_;  // a binary heap, earliest on top
 };
 
 }  // namespace kelvarro

@@ -31,23 +31,38 @@ void deductSpinCost(const RuleContext& context, std::int64_t totalBet, int useBo
     context.saveSettings();
 }
 
+namespace {
+void credit(const RuleContext& context, std::int64_t coins) {
+    context.settings.totalAmount += coins;
+    context.saveSettings();
+}
+
+}  // namespace
+
 void addCoinsGradually(const RuleContext& context, std::int64_t amount, double totalTime, int steps) {
     if (amount <= 0)
         return;
     if (steps < 1)
         steps = 1;
     const std::int64_t step = amount / steps;
-    const double interval = totalTime / steps;
-    // Each credit adds to the balance as it is then, never to a copy taken now.
-    auto credit = [context](std::int64_t coins) {
-        context.settings.totalAmount += coins;
-        context.saveSettings();
-    };
-    if (steps > 1)
-        context.scheduler.schedule(
-            interval, [credit, step] { credit(step); }, steps - 1);
     const std::int64_t last = amount - step * (steps - 1);
-    context.scheduler.schedule(interval * (steps - 1), [credit, last] { credit(last); });
+    const double interval = totalTime / steps;
+    const RuleContext* target = &context;
+    // Each credit adds to the balance as it is then, never to a copy taken now.
+    if (steps == 1) {
+        context.scheduler.schedule(0, [target, last] { credit(*target, last); });
+        return;
+    }
+    // One timer carries every step; on its last firing the final credit
+    // follows the last regular one at the same moment.
+    context.scheduler.schedule(
+        interval,
+        [target, step, last, left = steps - 1]() mutable {
+            credit(*target, step);
+            if (--left == 0)
+                credit(*target, last);
+        },
+        steps - 1);
 }
 
 }  // namespace kelvarro

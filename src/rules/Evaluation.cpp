@@ -8,30 +8,31 @@ namespace {
 // Title and deer machines: a run of the column-1 symbol, continued by wilds;
 // its length picks the paytable entry from the run of five down.
 int evaluateRuns(SlotRule& rule) {
-    const Grid& grid = rule.endingFrameIndex;
+    const int* grid = rule.endingFrameIndex.flat();
+    const int wild = rule.wildIndex;
+    const int lines = rule.paylineCount();
     int lineSum = 0;
-    for (int line = 1; line <= rule.paylineCount(); ++line) {
-        const int symbol = grid.at(1, rule.gridRow(line, 1));
-        if (symbol == rule.scatterIndex || symbol == rule.wildIndex ||
-            (rule.jackpotIndex != 0 && symbol == rule.jackpotIndex)) {
-            continue;
-        }
+    for (int line = 1; line <= lines; ++line) {
+        const auto& cells = rule.lineCells[line - 1];
+        const int symbol = grid[cells[0]];
+        const int shortest = rule.minRun[symbol];
+        if (shortest == 0)
+            continue;  // scatter, wild and jackpot lines never win
         int run = 1;
-        for (int column = 2; column <= kColumns; ++column) {
-            const int cell = grid.at(column, rule.gridRow(line, column));
-            if (cell != symbol && cell != rule.wildIndex)
+        while (run < kColumns) {
+            const int cell = grid[cells[run]];
+            if (cell != symbol && cell != wild)
                 break;
             ++run;
         }
-        const PayRow& pays = rule.payoffTable[symbol - 1];
-        if (run < 6 - pays.entries)
+        if (run < shortest)
             continue;
-        lineSum += pays.at(6 - run);
+        lineSum += rule.payoffTable[symbol - 1].at(6 - run);
         rule.winningLineIndex.push_back(line);
         rule.winningLineNumber.push_back(run);
         for (int column = 1; column <= run; ++column) {
             const int row = rule.gridRow(line, column);
-            const int shown = grid.at(column, row) == rule.wildIndex ? rule.wildIndex : symbol;
+            const int shown = grid[cells[column - 1]] == wild ? wild : symbol;
             rule.winningCells.push_back(WinCell{line, column, row, shown});
         }
     }

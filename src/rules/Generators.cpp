@@ -49,9 +49,35 @@ int pickSymbol(const SlotRule& rule, Rng& rng, int column, int /*row*/) {
 
 void generateRandomResult(SlotRule& rule, Rng& rng) {
     Grid& grid = rule.endingFrameIndex;
-    for (int column = 1; column <= kColumns; ++column) {
-        for (int row = 1; row <= grid.rows(); ++row)
-            grid.at(column, row) = pickSymbol(rule, rng, column, row);
+    const int rows = grid.rows();
+    // Same draws as pickSymbol, cell by cell in the same order, with the
+    // machine and column decided once per column.
+    auto fill = [&](int column, int lo, int hi, int replaced, int by) {
+        for (int row = 1; row <= rows; ++row) {
+            const int symbol = rng.uniform(lo, hi);
+            grid.at(column, row) = symbol == replaced ? by : symbol;
+        }
+    };
+    switch (rule.machine) {
+        case MachineId::Pirate:
+            fill(1, rule.superIndex + 1, rule.normalTotal + 1, 0, 0);
+            fill(2, 1, rule.normalTotal + 2, 0, 0);
+            fill(3, 1, rule.normalTotal + 2, 0, 0);
+            fill(4, 2, 10, rule.scatterIndex, rule.wildIndex);
+            fill(5, rule.superIndex + 1, rule.normalTotal, 0, 0);
+            return;
+        case MachineId::Jaguar:
+            for (int column = 1; column <= kColumns; ++column) {
+                fill(column, 1, rule.regularTotal + 1, column >= 4 ? rule.scatterIndex : 0, rule.wildIndex);
+            }
+            return;
+        case MachineId::Deer:
+            fill(1, 1, 9, 0, 0);
+            fill(2, 1, 10, 0, 0);
+            fill(3, 1, 10, 0, 0);
+            fill(4, 1, 8, 8, rule.wildIndex);
+            fill(5, 1, 8, 8, rule.wildIndex);
+            return;
     }
 }
 

@@ -20,6 +20,11 @@ class Grid {
     int& at(int column, int row) { return cells_[column - 1][row - 1]; }
     bool operator==(const Grid& other) const = default;
 
+    // All cells in one block, column by column: cell (column, row) is at
+    // flatIndex(column, row). The evaluation walks paylines through it.
+    static constexpr int flatIndex(int column, int row) { return (column - 1) * kMaxGridRows + (row - 1); }
+    const int* flat() const { return &cells_[0][0]; }
+
   private:
     int rows_;
     std::array<std::array<int, kMaxGridRows>, kColumns> cells_{};

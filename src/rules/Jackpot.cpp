@@ -8,6 +8,14 @@
 
 namespace kelvarro {
 
+namespace {
+void addToPot(const RuleContext& context, std::int64_t coins) {
+    context.settings.pirateJackpot.amount += coins;
+    context.settings.pirateJackpot.present = true;
+    context.saveSettings();
+}
+}  // namespace
+
 void accrueJackpot(const RuleContext& context, std::int64_t bet) {
     // Whole coins only; the small margin absorbs the binary error of ratios like 0.05.
     const auto share =
@@ -15,14 +23,10 @@ void accrueJackpot(const RuleContext& context, std::int64_t bet) {
     if (share <= 0)
         return;
     const std::int64_t step = share / 5;
-    auto add = [context](std::int64_t coins) {
-        context.settings.pirateJackpot.amount += coins;
-        context.settings.pirateJackpot.present = true;
-        context.saveSettings();
-    };
+    const RuleContext* target = &context;
     context.scheduler.schedule(
-        60, [add, step] { add(step); }, 4);
-    context.scheduler.schedule(240, [add, rest = share - 4 * step] { add(rest); });
+        60, [target, step] { addToPot(*target, step); }, 4);
+    context.scheduler.schedule(240, [target, rest = share - 4 * step] { addToPot(*target, rest); });
 }
 
 int countJackpotSymbols(const SlotRule& rule) {
@@ -48,74 +52,74 @@ std::int64_t awardJackpot(const RuleContext& context) {
     return win;
 }
 
-void JackpotStep::after(const RuleContext& context, double delay, Scheduler::Callback callback) {
-    timers_.push_back(context.scheduler.schedule(delay, std::move(callback)));
+void JackpotStep::after(double delay, Scheduler::Callback callback) {
+    timers_.push_back(context_->scheduler.schedule(delay, std::move(callback)));
 }
 
 void JackpotStep::run(const RuleContext& context, const SlotRule& rule, JackpotPresenter* presenter) {
     cancel();
-    scheduler_ = &context.scheduler;
+    context_ = &context;
+    presenter_ = presenter;
     running_ = true;
-    if (presenter)
-        presenter->jackpotStepStarted();
+    if (presenter_)
+        presenter_->jackpotStepStarted();
     accrueJackpot(context, rule.totalBet(context.settings.lineMultiplier));
     const int count = countJackpotSymbols(rule);
-    if (presenter)
-        presenter->jackpotSymbolsCounted(count);
-    if (count > 0) {
-        const double delay = JackpotTiming::collectDelay;
-        after(context, delay, [presenter, count] {
-            if (presenter)
-                presenter->jackpotSymbolsFly(count);
-        });
-        after(context, 2 * delay, [context, count] {
-            // Saved at once: a quit before the next save would lose the player's symbols.
-            context.settings.pirateJackpot.number += count;
-            context.settings.pirateJackpot.present = true;
-            context.saveSettings();
-        });
-        after(context, 3 * delay, [this, context, presenter] { award(context, presenter); });
-    } else {
-        after(context, JackpotTiming::collectDelay,
-              [this, context, presenter] { award(context, presenter); });
-    }
-}
-
-void JackpotStep::award(const RuleContext& context, JackpotPresenter* presenter) {
-    const std::int64_t win = awardJackpot(context);
-    if (win <= 0) {
-        finish(presenter);
+    if (presenter_)
+        presenter_->jackpotSymbolsCounted(count);
+    const double delay = JackpotTiming::collectDelay;
+    if (count == 0) {
+        after(delay, [this] { award(); });
         return;
     }
-    if (presenter)
-        presenter->jackpotAwarded(win);
-    const double shower = JackpotTiming::showerTime;
-    const double overlayEnd = shower + GlobalVariable::megaWinPopOutTime;
-    after(context, shower, [presenter, win] {
-        if (presenter)
-            presenter->jackpotOverlay(win);
+    after(delay, [this, count] {
+        if (presenter_)
+            presenter_->jackpotSymbolsFly(count);
     });
-    after(context, overlayEnd, [context, presenter, win] {
-        if (context.log.enabled())
-            context.log.line(fmt::format("add mini total {}", win));
-        addCoinsGradually(context, win, JackpotTiming::creditTime, JackpotTiming::creditSteps);
-        if (presenter)
-            presenter->jackpotCredited(win);
+    after(2 * delay, [this, count] {
+        // Saved at once: a quit before the next save would lose the player's symbols.
+        context_->settings.pirateJackpot.number += count;
+        context_->settings.pirateJackpot.present = true;
+        context_->saveSettings();
     });
-    after(context, overlayEnd + JackpotTiming::creditTime + 1000, [this, presenter] { finish(presenter); });
+    after(3 * delay, [this] { award(); });
 }
 
-void JackpotStep::finish(JackpotPresenter* presenter) {
+void JackpotStep::award() {
+    const std::int64_t win = awardJackpot(*context_);
+    if (win <= 0) {
+        finish();
+        return;
+    }
+    if (presenter_)
+        presenter_->jackpotAwarded(win);
+    const double shower = JackpotTiming::showerTime;
+    const double overlayEnd = shower + GlobalVariable::megaWinPopOutTime;
+    after(shower, [this, win] {
+        if (presenter_)
+            presenter_->jackpotOverlay(win);
+    });
+    after(overlayEnd, [this, win] {
+        if (context_->log.enabled())
+            context_->log.line(fmt::format("add mini total {}", win));
+        addCoinsGradually(*context_, win, JackpotTiming::creditTime, JackpotTiming::creditSteps);
+        if (presenter_)
+            presenter_->jackpotCredited(win);
+    });
+    after(overlayEnd + JackpotTiming::creditTime + 1000, [this] { finish(); });
+}
+
+void JackpotStep::finish() {
     running_ = false;
     timers_.clear();
-    if (presenter)
-        presenter->jackpotStepEnded();
+    if (presenter_)
+        presenter_->jackpotStepEnded();
 }
 
 void JackpotStep::cancel() {
-    if (scheduler_) {
+    if (context_) {
         for (TimerId id : timers_)
-            scheduler_->cancel(id);
+            context_->scheduler.cancel(id);
     }
     timers_.clear();
     running_ = false;

@@ -53,11 +53,12 @@ class JackpotStep {
     bool running() const { return running_; }
 
   private:
-    void award(const RuleContext& context, JackpotPresenter* presenter);
-    void finish(JackpotPresenter* presenter);
-    void after(const RuleContext& context, double delay, Scheduler::Callback callback);
+    void award();
+    void finish();
+    void after(double delay, Scheduler::Callback callback);
 
-    Scheduler* scheduler_ = nullptr;
+    const RuleContext* context_ = nullptr;
+    JackpotPresenter* presenter_ = nullptr;
     std::vector<TimerId> timers_;
     bool running_ = false;
 };

@@ -1,6 +1,9 @@
 #pragma once
 // What the rules work on: the settings record and where it is saved, the
 // gameplay random stream, the timers of the gradual credits, and the log.
+// Timers the rules schedule keep a pointer to the context, so it must outlive
+// them: the app keeps one for the whole run (a credit started on a board goes
+// on after the board is gone), the simulator one per run.
 #include <functional>
 
 #include "core/Log.h"

@@ -21,8 +21,8 @@ std::string_view spinKindName(SpinKind kind) {
     return "paid";
 }
 
-SlotMachine::SlotMachine(MachineId machine, RuleContext context)
-    : slotRule(makeSlotRule(machine)), context_(std::move(context)) {
+SlotMachine::SlotMachine(MachineId machine, const RuleContext& context)
+    : slotRule(makeSlotRule(machine)), context_(context) {
     spinSetting.freeSpinNumber = slotRule.freeSpinNumber;
     spinSetting.SuperSpinNumber = slotRule.SuperSpinNumber > 0 ? slotRule.SuperSpinNumber : 3;
     level = levelForScore(context_.settings.totalScore);

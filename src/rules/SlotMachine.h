@@ -73,7 +73,8 @@ class SlotMachine {
     static constexpr double kMinLineTime = 500;
     static constexpr double kMaxLineTime = 10000;
 
-    SlotMachine(MachineId machine, RuleContext context);
+    // The context must outlive the machine and every timer it starts.
+    SlotMachine(MachineId machine, const RuleContext& context);
 
     MachineId machine() const { return slotRule.machine; }
     const RuleContext& context() const { return context_; }
@@ -108,7 +109,7 @@ class SlotMachine {
     void endFreeSpin();
     bool firePrologue(PayoutReport& report);
 
-    RuleContext context_;
+    const RuleContext& context_;
     JackpotStep jackpotStep_;
     bool fundsTest_ = true;
 };

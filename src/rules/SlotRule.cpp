@@ -123,6 +123,18 @@ SlotRule makeSlotRule(MachineId machine) {
             break;
     }
     rule.totalLineBet = rule.paylineCount();
+    for (int line = 1; line <= rule.paylineCount(); ++line) {
+        for (int column = 1; column <= kColumns; ++column) {
+            rule.lineCells[line - 1][column - 1] =
+                static_cast<std::uint8_t>(Grid::flatIndex(column, rule.gridRow(line, column)));
+        }
+    }
+    for (int symbol = 1; symbol <= rule.symbolCount; ++symbol) {
+        const bool starts = symbol != rule.scatterIndex && symbol != rule.wildIndex &&
+                            (rule.jackpotIndex == 0 || symbol != rule.jackpotIndex);
+        rule.minRun[symbol] =
+            starts ? static_cast<std::uint8_t>(6 - rule.payoffTable[symbol - 1].entries) : 0;
+    }
     rule.endingFrameIndex = Grid(rule.visibleRows + 1);
     return rule;
 }

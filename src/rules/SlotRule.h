@@ -2,6 +2,7 @@
 // A machine's rules as data (paylines, paytable, symbol roles) plus the
 // per-board fields the spin fills: the result grid and the winning lines.
 #include <array>
+#include <cstdint>
 #include <span>
 
 #include "core/MachineId.h"
@@ -51,6 +52,12 @@ struct SlotRule {
     std::array<int, 3> splitDoubleIndex{};  // jaguar: 13, 14, 15
     int freeSpinNumber = 8;
     int SuperSpinNumber = 0;  // deer: the trigger spin and two re-spins
+
+    // Derived from the tables above by makeSlotRule, for the evaluation:
+    // each payline's cells as flat grid indices, and per symbol id the
+    // shortest run that pays (0: the symbol never starts a winning line).
+    std::array<std::array<std::uint8_t, kColumns>, kMaxPaylines> lineCells{};
+    std::array<std::uint8_t, 16> minRun{};
 
     // Per board, filled by each spin.
     int useBoostNumber = 1;

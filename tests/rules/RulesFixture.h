@@ -29,13 +29,12 @@ struct RulesWorld {
     Log log{[this](std::string_view text) { lines.emplace_back(text); }};
     int saves = 0;
     std::function<void(const GameSettings&)> onSave;  // sees every saved state
-    RuleContext context() {
-        return RuleContext{settings, rng, scheduler, log, [this](const GameSettings& saved) {
-                               ++saves;
-                               if (onSave)
-                                   onSave(saved);
-                           }};
-    }
+    RuleContext rules{settings, rng, scheduler, log, [this](const GameSettings& saved) {
+                          ++saves;
+                          if (onSave)
+                              onSave(saved);
+                      }};
+    const RuleContext& context() const { return rules; }
     void drain() {
         while (auto due = scheduler.nextDue())
             scheduler.advanceTo(*due);

@@ -16,11 +16,6 @@ class JackpotTally : public JackpotPresenter {
     std::int64_t payouts = 0;
 };
 
-void drain(Scheduler& scheduler) {
-    while (auto due = scheduler.nextDue())
-        scheduler.advanceTo(*due);
-}
-
 }  // namespace
 
 RunSummary run(const RunOptions& options, const std::function<void(const SpinRecord&)>& onSpin) {
@@ -29,7 +24,8 @@ RunSummary run(const RunOptions& options, const std::function<void(const SpinRec
     Rng rng(options.seed);
     Scheduler scheduler;
     const Log log = Log::silent();
-    SlotMachine machine(options.machine, RuleContext{settings, rng, scheduler, log, {}});
+    const RuleContext context{settings, rng, scheduler, log, {}};
+    SlotMachine machine(options.machine, context);
     machine.setFundsTest(false);
     machine.slotRule.useBoostNumber = options.boost;
 
@@ -82,7 +78,7 @@ RunSummary run(const RunOptions& options, const std::function<void(const SpinRec
             if (report.jackpotStepOwed) {
                 scheduler.schedule(SlotMachine::kJackpotStepDelay, [&] { machine.runJackpotStep(&jackpot); });
             }
-            drain(scheduler);
+            scheduler.drain();
 
             if (onSpin) {
                 SpinRecord record{summary.spinsPlayed,
