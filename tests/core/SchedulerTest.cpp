@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,39 @@ TEST_F(SchedulerTest, CallbacksMayScheduleCancelAndPauseFromInside) {
     EXPECT_EQ(fired, (std::vector<std::string>{"first@10", "nested@15", "repeat@20"}));
     EXPECT_TRUE(scheduler.isPaused(self));
     EXPECT_FALSE(scheduler.nextDue().has_value());
+}
+
+TEST_F(SchedulerTest, ARunningCallbackSurvivesTheSlabGrowingUnderIt) {
+    // The callback schedules far more timers than the slab holds, then uses
+    // its own captures: they must still be where they were.
+    const std::string name(64, 'x');  // too long for the small-string buffer
+    int laterFired = 0;
+    scheduler.schedule(
+        1,
+        [&, name] {
+            for (int i = 0; i < 300; ++i) scheduler.schedule(1, [&laterFired] { ++laterFired; });
+            fired.push_back(name);
+        },
+        2);
+    scheduler.drain();
+    EXPECT_EQ(fired, (std::vector<std::string>{name, name}));
+    EXPECT_EQ(laterFired, 600);
+    EXPECT_EQ(scheduler.pendingCount(), 0U);
+}
+
+TEST(Callback, HoldsSmallAndLargeCallablesAndMovesThem) {
+    int calls = 0;
+    Callback small = [&calls] { ++calls; };
+    std::array<int, 64> big{};
+    big[63] = 5;
+    Callback large = [&calls, big] { calls += big[63]; };
+    Callback moved = std::move(large);
+    EXPECT_FALSE(static_cast<bool>(large));
+    small();
+    moved();
+    EXPECT_EQ(calls, 6);
+    moved = nullptr;
+    EXPECT_FALSE(static_cast<bool>(moved));
 }
 
 }  // namespace
