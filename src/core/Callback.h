@@ -19,15 +19,14 @@ class Callback {
     template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Callback> &&
                                                 std::is_invocable_r_v<void, std::decay_t<F>&>>>
     Callback(F&& f) {  // NOLINT: as convenient as std::function
-        using Fn = std::decay_t<F>;
-        if constexpr (sizeof(Fn) <= kInline && alignof(Fn) <= alignof(std::max_align_t) &&
-                      std::is_nothrow_move_constructible_v<Fn>) {
-            ::new (static_cast<void*>(storage_)) Fn(std::forward<F>(f));
-            ops_ = &inlineOps<Fn>;
-        } else {
-            *reinterpret_cast<Fn**>(storage_) = new Fn(std::forward<F>(f));
-            ops_ = &heapOps<Fn>;
-        }
+        construct(std::forward<F>(f));
+    }
+
+    // Replaces what it holds by f, built in place.
+    template <class F>
+    void emplace(F&& f) {
+        reset();
+        construct(std::forward<F>(f));
     }
 
     Callback(Callback&& other) noexcept { take(other); }
@@ -70,6 +69,19 @@ class Callback {
         [](void* to, void* from) { *static_cast<Fn**>(to) = *static_cast<Fn**>(from); },
         [](void* p) { delete *static_cast<Fn**>(p); },
     };
+
+    template <class F>
+    void construct(F&& f) {
+        using Fn = std::decay_t<F>;
+        if constexpr (sizeof(Fn) <= kInline && alignof(Fn) <= alignof(std::max_align_t) &&
+                      std::is_nothrow_move_constructible_v<Fn>) {
+            ::new (static_cast<void*>(storage_)) Fn(std::forward<F>(f));
+            ops_ = &inlineOps<Fn>;
+        } else {
+            *reinterpret_cast<Fn**>(storage_) = new Fn(std::forward<F>(f));
+            ops_ = &heapOps<Fn>;
+        }
+    }
 
     void take(Callback& other) {
         if (other.ops_) {

@@ -34,7 +34,7 @@ const Scheduler::Slot* Scheduler::find(TimerId id) const {
     return const_cast<Scheduler*>(this)->find(id);
 }
 
-TimerId Scheduler::schedule(double delayMs, Callback callback, int iterations) {
+std::uint32_t Scheduler::claim(double delayMs, int iterations) {
     std::uint32_t index;
     if (!free_.empty()) {
         index = free_.back();
@@ -52,10 +52,13 @@ TimerId Scheduler::schedule(double delayMs, Callback callback, int iterations) {
         slot.delay = 1;
     slot.due = now_ + slot.delay;
     slot.order = nextOrder_++;
-    slot.callback = std::move(callback);
     ++live_;
+    return index;
+}
+
+TimerId Scheduler::arm(std::uint32_t index) {
     enqueue(index);
-    return makeId(index, slot.generation);
+    return makeId(index, slots_[index].generation);
 }
 
 void Scheduler::enqueue(std::uint32_t index) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "core/Callback.h"
@@ -27,7 +28,16 @@ class Scheduler {
     // Fires `callback` after delayMs, then every delayMs again until it has
     // fired `iterations` times (kEndless: until cancelled). A timer scheduled
     // from inside a callback counts its delay from the firing timer's due time.
-    TimerId schedule(double delayMs, Callback callback, int iterations = 1);
+    template <class F>
+    TimerId schedule(double delayMs, F&& callback, int iterations = 1) {
+        const std::uint32_t index = claim(delayMs, iterations);
+        if constexpr (std::is_same_v<std::decay_t<F>, Callback>) {
+            slots_[index].callback = std::move(callback);
+        } else {
+            slots_[index].callback.emplace(std::forward<F>(callback));  // built in place, never moved
+        }
+        return arm(index);
+    }
 
     // All three do nothing (and return false / -1) for a timer that already
     // fired its last time, was cancelled, or never existed.
@@ -78,6 +88,8 @@ class Scheduler {
         }
     };
 
+    std::uint32_t claim(double delayMs, int iterations);
+    TimerId arm(std::uint32_t index);
     Slot* find(TimerId id);
     const Slot* find(TimerId id) const;
     void enqueue(std::uint32_t index);

@@ -53,7 +53,7 @@ std::int64_t awardJackpot(const RuleContext& context) {
 }
 
 void JackpotStep::after(double delay, Scheduler::Callback callback) {
-    timers_.push_back(context_->scheduler.schedule(delay, std::move(callback)));
+    timers_[timerCount_++] = context_->scheduler.schedule(delay, std::move(callback));
 }
 
 void JackpotStep::run(const RuleContext& context, const SlotRule& rule, JackpotPresenter* presenter) {
@@ -86,6 +86,7 @@ void JackpotStep::run(const RuleContext& context, const SlotRule& rule, JackpotP
 }
 
 void JackpotStep::award() {
+    timerCount_ = 0;  // this runs from the last timer of the collection: none is pending
     const std::int64_t win = awardJackpot(*context_);
     if (win <= 0) {
         finish();
@@ -111,17 +112,17 @@ void JackpotStep::award() {
 
 void JackpotStep::finish() {
     running_ = false;
-    timers_.clear();
+    timerCount_ = 0;
     if (presenter_)
         presenter_->jackpotStepEnded();
 }
 
 void JackpotStep::cancel() {
     if (context_) {
-        for (TimerId id : timers_)
-            context_->scheduler.cancel(id);
+        for (std::size_t i = 0; i < timerCount_; ++i)
+            context_->scheduler.cancel(timers_[i]);
     }
-    timers_.clear();
+    timerCount_ = 0;
     running_ = false;
 }
 

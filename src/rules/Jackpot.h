@@ -3,8 +3,8 @@
 // the pot, jackpot symbols on the grid are collected, and the pot is paid
 // when enough have been collected. The step runs on timers; the presenter
 // hears of each moment so the board can show it.
+#include <array>
 #include <cstdint>
-#include <vector>
 
 #include "rules/RuleContext.h"
 #include "rules/SlotRule.h"
@@ -59,7 +59,8 @@ class JackpotStep {
 
     const RuleContext* context_ = nullptr;
     JackpotPresenter* presenter_ = nullptr;
-    std::vector<TimerId> timers_;
+    std::array<TimerId, 3> timers_{};  // at most three are pending at once
+    std::size_t timerCount_ = 0;
     bool running_ = false;
 };
 
