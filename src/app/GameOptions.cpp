@@ -1,0 +1,73 @@
+#include "app/GameOptions.h"
+
+#include <SDL.h>
+
+#include <CLI/CLI.hpp>
+#include <filesystem>
+
+namespace kelvarro {
+
+std::string findAssetRoot() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::exists("assets", ec) || fs::exists("Default@2x.png", ec))
+        return ".";
+    if (char* base = SDL_GetBasePath()) {
+        fs::path above = fs::path(base).parent_path().parent_path();
+        SDL_free(base);
+        if (fs::exists(above / "assets", ec) || fs::exists(above / "Default@2x.png", ec))
+            return above.string();
+    }
+    return ".";
+}
+
+std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
+    CLI::App cli{"Kelvarro, a slot machine game"};
+    std::string size;
+    std::string dataDir, country, assets;
+    std::int64_t wallClock = 0;
+    cli.add_flag("--headless", o.app.headless, "run without a window on a virtual clock");
+    auto* script = cli.add_option("--script", o.script, "the headless driver's script");
+    cli.add_option("--seed", o.app.seed, "seed of the cosmetic randomness");
+    auto* data = cli.add_option("--data-dir", dataDir, "folder of the settings file");
+    auto* countryOpt = cli.add_option("--country", country, "the locale country, e.g. US");
+    cli.add_flag("--simulator", o.app.device.simulator, "run as the development environment");
+    cli.add_option("--scene", o.scene, "start in this scene");
+    cli.add_flag("--fullscreen", o.app.fullscreen, "fill the screen");
+    cli.add_flag("--software", o.app.software, "draw with the software renderer");
+    cli.add_option("--size", size, "window size WIDTHxHEIGHT (default 1280x720)");
+    auto* clock = cli.add_option("--wall-clock", wallClock, "wall clock at start, in seconds since 1970");
+    auto* assetOpt = cli.add_option("--assets", assets, "folder that holds assets/");
+    cli.add_flag("--exit-after-first-frame", o.app.exitAfterFirstFrame, "quit once the first frame is shown");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = cli.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+    if (script->count() && !o.app.headless) {
+        std::fprintf(stderr, "--script needs --headless\n");
+        return 2;
+    }
+    if (!size.empty()) {
+        int w = 0, h = 0;
+        char x = 0;
+        if (std::sscanf(size.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 16 ||
+            h < 16 || w > 16384 || h > 16384) {
+            std::fprintf(stderr, "--size: expected WIDTHxHEIGHT, got %s\n", size.c_str());
+            return 2;
+        }
+        o.app.width = w;
+        o.app.height = h;
+    }
+    if (data->count())
+        o.app.device.dataDir = dataDir;
+    if (countryOpt->count())
+        o.app.device.country = country;
+    if (clock->count())
+        o.app.device.wallClockStart = wallClock;
+    o.app.assetRoot = assetOpt->count() ? assets : findAssetRoot();
+    return std::nullopt;
+}
+
+}  // namespace kelvarro

@@ -1,0 +1,37 @@
+#include "runtime/Alerts.h"
+
+namespace kelvarro {
+
+void Alerts::show(std::string title, std::string message, std::vector<std::string> buttons,
+                  std::function<void(const AlertEvent&)> listener) {
+    if (buttons.empty())
+        buttons.push_back("OK");
+    if (buttons.size() > 3)
+        buttons.resize(3);
+    queue_.push_back(Alert{std::move(title), std::move(message), std::move(buttons), std::move(listener)});
+    if (queue_.size() == 1)
+        ++version_;
+}
+
+bool Alerts::answer(int index) {
+    if (queue_.empty() || index < 1 || index > static_cast<int>(queue_.front().buttons.size()))
+        return false;
+    return close(AlertEvent{"clicked", index});
+}
+
+bool Alerts::dismiss() {
+    if (queue_.empty())
+        return false;
+    return close(AlertEvent{"cancelled", 0});
+}
+
+bool Alerts::close(AlertEvent event) {
+    Alert alert = std::move(queue_.front());
+    queue_.pop_front();
+    ++version_;
+    if (alert.listener)
+        alert.listener(event);  // may open the next alert
+    return true;
+}
+
+}  // namespace kelvarro

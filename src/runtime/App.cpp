@@ -1,0 +1,239 @@
+#include "runtime/App.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/AlertView.h"
+
+namespace kelvarro {
+
+App::App(AppOptions options, Log log)
+    : options_(std::move(options)),
+      log_(std::move(log)),
+      gameplay_(options_.seed),
+      cosmetic_(options_.seed ^ 0xC05E71C5EEDULL) {
+    if (options_.headless) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        options_.device.headless = true;
+    }
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        error_ = std::string("cannot start SDL: ") + SDL_GetError();
+        return;
+    }
+    sdlStarted_ = true;
+
+    GraphicsOptions g;
+    g.offscreen = options_.headless;
+    g.software = options_.software;
+    g.fullscreen = options_.fullscreen;
+    g.vsync = options_.vsync;
+    g.width = options_.width;
+    g.height = options_.height;
+    g.assetRoot = options_.assetRoot;
+    graphics_ = std::make_unique<Graphics>(g, log_);
+    if (!graphics_->ok()) {
+        error_ = graphics_->error();
+        return;
+    }
+
+    stage_ = std::make_shared<Group>();
+    sceneLayer_ = stage_->add<Group>();
+    overlayLayer_ = stage_->add<Group>();
+    overlayLayer_->setPosition(kContentWidth / 2, kContentHeight / 2);
+    alertLayer_ = stage_->add<Group>();
+
+    audio_ = std::make_unique<Audio>(
+        log_, [this] { return !soundOn || soundOn(); }, [this] { return now(); });
+    audio_->setRoot(options_.assetRoot);
+    device_ = std::make_unique<Device>(options_.device, log_, [this] { return now(); });
+    scenes_ = std::make_unique<SceneManager>(log_, *sceneLayer_, *overlayLayer_);
+
+    const ScreenMetrics& m = graphics_->metrics();
+    services_ = std::make_unique<Services>(Services{
+        log_, *graphics_, tweens_, timers_, *audio_, alerts_, *device_, *scenes_, frames_, gameplay_,
+        cosmetic_, GlobalVariable::boardSpaceForVisible(m.visibleWidth, m.visibleHeight), nullptr, nullptr});
+    scenes_->setServices(services_.get());
+    input_ = std::make_unique<Input>([this] { return touchRoots(); });
+}
+
+App::~App() {
+    input_.reset();
+    scenes_.reset();  // the scenes go before the services they use
+    alertLayer_.reset();
+    overlayLayer_.reset();
+    sceneLayer_.reset();
+    stage_.reset();
+    tweens_.cancelAll();
+    timers_.clear();
+    services_.reset();
+    device_.reset();
+    audio_.reset();
+    graphics_.reset();
+    if (sdlStarted_)
+        SDL_Quit();
+}
+
+void App::settle() {
+    scenes_->applyPending();
+    syncAlertView();  // an alert asked for by the handler is on screen from now on
+}
+
+void App::step() {
+    ++frame_;
+    const double t = now();
+    timers_.advanceTo(t);
+    settle();
+    tweens_.advanceTo(t);
+    settle();
+    advanceTree(*stage_, t);
+    settle();
+    frames_.run(t);
+    settle();
+    scenes_->update(t);
+    settle();
+    syncAlertView();
+}
+
+void App::advance(double ms) {
+    const double target = now() + ms;
+    while (now() + 1e-9 < target)
+        step();
+}
+
+void App::syncAlertView() {
+    if (alerts_.version() == alertVersionShown_)
+        return;
+    alertVersionShown_ = alerts_.version();
+    input_->cancelAll();
+    buildAlertView(*alertLayer_, alerts_, graphics_->fonts(), graphics_->metrics());
+}
+
+std::vector<DisplayObject*> App::touchRoots() {
+    if (alerts_.isOpen())
+        return {alertLayer_.get()};
+    if (scenes_->inTransition())
+        return {};
+    std::vector<DisplayObject*> roots;
+    if (Scene* overlay = scenes_->overlay()) {
+        roots.push_back(&overlay->view());
+        if (scenes_->overlayIsModal())
+            return roots;
+    }
+    if (Scene* current = scenes_->current())
+        roots.push_back(&current->view());
+    return roots;
+}
+
+void App::touch(int id, TouchPhase phase, Point content) {
+    syncAlertView();  // an alert opened by the last handler takes this touch
+    TouchEvent e;
+    e.id = id;
+    e.phase = phase;
+    e.x = content.x;
+    e.y = content.y;
+    input_->dispatch(e);
+    settle();
+}
+
+void App::draw() {
+    graphics_->draw(*stage_);
+}
+
+bool App::screenshot(const std::string& file) {
+    draw();
+    return graphics_->saveScreenshot(file);
+}
+
+void App::handleEvent(const SDL_Event& ev) {
+    switch (ev.type) {
+        case SDL_QUIT:
+            quitRequested_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                graphics_->refreshMetrics();
+            // On the desktop, a window restored from the task bar is the return from the background.
+            if (ev.window.event == SDL_WINDOWEVENT_RESTORED)
+                device_->fireResume();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            device_->fireResume();
+            break;
+        case SDL_KEYDOWN:
+            if (ev.key.keysym.sym == SDLK_ESCAPE && alerts_.isOpen())
+                alerts_.dismiss();
+            settle();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION: {
+            if (ev.type == SDL_MOUSEMOTION && !mouseDown_)
+                break;
+            if (ev.type != SDL_MOUSEMOTION && ev.button.button != SDL_BUTTON_LEFT)
+                break;
+            const int mx = ev.type == SDL_MOUSEMOTION ? ev.motion.x : ev.button.x;
+            const int my = ev.type == SDL_MOUSEMOTION ? ev.motion.y : ev.button.y;
+            const TouchPhase phase = ev.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Began
+                                     : ev.type == SDL_MOUSEBUTTONUP ? TouchPhase::Ended
+                                                                    : TouchPhase::Moved;
+            mouseDown_ = ev.type != SDL_MOUSEBUTTONUP;
+            touch(0, phase, graphics_->windowToContent(mx, my));
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            const ScreenMetrics& m = graphics_->metrics();
+            const Point p = m.toContent(ev.tfinger.x * m.pixelWidth, ev.tfinger.y * m.pixelHeight);
+            const TouchPhase phase = ev.type == SDL_FINGERDOWN ? TouchPhase::Began
+                                     : ev.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                               : TouchPhase::Moved;
+            touch(1 + static_cast<int>(ev.tfinger.fingerId & 0xffff), phase, p);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+int App::run() {
+    if (!ok())
+        return 1;
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    double carry = 0;
+    bool dirty = true;
+    while (!quitRequested_) {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            handleEvent(ev);
+            dirty = true;
+        }
+        const Uint64 nowCounter = SDL_GetPerformanceCounter();
+        carry += std::min(250.0, (nowCounter - last) * 1000.0 / freq);  // no spiral after a stall
+        last = nowCounter;
+        while (carry >= kFrameMs) {
+            step();
+            carry -= kFrameMs;
+            dirty = true;
+        }
+        if (dirty) {
+            draw();
+            graphics_->present();
+            dirty = false;
+            if (options_.exitAfterFirstFrame)
+                break;
+        }
+        const double wait = kFrameMs - carry;
+        if (wait > 1)
+            SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
+    }
+    return 0;
+}
+
+}  // namespace kelvarro

@@ -1,0 +1,56 @@
+#pragma once
+// The device services the scenes use: links, the locale country, the
+// platform, the development environment, clocks, the documents folder and
+// the return-from-background event.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Log.h"
+
+namespace kelvarro {
+
+struct DeviceOptions {
+    std::optional<std::string> country;            // overrides the locale
+    bool simulator = false;                        // the development environment
+    std::optional<std::filesystem::path> dataDir;  // overrides the documents folder
+    bool headless = false;                         // links are recorded, not opened
+    std::optional<std::int64_t> wallClockStart;    // wall clock at start, seconds
+};
+
+class Device {
+  public:
+    Device(DeviceOptions options, const Log& log, std::function<double()> clockMs);
+
+    // Opens a link outside the game; headless runs only record it.
+    bool openURL(const std::string& url);
+    const std::vector<std::string>& openedUrls() const { return opened_; }
+
+    // The country of the preferred locale as the system reports it ("" when none).
+    std::string country() const;
+    std::string platformName() const;  // "Linux", "Android", "iOS", ...
+    std::string environment() const { return options_.simulator ? "simulator" : "device"; }
+    bool isSimulator() const { return options_.simulator; }
+    // Whole seconds of the wall clock; it runs on with the loop's clock.
+    std::int64_t wallSeconds() const;
+    double millis() const { return clock_ ? clock_() : 0; }
+    // The documents folder, made when missing; empty when none can be had.
+    std::filesystem::path documentsFolder() const;
+
+    // The return from the background: handlers run in order of registration.
+    void onResume(std::function<void()> handler) { resume_.push_back(std::move(handler)); }
+    void fireResume();
+
+  private:
+    DeviceOptions options_;
+    const Log& log_;
+    std::function<double()> clock_;
+    std::int64_t wallStart_ = 0;
+    std::vector<std::string> opened_;
+    std::vector<std::function<void()>> resume_;
+};
+
+}  // namespace kelvarro

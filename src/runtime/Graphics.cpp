@@ -1,0 +1,227 @@
+#include "runtime/Graphics.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelvarro {
+
+ScreenMetrics computeMetrics(int pixelWidth, int pixelHeight) {
+    ScreenMetrics m;
+    m.pixelWidth = std::max(1, pixelWidth);
+    m.pixelHeight = std::max(1, pixelHeight);
+    m.scale = std::max(m.pixelWidth / kContentWidth, m.pixelHeight / kContentHeight);
+    m.offsetX = (m.pixelWidth - kContentWidth * m.scale) / 2;
+    m.offsetY = (m.pixelHeight - kContentHeight * m.scale) / 2;
+    m.visibleWidth = m.pixelWidth / m.scale;
+    m.visibleHeight = m.pixelHeight / m.scale;
+    m.visibleLeft = (kContentWidth - m.visibleWidth) / 2;
+    m.visibleTop = (kContentHeight - m.visibleHeight) / 2;
+    return m;
+}
+
+Graphics::Graphics(const GraphicsOptions& options, const Log& log) : log_(log) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error_ = std::string("cannot start the video system: ") + SDL_GetError();
+        return;
+    }
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // A software renderer in a window shows its frames without GL in between
+    // (by default X11 would upload each frame through an OpenGL texture).
+    if (options.software || options.offscreen)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (options.offscreen) {
+        surface_ =
+            SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (surface_)
+            renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    } else {
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (options.fullscreen)
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   options.width, options.height, flags);
+        if (window_) {
+            const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+            if (!options.software)
+                renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+            if (!renderer_)
+                renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        }
+    }
+    if (!renderer_) {
+        error_ = std::string("cannot create a renderer: ") + SDL_GetError();
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    software_ = rendererName() == "software";
+    refreshMetrics();
+    images_ = std::make_unique<ImageStore>(renderer_, options.assetRoot, log_);
+    fonts_ = std::make_unique<Fonts>(renderer_, metrics_.scale, log_);
+}
+
+Graphics::~Graphics() {
+    fonts_.reset();
+    images_.reset();
+    if (renderer_)
+        SDL_DestroyRenderer(renderer_);
+    if (surface_)
+        SDL_FreeSurface(surface_);
+    if (window_)
+        SDL_DestroyWindow(window_);
+}
+
+std::string Graphics::rendererName() const {
+    SDL_RendererInfo info{};
+    if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0)
+        return "none";
+    return info.name;
+}
+
+void Graphics::refreshMetrics() {
+    int w = 0, h = 0;
+    if (renderer_)
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+    metrics_ = computeMetrics(w, h);
+}
+
+Point Graphics::windowToContent(int wx, int wy) const {
+    double ratioX = 1, ratioY = 1;
+    if (window_) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        if (ww > 0 && wh > 0) {
+            ratioX = double(metrics_.pixelWidth) / ww;
+            ratioY = double(metrics_.pixelHeight) / wh;
+        }
+    }
+    return metrics_.toContent(wx * ratioX, wy * ratioY);
+}
+
+void Graphics::draw(const DisplayObject& root) {
+    quads_ = 0;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (root.isVisible && root.alpha > 0)
+        root.draw(*this, root.localTransform(), root.alpha);
+    SDL_RenderFlush(renderer_);
+}
+
+void Graphics::present() {
+    if (window_)
+        SDL_RenderPresent(renderer_);
+}
+
+void Graphics::quad(const Texture* texture, const PixelRect& source, const Point corners[4],
+                    const Color& color) {
+    const auto channel = [](double v) {
+        return static_cast<Uint8>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+    };
+    const SDL_Color c{channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
+    if (c.a == 0)
+        return;
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    SDL_Texture* handle = nullptr;
+    if (texture) {
+        if (!texture->handle || texture->pixelWidth <= 0 || texture->pixelHeight <= 0)
+            return;
+        handle = texture->handle;
+        u0 = float(source.x / texture->pixelWidth);
+        v0 = float(source.y / texture->pixelHeight);
+        u1 = float((source.x + source.w) / texture->pixelWidth);
+        v1 = float((source.y + source.h) / texture->pixelHeight);
+    }
+    Point px[4];
+    for (int i = 0; i < 4; ++i)
+        px[i] = metrics_.toPixels(corners[i]);
+    if (drawUpright(texture, source, px, c))
+        return;
+    // Pieces of at most kPiece pixels a side: SDL 2.26's software renderer crashes on
+    // large textured triangles (its fixed-point setup overflows).
+    constexpr double kPiece = 384;
+    int nu = 1, nv = 1;
+    if (software_) {
+        const auto dist = [](Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); };
+        nu = std::max(1, int(std::ceil(std::max(dist(px[0], px[3]), dist(px[1], px[2])) / kPiece)));
+        nv = std::max(1, int(std::ceil(std::max(dist(px[0], px[1]), dist(px[3], px[2])) / kPiece)));
+    }
+    // Bilinear over the corners TL (0,0), BL (0,1), BR (1,1), TR (1,0).
+    const auto at = [&](double a, double b) {
+        return SDL_FPoint{float((1 - a) * (1 - b) * px[0].x + (1 - a) * b * px[1].x + a * b * px[2].x +
+                                a * (1 - b) * px[3].x),
+                          float((1 - a) * (1 - b) * px[0].y + (1 - a) * b * px[1].y + a * b * px[2].y +
+                                a * (1 - b) * px[3].y)};
+    };
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    for (int i = 0; i < nu; ++i) {
+        for (int j = 0; j < nv; ++j) {
+            const double a0 = double(i) / nu, a1 = double(i + 1) / nu;
+            const double b0 = double(j) / nv, b1 = double(j + 1) / nv;
+            const double as[4] = {a0, a0, a1, a1};
+            const double bs[4] = {b0, b1, b1, b0};
+            SDL_Vertex vertices[4];
+            for (int k = 0; k < 4; ++k) {
+                vertices[k].position = at(as[k], bs[k]);
+                vertices[k].color = c;
+                vertices[k].tex_coord =
+                    SDL_FPoint{float(u0 + (u1 - u0) * as[k]), float(v0 + (v1 - v0) * bs[k])};
+            }
+            SDL_RenderGeometry(renderer_, handle, vertices, 4, indices, 6);
+        }
+    }
+    ++quads_;
+}
+
+// An upright, unmirrored rectangle (the common case: no rotation, no corner
+// offsets) goes through the renderer's copy and fill, far cheaper than
+// triangles in the software renderer.
+bool Graphics::drawUpright(const Texture* texture, const PixelRect& source, const Point px[4], SDL_Color c) {
+    constexpr double eps = 1e-3;
+    const bool upright = std::abs(px[0].x - px[1].x) < eps && std::abs(px[3].x - px[2].x) < eps &&
+                         std::abs(px[0].y - px[3].y) < eps && std::abs(px[1].y - px[2].y) < eps &&
+                         px[3].x > px[0].x && px[1].y > px[0].y;
+    if (!upright)
+        return false;
+    const SDL_FRect dst{float(px[0].x), float(px[0].y), float(px[3].x - px[0].x), float(px[1].y - px[0].y)};
+    if (!texture) {
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(renderer_, &dst);
+    } else {
+        const SDL_Rect src{int(std::lround(source.x)), int(std::lround(source.y)), int(std::lround(source.w)),
+                           int(std::lround(source.h))};
+        SDL_SetTextureColorMod(texture->handle, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(texture->handle, c.a);
+        // The placeholder is one pixel standing for its declared size.
+        SDL_RenderCopyF(renderer_, texture->handle, texture->placeholder ? nullptr : &src, &dst);
+    }
+    ++quads_;
+    return true;
+}
+
+bool Graphics::saveScreenshot(const std::string& file) {
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, metrics_.pixelWidth, metrics_.pixelHeight, 32,
+                                                       SDL_PIXELFORMAT_ABGR8888);
+    if (!shot)
+        return false;
+    bool ok =
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, shot->pixels, shot->pitch) == 0;
+    if (ok)
+        ok = IMG_SavePNG(shot, file.c_str()) == 0;
+    if (!ok)
+        log_.line("cannot write the screenshot " + file + ": " + SDL_GetError());
+    SDL_FreeSurface(shot);
+    return ok;
+}
+
+SDL_Color Graphics::readPixel(int px, int py) {
+    Uint32 value = 0;
+    const SDL_Rect rect{px, py, 1, 1};
+    SDL_RenderReadPixels(renderer_, &rect, SDL_PIXELFORMAT_ABGR8888, &value, 4);
+    // ABGR8888 as a packed value: little-endian memory order R, G, B, A.
+    return SDL_Color{Uint8(value & 0xFF), Uint8((value >> 8) & 0xFF), Uint8((value >> 16) & 0xFF),
+                     Uint8((value >> 24) & 0xFF)};
+}
+
+}  // namespace kelvarro

@@ -1,0 +1,39 @@
+#pragma once
+// Loads pictures once and shares them. Pictures under the assets folder are
+// stored at the density named in assets/density.json (1 when absent); their
+// sizes are logical pixels = stored pixels / density. A missing or broken file
+// becomes a magenta placeholder and one log line.
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+
+#include "core/Log.h"
+#include "runtime/Texture.h"
+
+struct SDL_Renderer;
+
+namespace kelvarro {
+
+class ImageStore {
+  public:
+    // root: the folder that relative picture paths start from (holds assets/).
+    ImageStore(SDL_Renderer* renderer, std::filesystem::path root, const Log& log);
+
+    TexturePtr load(const std::string& path);
+    double density() const { return density_; }
+    double densityFor(const std::string& path) const;
+    const std::filesystem::path& root() const { return root_; }
+    std::filesystem::path resolve(const std::string& path) const;
+
+  private:
+    SDL_Renderer* renderer_;
+    std::filesystem::path root_;
+    const Log& log_;
+    double density_ = 1;
+    std::unordered_map<std::string, TexturePtr> cache_;
+};
+
+// Reads {"density": N} from a file; 1 when the file is absent or broken.
+double readDensityFile(const std::filesystem::path& file);
+
+}  // namespace kelvarro

@@ -1,0 +1,283 @@
+#include "runtime/Script.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+#include "runtime/App.h"
+#include "runtime/Widgets.h"
+
+namespace kelvarro {
+
+namespace {
+
+struct Syntax {
+    int words;        // arguments after the command
+    int firstNumber;  // index of the first numeric argument (-1: none)
+};
+
+const std::map<std::string, Syntax, std::less<>>& syntaxTable() {
+    static const std::map<std::string, Syntax, std::less<>> table = {
+        {"wait", {1, 0}},  {"tap", {1, -1}},  {"hold", {2, 1}},          {"tapAt", {2, 0}},
+        {"drag", {5, 0}},  {"alert", {1, 0}}, {"expect-scene", {1, -1}}, {"expect-alert", {1, -1}},
+        {"shot", {1, -1}}, {"dump", {1, -1}}, {"quit", {0, -1}}};
+    return table;
+}
+
+bool splitWords(const std::string& text, std::vector<std::string>& out, std::string& error) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+            ++i;
+        if (i >= text.size() || text[i] == '#')
+            break;
+        std::string word;
+        if (text[i] == '"') {
+            const std::size_t end = text.find('"', i + 1);
+            if (end == std::string::npos) {
+                error = "unclosed quote";
+                return false;
+            }
+            word = text.substr(i + 1, end - i - 1);
+            i = end + 1;
+        } else {
+            while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i])))
+                word += text[i++];
+        }
+        out.push_back(std::move(word));
+    }
+    return true;
+}
+
+bool toNumber(const std::string& word, double& value) {
+    const char* first = word.data();
+    const char* last = word.data() + word.size();
+    auto [ptr, ec] = std::from_chars(first, last, value);
+    return ec == std::errc() && ptr == last && std::isfinite(value);
+}
+
+}  // namespace
+
+std::optional<ScriptCommand> parseScriptLine(const std::string& text, int line, std::string& error) {
+    std::vector<std::string> words;
+    if (!splitWords(text, words, error))
+        return std::nullopt;
+    if (words.empty())
+        return std::nullopt;
+    ScriptCommand c;
+    c.line = line;
+    c.name = words.front();
+    c.words.assign(words.begin() + 1, words.end());
+    auto it = syntaxTable().find(c.name);
+    if (it == syntaxTable().end()) {
+        error = "unknown command \"" + c.name + "\"";
+        return std::nullopt;
+    }
+    if (static_cast<int>(c.words.size()) != it->second.words) {
+        error = c.name + " takes " + std::to_string(it->second.words) + " argument(s), got " +
+                std::to_string(c.words.size());
+        return std::nullopt;
+    }
+    if (it->second.firstNumber >= 0) {
+        for (std::size_t k = it->second.firstNumber; k < c.words.size(); ++k) {
+            double v = 0;
+            if (!toNumber(c.words[k], v)) {
+                error = c.name + ": \"" + c.words[k] + "\" is not a number";
+                return std::nullopt;
+            }
+            c.numbers.push_back(v);
+        }
+    }
+    const bool timed = c.name == "wait" || c.name == "hold" || c.name == "drag";
+    if (timed && c.numbers.back() < 0) {
+        error = c.name + ": a time cannot be negative";
+        return std::nullopt;
+    }
+    if (c.name == "alert" && (c.numbers[0] < 1 || c.numbers[0] != std::floor(c.numbers[0]))) {
+        error = "alert: the button number is a whole number from 1";
+        return std::nullopt;
+    }
+    return c;
+}
+
+ScriptRunner::Step ScriptRunner::fail(const ScriptCommand& c, const std::string& reason) {
+    err_ << "script line " << c.line << ": " << reason << '\n';
+    return Stop;
+}
+
+void ScriptRunner::waitForTransition() {
+    for (int i = 0; i < 30 * 10 && (app_.scenes().inTransition() || app_.scenes().hasPending()); ++i)
+        app_.step();
+}
+
+namespace {
+
+// The buttons a player could press: the overlay's, or else the current scene's.
+DisplayObject* findButton(App& app, const std::string& id) {
+    Scene* scene = app.scenes().overlay() ? app.scenes().overlay() : app.scenes().current();
+    if (!scene)
+        return nullptr;
+    DisplayObject* found = nullptr;
+    forEachObject(scene->view(), [&](DisplayObject& o) {
+        if (o.kind() != Kind::Button || o.id != id)
+            return;
+        // The topmost visible one wins; a hidden one only when none is visible.
+        if (!found || o.effectivelyVisible() || !found->effectivelyVisible())
+            found = &o;
+    });
+    return found;
+}
+
+Point boardToContent(const App& app, double x, double y) {
+    const auto& b = const_cast<App&>(app).services().board;
+    return {b.xCenter + x * b.xScale, b.yCenter + y * b.yScale};
+}
+
+}  // namespace
+
+ScriptRunner::Step ScriptRunner::execute(const ScriptCommand& c) {
+    const auto& n = c.numbers;
+    if (c.name == "wait") {
+        app_.advance(n[0]);
+    } else if (c.name == "tap" || c.name == "hold") {
+        waitForTransition();
+        DisplayObject* button = findButton(app_, c.words[0]);
+        if (!button)
+            return fail(c, "no button \"" + c.words[0] + "\" in " + app_.scenes().currentName());
+        if (app_.alerts().isOpen()) {
+            err_ << "script line " << c.line << ": " << c.words[0] << " ignored, an alert is open\n";
+            return Continue;
+        }
+        if (!button->effectivelyVisible()) {
+            err_ << "script line " << c.line << ": " << c.words[0] << " ignored, the button is hidden\n";
+            return Continue;
+        }
+        auto keep = button->shared_from_this();
+        const Point p = button->contentPoint();
+        TouchEvent e;
+        e.id = 90;
+        e.x = e.xStart = p.x;
+        e.y = e.yStart = p.y;
+        e.phase = TouchPhase::Began;
+        keep->touch(e);
+        app_.settle();
+        app_.advance(c.name == "hold" ? n[0] : kFrameMs);
+        e.phase = TouchPhase::Ended;
+        keep->touch(e);
+        app_.settle();
+    } else if (c.name == "tapAt") {
+        waitForTransition();
+        const Point p = boardToContent(app_, n[0], n[1]);
+        app_.touch(91, TouchPhase::Began, p);
+        app_.step();
+        app_.touch(91, TouchPhase::Ended, p);
+    } else if (c.name == "drag") {
+        waitForTransition();
+        const Point a = boardToContent(app_, n[0], n[1]);
+        const Point b = boardToContent(app_, n[2], n[3]);
+        const int frames = std::max(1, static_cast<int>(std::ceil(n[4] / kFrameMs - 1e-9)));
+        app_.touch(92, TouchPhase::Began, a);
+        for (int i = 1; i <= frames; ++i) {
+            app_.step();
+            const double k = double(i) / frames;
+            app_.touch(92, TouchPhase::Moved, {a.x + (b.x - a.x) * k, a.y + (b.y - a.y) * k});
+        }
+        app_.touch(92, TouchPhase::Ended, b);
+    } else if (c.name == "alert") {
+        const Alert* alert = app_.alerts().current();
+        if (!alert)
+            return fail(c, "no alert is open");
+        const int index = static_cast<int>(n[0]);
+        if (index > static_cast<int>(alert->buttons.size())) {
+            return fail(c, "the alert \"" + alert->title + "\" has " + std::to_string(alert->buttons.size()) +
+                               " button(s)");
+        }
+        app_.alerts().answer(index);
+        app_.settle();
+    } else if (c.name == "expect-scene") {
+        waitForTransition();
+        const std::string current = app_.scenes().currentName();
+        const std::string overlay = app_.scenes().overlay() ? app_.scenes().overlay()->name() : "";
+        if (c.words[0] != current && c.words[0] != overlay) {
+            return fail(c, "expected scene " + c.words[0] + ", the scene is " +
+                               (current.empty() ? "none" : current) +
+                               (overlay.empty() ? "" : " with the overlay " + overlay));
+        }
+    } else if (c.name == "expect-alert") {
+        const Alert* alert = app_.alerts().current();
+        if (!alert)
+            return fail(c, "expected the alert \"" + c.words[0] + "\", none is open");
+        if (alert->title != c.words[0]) {
+            return fail(
+                c, "expected the alert \"" + c.words[0] + "\", the open one is \"" + alert->title + "\"");
+        }
+    } else if (c.name == "shot") {
+        if (!app_.screenshot(c.words[0]))
+            return fail(c, "cannot write " + c.words[0]);
+    } else if (c.name == "dump") {
+        std::ofstream out(c.words[0]);
+        if (!out)
+            return fail(c, "cannot write " + c.words[0]);
+        out << dumpState(app_).dump(2) << '\n';
+    } else if (c.name == "quit") {
+        return Quit;
+    }
+    return Continue;
+}
+
+int ScriptRunner::runFile(const std::string& file) {
+    std::ifstream in(file);
+    if (!in) {
+        err_ << "cannot read the script " << file << '\n';
+        return BadScript;
+    }
+    std::vector<ScriptCommand> commands;
+    std::string text;
+    int line = 0;
+    while (std::getline(in, text)) {
+        ++line;
+        std::string error;
+        auto command = parseScriptLine(text, line, error);
+        if (!error.empty()) {
+            err_ << file << ":" << line << ": " << error << '\n';
+            return BadScript;
+        }
+        if (command)
+            commands.push_back(std::move(*command));
+    }
+    for (const auto& c : commands) {
+        const Step s = execute(c);
+        if (s == Stop)
+            return Failed;
+        if (s == Quit)
+            break;
+    }
+    return Ok;
+}
+
+int ScriptRunner::runStream(std::istream& in) {
+    std::string text;
+    int line = 0;
+    while (std::getline(in, text)) {
+        ++line;
+        std::string error;
+        auto command = parseScriptLine(text, line, error);
+        if (!error.empty()) {
+            err_ << "line " << line << ": " << error << '\n';
+            return BadScript;
+        }
+        if (!command)
+            continue;
+        const Step s = execute(*command);
+        if (s == Stop)
+            return Failed;
+        if (s == Quit)
+            return Ok;
+    }
+    return Ok;
+}
+
+}  // namespace kelvarro

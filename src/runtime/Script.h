@@ -1,0 +1,51 @@
+#pragma once
+// The headless driver's scripts. One command a line; '#' starts a comment.
+//   wait MS | tap ID | hold ID MS | tapAt X Y | drag X1 Y1 X2 Y2 MS | alert N
+//   expect-scene NAME | expect-alert "TITLE" | shot FILE.png | dump FILE.json | quit
+// Positions are board units. Exit codes: 0 ran through, 1 an expectation
+// failed, 2 a bad script.
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace kelvarro {
+
+class App;
+
+struct ScriptCommand {
+    int line = 0;
+    std::string name;
+    std::vector<std::string> words;  // the arguments, quotes removed
+    std::vector<double> numbers;     // the numeric arguments, in order
+};
+
+// Parses one line; nullopt for blank and comment lines. error gets the reason for a bad line.
+std::optional<ScriptCommand> parseScriptLine(const std::string& text, int line, std::string& error);
+
+// Everything a dump shows: scenes, overlay, alert, buttons, scene state, settings.
+nlohmann::json dumpState(App& app);
+
+class ScriptRunner {
+  public:
+    enum Result { Ok = 0, Failed = 1, BadScript = 2 };
+    ScriptRunner(App& app, std::ostream& err) : app_(app), err_(err) {}
+
+    // Parses the whole file first; a bad line runs nothing.
+    int runFile(const std::string& file);
+    // Runs lines as they arrive until "quit" or the end of the stream.
+    int runStream(std::istream& in);
+    // One command: go on, stop on a failed expectation, or quit.
+    enum Step { Continue, Stop, Quit };
+    Step execute(const ScriptCommand& command);
+
+  private:
+    Step fail(const ScriptCommand& command, const std::string& reason);
+    void waitForTransition();
+    App& app_;
+    std::ostream& err_;
+};
+
+}  // namespace kelvarro

@@ -1,0 +1,38 @@
+#pragma once
+// What every scene gets handed: the platform's services of this run. There
+// is no global access to any of them.
+#include "core/GlobalVariable.h"
+#include "core/Log.h"
+#include "core/Random.h"
+#include "core/Scheduler.h"
+
+namespace kelvarro {
+
+class Graphics;
+class Tweens;
+class Audio;
+class Alerts;
+class Device;
+class SceneManager;
+class FrameListeners;
+struct OutsideServices;
+class SettingsStore;
+
+struct Services {
+    const Log& log;
+    Graphics& graphics;
+    Tweens& tweens;
+    Scheduler& timers;  // on the loop's clock
+    Audio& audio;
+    Alerts& alerts;
+    Device& device;
+    SceneManager& scenes;
+    FrameListeners& frames;
+    Rng& gameplay;  // outcomes of play, seeded by --seed
+    Rng& cosmetic;  // looks only (effects, line colours); never gameplay
+    GlobalVariable::BoardSpace board;
+    OutsideServices* outside = nullptr;      // set by the game at start-up
+    SettingsStore* settingsStore = nullptr;  // where saveSettings writes; set at start-up
+};
+
+}  // namespace kelvarro

@@ -1,0 +1,40 @@
+#pragma once
+// A line of text in a named font. The picture is made when the text, font or
+// size changes (never while drawing); the colour is applied at draw time.
+#include <string>
+
+#include "runtime/DisplayObject.h"
+#include "runtime/Texture.h"
+
+namespace kelvarro {
+
+class Fonts;
+
+class Text : public DisplayObject {
+  public:
+    Text(Fonts& fonts, std::string text, std::string font, double fontSize, Color color);
+
+    // Re-renders only when something that shapes the picture changed.
+    void set(const std::string& text, const std::string& font, double fontSize);
+    void setText(const std::string& text) { set(text, font_, fontSize_); }
+    // Breaks the text into lines no wider than this (content units); 0: one line.
+    void setWrapWidth(double width);
+
+    const std::string& text() const { return text_; }
+    const std::string& font() const { return font_; }
+    double fontSize() const { return fontSize_; }
+    Color color;
+
+    double width() const override { return texture_ ? texture_->logicalWidth() : 0; }
+    double height() const override { return texture_ ? texture_->logicalHeight() : 0; }
+    void draw(Painter& painter, const Affine& world, double alpha) const override;
+
+  private:
+    Fonts& fonts_;
+    std::string text_, font_;
+    double fontSize_;
+    double wrapWidth_ = 0;
+    TexturePtr texture_;
+};
+
+}  // namespace kelvarro

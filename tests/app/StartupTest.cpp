@@ -1,0 +1,59 @@
+#include "app/GameStartup.h"
+
+#include <gtest/gtest.h>
+
+#include "core/Settings.h"
+#include "lobby/SceneLoadingPage.h"
+#include "runtime/TestApp.h"
+
+namespace kelvarro {
+namespace {
+
+class CountingInterstitials : public InterstitialNetwork {
+  public:
+    std::vector<std::string>* calls;
+    explicit CountingInterstitials(std::vector<std::string>* c) : calls(c) {}
+    void start(const std::string& id, const std::string& signature, const AdListener&) override {
+        calls->push_back("start " + id + " " + signature);
+    }
+    void cacheInterstitial(const std::string& location) override {
+        calls->push_back("interstitial " + location);
+    }
+    void cacheRewardedVideo(const std::string& location) override { calls->push_back("video " + location); }
+};
+
+TEST(Startup, RunsItsStepsInOrderAndOpensTheLoadingPage) {
+    test::LogLines log;
+    AppOptions o;
+    o.headless = true;
+    o.device.country = "de";
+    o.device.wallClockStart = 1'700'000'000;
+    App app(o, log.log());
+    ASSERT_TRUE(app.ok());
+    registerScenes(app);
+    std::vector<std::string> calls;
+    OutsideServices outside;
+    outside.interstitial = std::make_unique<CountingInterstitials>(&calls);
+    MemorySettingsStore store;
+    runStartup(app, outside, store, {"abc", "def", "KEY"});
+
+    EXPECT_EQ(calls, (std::vector<std::string>{"start abc def", "interstitial myCachedInterstitial",
+                                               "video myCachedVideo"}));
+    EXPECT_FALSE(outside.usingAndroidStore);
+    EXPECT_EQ(store.saveCount(), 2u);  // the defaults, then after the country filter
+    EXPECT_EQ(log.count("Default settings created"), 1);
+    EXPECT_EQ(log.count("my country is DE"), 1);
+    EXPECT_TRUE(gameSettings.showAd.get("slotomania"));
+    EXPECT_FALSE(gameSettings.showAd.get("oldVegas"));
+    EXPECT_EQ(gameSettings.firstStartTime.get(), 1'700'000'000);
+    EXPECT_EQ(app.scenes().currentName(), SceneLoadingPage::kName);
+    EXPECT_EQ(app.services().outside, &outside);
+    EXPECT_EQ(app.services().settingsStore, &store);
+
+    app.device().fireResume();
+    EXPECT_EQ(calls.back(), "start abc def");
+    EXPECT_EQ(calls.size(), 4u);
+}
+
+}  // namespace
+}  // namespace kelvarro

@@ -1,0 +1,99 @@
+// Pictures, sounds and the screen mapping.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+
+#include "runtime/TestApp.h"
+
+namespace kelvarro {
+namespace {
+
+void writeSilentWav(const std::filesystem::path& file, int milliseconds) {
+    const std::uint32_t rate = 44100, frames = rate * milliseconds / 1000, bytes = frames * 4;
+    std::ofstream out(file, std::ios::binary);
+    const auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    const auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4), u32(36 + bytes), out.write("WAVEfmt ", 8), u32(16), u16(1), u16(2), u32(rate),
+        u32(rate * 4), u16(4), u16(16), out.write("data", 4), u32(bytes);
+    std::string silence(bytes, '\0');
+    out.write(silence.data(), bytes);
+}
+
+TEST(ScreenMetricsTest, ContentFillsTheScreenAndTheBoardFollowsTheVisibleArea) {
+    struct Case {
+        int w, h;
+        double visibleW, visibleH, xScale, yScale;
+    };
+    for (const Case c : {Case{1280, 720, 480, 270, 0.75, 0.75}, Case{1024, 768, 426.667, 320, 0.6667, 0.8889},
+                         Case{480, 320, 480, 320, 0.75, 0.8889}}) {
+        const ScreenMetrics m = computeMetrics(c.w, c.h);
+        EXPECT_NEAR(m.visibleWidth, c.visibleW, 1e-3) << c.w << "x" << c.h;
+        EXPECT_NEAR(m.visibleHeight, c.visibleH, 1e-3) << c.w << "x" << c.h;
+        const auto board = GlobalVariable::boardSpaceForVisible(m.visibleWidth, m.visibleHeight);
+        EXPECT_NEAR(board.xScale, c.xScale, 1e-4);
+        EXPECT_NEAR(board.yScale, c.yScale, 1e-4);
+        EXPECT_DOUBLE_EQ(board.mScale, std::min(board.xScale, board.yScale));
+        // The content centre is the screen centre.
+        const Point centre = m.toPixels({240, 160});
+        EXPECT_NEAR(centre.x, c.w / 2.0, 1e-9);
+        EXPECT_NEAR(centre.y, c.h / 2.0, 1e-9);
+    }
+}
+
+TEST(ImageStoreTest, AssetPicturesUseTheRecordedDensityAndMissingOnesAPlaceholder) {
+    const auto root = test::tempFolder("density");
+    test::writePng(root / "assets/graphics/coin.png", 64, 32, {255, 0, 0, 255});
+    test::writePng(root / "Default@2x.png", 64, 32, {255, 0, 0, 255});
+    std::ofstream(root / "assets/density.json") << R"({"density": 2})";
+    test::LogLines log;
+    auto app = test::makeApp(log, root);
+    ASSERT_TRUE(app->ok());
+    auto& images = app->graphics().images();
+    const TexturePtr coin = images.load("assets/graphics/coin.png");
+    EXPECT_DOUBLE_EQ(coin->logicalWidth(), 32);
+    EXPECT_DOUBLE_EQ(coin->logicalHeight(), 16);
+    EXPECT_DOUBLE_EQ(images.load("Default@2x.png")->logicalWidth(), 64);  // outside assets/: as stored
+    EXPECT_EQ(images.load("assets/graphics/coin.png"), coin);             // loaded once
+    const TexturePtr missing = images.load("assets/graphics/none.png");
+    const TexturePtr again = images.load("assets/graphics/none.png");
+    EXPECT_TRUE(missing->placeholder);
+    EXPECT_EQ(missing, again);
+    EXPECT_EQ(log.count("missing picture assets/graphics/none.png"), 1);
+    std::ofstream(root / "assets/density.json") << "{broken";
+    EXPECT_DOUBLE_EQ(readDensityFile(root / "assets/density.json"), 1);
+    EXPECT_DOUBLE_EQ(readDensityFile(root / "nothing.json"), 1);
+}
+
+TEST(AudioTest, ChannelsPlayOnTheLoopClockAndNothingPlaysWithTheSoundOff) {
+    const auto root = test::tempFolder("audio");
+    writeSilentWav(root / "beep.wav", 500);
+    test::LogLines log;
+    auto app = test::makeApp(log, root);
+    ASSERT_TRUE(app->ok());
+    bool soundOn = true;
+    app->soundOn = [&] { return soundOn; };
+    Audio& audio = app->audio();
+    if (!audio.deviceOpen())
+        GTEST_SKIP() << "no audio device";
+    auto beep = audio.load("beep.wav");
+    ASSERT_NE(beep->chunk, nullptr);
+    EXPECT_NEAR(beep->lengthMs, 500, 1);
+    audio.play(2, beep);
+    audio.play(1, beep, Audio::kForever);
+    app->advance(400);
+    EXPECT_TRUE(audio.isPlaying(2));
+    app->advance(200);
+    EXPECT_FALSE(audio.isPlaying(2));
+    EXPECT_TRUE(audio.isPlaying(1));
+    audio.stopAll();
+    EXPECT_FALSE(audio.isPlaying(1));
+    soundOn = false;
+    audio.play(3, beep);
+    EXPECT_FALSE(audio.isPlaying(3));
+    audio.play(7, beep);  // no such channel: nothing happens
+    EXPECT_FALSE(audio.isPlaying(7));
+}
+
+}  // namespace
+}  // namespace kelvarro

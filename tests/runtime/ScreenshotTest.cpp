@@ -1,0 +1,101 @@
+// Draws a known scene offscreen and checks its pixels.
+#include <gtest/gtest.h>
+
+#include "runtime/Shapes.h"
+#include "runtime/TestApp.h"
+#include "runtime/Text.h"
+
+namespace kelvarro {
+namespace {
+
+bool near(SDL_Color c, int r, int g, int b, int tolerance = 3) {
+    return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;
+}
+std::string str(SDL_Color c) {
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+}
+
+TEST(Screenshot, KnownSceneLandsOnTheExpectedPixels) {
+    const auto root = test::tempFolder("shot");
+    test::writePng(root / "assets/graphics/green.png", 20, 20, {0, 255, 0, 255});
+    std::ofstream(root / "assets/density.json") << R"({"density": 2})";
+    test::LogLines log;
+    auto app = test::makeApp(log, root);  // 1280 x 720: 8/3 pixels per content unit
+    ASSERT_TRUE(app->ok());
+    Group& stage = app->stage();
+
+    // The board area in red, a 10 x 10 picture (20 px at density 2) scaled 2x at content (60, 60),
+    // half-transparent white over the right half, a blue line, a corner-offset quad.
+    auto board = stage.add<Rect>(640, 360, Color{1, 0, 0, 1});
+    board->setPosition(240, 160);
+    board->setScale(0.75, 0.75);
+    auto picture = stage.add<Image>(app->graphics().images().load("assets/graphics/green.png"));
+    picture->setPosition(60, 60);
+    picture->setScale(2, 2);
+    auto veil = stage.add<Rect>(120, 100, Color{1, 1, 1, 0.5});
+    veil->anchorX = veil->anchorY = 0;
+    veil->setPosition(360, 200);
+    auto line = stage.add<Line>(std::vector<Point>{{150, 250}, {300, 250}}, Color{0, 0, 1, 1}, 6);
+    // A 60 x 60 square whose right corners are pulled 30 units left: it covers only its left half.
+    auto flip = stage.add<Rect>(60, 60, Color{1, 1, 0, 1});
+    flip->anchorX = flip->anchorY = 0;
+    flip->setPosition(150, 60);
+    flip->corners[4] = flip->corners[6] = -30;
+    auto text = stage.add<Text>(app->graphics().fonts(), "LOADING . . .", "Caribbean", 20, Color{1, 1, 1, 1});
+    text->setPosition(240, 120);
+
+    const std::string file =
+        std::getenv("KELVARRO_SHOT") ? std::getenv("KELVARRO_SHOT") : (root / "known.png").string();
+    ASSERT_TRUE(app->screenshot(file));
+    Graphics& g = app->graphics();
+    const auto px = [&](double cx, double cy) {
+        const Point p = g.metrics().toPixels({cx, cy});
+        return g.readPixel(int(p.x), int(p.y));
+    };
+    EXPECT_TRUE(near(px(240, 280), 255, 0, 0)) << str(px(240, 280));
+    EXPECT_TRUE(near(g.readPixel(0, 0), 255, 0, 0)) << "the board fills the visible area";
+    EXPECT_TRUE(near(g.readPixel(1278, 1), 255, 0, 0));
+    EXPECT_TRUE(near(g.readPixel(1, 718), 255, 0, 0));
+    EXPECT_TRUE(near(px(60, 60), 0, 255, 0)) << str(px(60, 60));
+    EXPECT_TRUE(near(px(69, 69), 0, 255, 0)) << "the picture is 20 units wide after scaling";
+    EXPECT_TRUE(near(px(73, 60), 255, 0, 0)) << str(px(73, 60));
+    EXPECT_TRUE(near(px(420, 250), 255, 128, 128)) << str(px(420, 250));
+    EXPECT_TRUE(near(px(225, 250), 0, 0, 255)) << str(px(225, 250));
+    EXPECT_TRUE(near(px(225, 255), 255, 0, 0)) << "the stroke is 6 units wide";
+    EXPECT_TRUE(near(px(160, 90), 255, 255, 0)) << str(px(160, 90));
+    EXPECT_TRUE(near(px(200, 90), 255, 0, 0)) << str(px(200, 90));
+    // Some of the text's pixels are white, inside its box and nowhere outside.
+    int white = 0;
+    for (double x = text->x - text->width() / 2; x < text->x + text->width() / 2; x += 0.5) {
+        white += near(px(x, text->y), 255, 255, 255, 40) ? 1 : 0;
+    }
+    EXPECT_GT(white, 10);
+}
+
+}  // namespace
+}  // namespace kelvarro
+
+namespace kelvarro {
+namespace {
+
+// SDL's software triangles overflow on big textured pieces; the painter splits them.
+TEST(Screenshot, FullScreenTurnedPictureDrawsWithTheSoftwareRenderer) {
+    const auto root = test::tempFolder("shot-big");
+    test::writePng(root / "Default@2x.png", 640, 960, {0, 0, 255, 255});
+    test::LogLines log;
+    auto app = test::makeApp(log, root, 1920, 1080);
+    ASSERT_TRUE(app->ok());
+    ASSERT_EQ(app->graphics().rendererName(), "software");
+    auto launch = app->stage().add<Image>(app->graphics().images().load("Default@2x.png"));
+    launch->setPosition(240, 160);
+    launch->setScale(270.0 / 640, 480.0 / 960);
+    launch->rotation = 270;
+    app->draw();
+    for (auto [x, y] : {std::pair{2, 2}, std::pair{1917, 1077}, std::pair{960, 540}}) {
+        const SDL_Color c = app->graphics().readPixel(x, y);
+        EXPECT_TRUE(near(c, 0, 0, 255)) << x << "," << y << ": " << str(c);
+    }
+}
+
+}  // namespace
+}  // namespace kelvarro

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "runtime/Script.h"
+#include "runtime/TestApp.h"
+#include "runtime/Widgets.h"
+
+namespace kelvarro {
+namespace {
+
+using test::LambdaScene;
+
+class ScriptDriver : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        app = test::makeApp(log);
+        ASSERT_TRUE(app->ok());
+        app->scenes().registerScene("Board", [this](Services& s) {
+            auto scene = std::make_unique<LambdaScene>(s, "Board", nullptr);
+            scene->onCreate = [this](LambdaScene& self, const SceneParams&) { build(self); };
+            return scene;
+        });
+        app->scenes().gotoScene("Board");
+        app->settle();
+    }
+    void build(LambdaScene& scene) {
+        auto add = [&](const std::string& id, Point at, std::function<void()> action) {
+            auto b = scene.view().add<Button>(id, 40, 40, Color{1, 1, 1, 1}, Color{1, 1, 1, 1},
+                                              [action](const TouchEvent& e) {
+                                                  if (e.phase == TouchPhase::Ended)
+                                                      action();
+                                              });
+            b->setPosition(at.x, at.y);
+            return b;
+        };
+        add("Spin", {400, 280}, [this] {
+            app->alerts().show("Insufficient Coins",
+                               "You don't have sufficient coins to make this spin. Get more coins right now!",
+                               {"Next Time", "Get More Now"},
+                               [this](const AlertEvent& e) { answer = e.index; });
+        });
+        add("Off", {100, 280}, [this] { ++offPresses; })->setEnabled(false);
+        add("Centre", {240, 160}, [this] { ++centrePresses; });
+        app->frames().add([this](double) { ++frames; });
+    }
+    int run(const std::string& script) {
+        std::istringstream in(script);
+        ScriptRunner runner(*app, err);
+        return runner.runStream(in);
+    }
+
+    test::LogLines log;
+    std::unique_ptr<App> app;
+    std::ostringstream err;
+    int answer = 0, offPresses = 0, centrePresses = 0, frames = 0;
+};
+
+TEST_F(ScriptDriver, AlertsAreAnsweredThroughTheScriptWhileTheLoopRunsOn) {
+    const auto dir = test::tempFolder("script-alert");
+    const std::string dump = (dir / "state.json").string(), shot = (dir / "alert.png").string();
+    EXPECT_EQ(run("tap Spin\n"
+                  "expect-alert \"Insufficient Coins\"\n"
+                  "tap Centre   # under the alert: ignored\n"
+                  "dump " +
+                  dump + "\n" + "shot " + shot +
+                  "\n"
+                  "wait 500\n"
+                  "alert 2\n"
+                  "quit\n"
+                  "tap Spin\n"),
+              0)
+        << err.str();
+    EXPECT_EQ(answer, 2);
+    EXPECT_EQ(centrePresses, 0);
+    // The shot shows the alert's panel at the screen centre (over the scene's white button).
+    SDL_Surface* picture = IMG_Load(shot.c_str());
+    ASSERT_NE(picture, nullptr);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_RGBA32, 0);
+    const auto* centre = static_cast<const Uint8*>(rgba->pixels) + 300 * rgba->pitch + 640 * 4;
+    EXPECT_NEAR(centre[0], 240, 3);
+    EXPECT_NEAR(centre[2], 242, 3);
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(picture);
+    EXPECT_GE(frames, 15);                 // frames kept running while the alert was open
+    EXPECT_FALSE(app->alerts().isOpen());  // nothing ran after quit
+    std::ifstream in(dump);
+    const auto j = nlohmann::json::parse(in);
+    EXPECT_EQ(j["alert"]["title"], "Insufficient Coins");
+    EXPECT_EQ(j["alert"]["buttons"], (std::vector<std::string>{"Next Time", "Get More Now"}));
+    EXPECT_EQ(j["current"], "Board");
+    ASSERT_EQ(j["buttons"].size(), 3u);
+    EXPECT_EQ(j["buttons"][1]["id"], "Off");
+    EXPECT_EQ(j["buttons"][1]["enabled"], false);
+}
+
+TEST_F(ScriptDriver, FailedExpectationsStopWithTheLineAndReason) {
+    struct Case {
+        std::string script, reason;
+    };
+    for (const Case& c :
+         {Case{"wait 10\nexpect-alert \"Notice\"\n", "script line 2: expected the alert"},
+          Case{"alert 1\n", "no alert is open"}, Case{"tap Nothing\n", "no button \"Nothing\""},
+          Case{"expect-scene SceneMenu\n", "expected scene SceneMenu, the scene is Board"},
+          Case{"tap Spin\nalert 3\n", "has 2 button(s)"}}) {
+        err.str("");
+        app->alerts().dismiss();
+        EXPECT_EQ(run(c.script), 1) << c.script;
+        EXPECT_NE(err.str().find(c.reason), std::string::npos) << err.str();
+    }
+}
+
+TEST_F(ScriptDriver, DisabledButtonsIgnoreTapsAndTapAtUsesBoardUnits) {
+    EXPECT_EQ(run("tap Off\ntapAt 0 0\nexpect-scene Board\n"), 0) << err.str();
+    EXPECT_EQ(offPresses, 0);
+    EXPECT_EQ(centrePresses, 1);
+}
+
+TEST_F(ScriptDriver, HoldKeepsTheButtonDownAndADragAwayCancelsIt) {
+    EXPECT_EQ(run("hold Centre 500\n"), 0) << err.str();
+    EXPECT_EQ(centrePresses, 1);
+    EXPECT_GE(frames, 15);
+    EXPECT_EQ(run("drag 0 0 200 100 300\n"), 0) << err.str();  // starts on Centre, ends far from it
+    EXPECT_EQ(centrePresses, 1);
+    EXPECT_EQ(run("drag 0 0 2 1 100\n"), 0) << err.str();  // stays on it: a press
+    EXPECT_EQ(centrePresses, 2);
+}
+
+TEST(ScriptParse, BadLinesAreRefusedWithAReason) {
+    for (const std::string bad : {"wait", "wait -5", "wait soon", "alert 0", "alert 1.5", "bogus 1", "tap",
+                                  "drag 1 2 3", "expect-alert \"open", "quit now"}) {
+        std::string error;
+        EXPECT_FALSE(parseScriptLine(bad, 1, error).has_value()) << bad;
+        EXPECT_FALSE(error.empty()) << bad;
+    }
+    std::string error;
+    EXPECT_FALSE(parseScriptLine("   # only a comment", 1, error).has_value());
+    EXPECT_TRUE(error.empty());
+    auto c = parseScriptLine("expect-alert \"Free Coins Awarded!\"  # comment", 4, error);
+    ASSERT_TRUE(c.has_value());
+    EXPECT_EQ(c->words, std::vector<std::string>{"Free Coins Awarded!"});
+    auto d = parseScriptLine("drag -100 0 100 0.5 250", 5, error);
+    ASSERT_TRUE(d.has_value());
+    EXPECT_EQ(d->numbers, (std::vector<double>{-100, 0, 100, 0.5, 250}));
+}
+
+TEST_F(ScriptDriver, AFileWithABadLineRunsNothing) {
+    const auto dir = test::tempFolder("script-bad");
+    std::ofstream(dir / "s.txt") << "tap Centre\nwait 10\nwiat 10\n";
+    ScriptRunner runner(*app, err);
+    EXPECT_EQ(runner.runFile((dir / "s.txt").string()), 2);
+    EXPECT_NE(err.str().find(":3: unknown command \"wiat\""), std::string::npos) << err.str();
+    EXPECT_EQ(centrePresses, 0);
+    EXPECT_EQ(runner.runFile((dir / "missing.txt").string()), 2);
+}
+
+}  // namespace
+}  // namespace kelvarro
