@@ -1,6 +1,7 @@
 // kelvarro-sim: the machines' rules from the command line.
 //   eval  one grid through a machine's line evaluation
 //   run   many spins through the whole schedule, with an optional trace
+//   report  the machines' math: exact and simulated returns, plots
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "core/UtilityBasic.h"
 #include "tools/sim/Eval.h"
 #include "tools/sim/Json.h"
+#include "tools/sim/ReportMain.h"
 #include "tools/sim/SimRun.h"
 
 namespace {
@@ -59,6 +61,9 @@ int main(int argc, char** argv) {
     run->add_option("--boost", options.boost, "boost factor 1 to 5")->check(CLI::Range(1, 5));
     run->add_option("--trace", traceFile, "write one JSON line per spin played to this file");
 
+    sim::ReportCommand reportCommand;
+    CLI::App* report = sim::addReportCommand(app, reportCommand);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -68,6 +73,9 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return fail(e.what());
     }
+
+    if (report->parsed())
+        return sim::runReportCommand(reportCommand);
 
     const auto machine = machineFromName(machineName);
     if (!machine)

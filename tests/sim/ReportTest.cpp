@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <numeric>
+#include <string>
+
+#include "tools/sim/ReportOutput.h"
+
+namespace kelvarro::sim {
+namespace {
+
+ReportOptions small(int threads, std::uint64_t seed = 5) {
+    ReportOptions o;
+    o.spins = 12'000;
+    o.career = 5'000;  // two full careers and a short one
+    o.baseUnit = 5'000;
+    o.seed = seed;
+    o.threads = threads;
+    return o;
+}
+
+TEST(Report, SameSeedGivesTheSameJsonWhateverTheThreads) {
+    const std::string one = reportJson(buildReport(small(1))).dump();
+    EXPECT_EQ(reportJson(buildReport(small(3))).dump(), one);
+    EXPECT_EQ(reportJson(buildReport(small(3))).dump(), one);
+    EXPECT_NE(reportJson(buildReport(small(3, 6))).dump(), one);
+}
+
+TEST(Report, ScheduleFiguresAreThoseOfTheSimulatorRun) {
+    ReportOptions o = small(2);
+    o.spins = o.career = 3'000;  // one career per machine
+    const Report report = buildReport(o);
+    for (std::size_t m = 0; m < report.machines.size(); ++m) {
+        const MachineReport& mr = report.machines[m];
+        RunOptions run;
+        run.machine = mr.machine;
+        run.spins = 3'000;
+        run.seed = streamSeed(streamSeed(streamSeed(o.seed, m), 1), 0);
+        const RunSummary s = sim::run(run);
+        EXPECT_EQ(mr.full.won.total(), s.won.total()) << shortName(mr.machine);
+        EXPECT_EQ(mr.full.won.levelUp, s.won.levelUp);
+        EXPECT_EQ(mr.full.coinsBet, s.coinsBet);
+        EXPECT_EQ(mr.full.spinsPlayed, s.spinsPlayed);
+        EXPECT_EQ(mr.full.win.sum, s.won.total());       // the paid spins' chains hold every coin won
+        EXPECT_EQ(mr.full.levels.atMark[0].size(), 1U);  // the one career passed 1,000 paid spins
+    }
+}
+
+TEST(Report, MergesUnitsIntoWholeFigures) {
+    const Report report = buildReport(small(2));
+    for (const MachineReport& m : report.machines) {
+        const BaseResult& b = m.base;
+        const FullResult& f = m.full;
+        EXPECT_EQ(b.lineSum.n, 12'000);
+        EXPECT_EQ(f.win.n, 12'000);
+        ASSERT_EQ(f.careerRtp.size(), 3U);
+        EXPECT_NE(f.careerRtp[0], f.careerRtp[1]);  // every career has a stream of its own
+        // Levels after 1,000 paid spins from all three careers; none reaches 10,000.
+        EXPECT_EQ(f.levels.atMark[0].size(), 3U);
+        EXPECT_TRUE(f.levels.atMark[1].empty());
+        for (int level : f.levels.atMark[0])
+            EXPECT_GT(level, 1);
+        const std::int64_t binned =
+            std::accumulate(f.histogram.counts.begin(), f.histogram.counts.end(), 0LL);
+        EXPECT_EQ(binned, 12'000);
+        ASSERT_FALSE(f.convergence.empty());
+        EXPECT_EQ(f.convergence.back().moments.sum, f.win.sum);
+        EXPECT_EQ(b.convergence.back().moments.n, 12'000);
+        for (int c = 0; c < kColumns; ++c) {
+            const std::int64_t draws = std::accumulate(b.drawn[c].begin(), b.drawn[c].end(), 0LL);
+            EXPECT_EQ(draws, 12'000 * (m.paylines == 50 ? 5 : 4));
+        }
+    }
+}
+
+TEST(WinHistogram, BinsByMultiplesOfTheBet) {
+    WinHistogram h(4000);
+    const int atOneBet = 2 + (0 - WinHistogram::kFirstDecade) * WinHistogram::kPerDecade;
+    struct Case {
+        std::int64_t win;
+        int bin;
+    };
+    const std::array<Case, 6> cases{{
+        {0, 0},
+        {39, 1},                                     // below 0.01 bet
+        {40, 2},                                     // exactly 0.01 bet
+        {3999, atOneBet - 1},                        // just below one bet
+        {4000, atOneBet},                            // one bet
+        {400'000'000'000, WinHistogram::kBins - 1},  // beyond 10^5 bets
+    }};
+    for (const Case& c : cases) {
+        WinHistogram one(4000);
+        one.add(c.win);
+        EXPECT_EQ(one.counts[c.bin], 1) << c.win;
+    }
+    EXPECT_DOUBLE_EQ(WinHistogram::lowerEdge(atOneBet), 1.0);
+}
+
+struct Command {
+    int exitCode;
+    std::string out;
+};
+
+Command runSim(const std::string& arguments) {
+    const std::string line = std::string(KELVARRO_SIM_BINARY) + " " + arguments + " 2>/dev/null";
+    FILE* pipe = popen(line.c_str(), "r");
+    Command result{-1, {}};
+    if (!pipe)
+        return result;
+    std::array<char, 4096> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe))
+        result.out += buffer.data();
+    const int status = pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+TEST(ReportCommand, WritesTheReportFiles) {
+    const auto dir = std::filesystem::temp_directory_path() / "kelvarro-report-test";
+    std::filesystem::remove_all(dir);
+    const Command c = runSim("report --spins 20000 --career 10000 --threads 2 --out " + dir.string());
+    EXPECT_TRUE(c.exitCode == 0 || c.exitCode == 1) << c.exitCode;  // 1: a check missed, by chance
+    EXPECT_NE(c.out.find("| pirate |"), std::string::npos);
+    for (const char* name : {"report.md", "report.json", "pirate-convergence.svg", "pirate-wins.svg",
+                             "jaguar-wins.svg", "deer-convergence.svg"}) {
+        EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ReportCommand, BadInputExitsTwo) {
+    for (const char* arguments :
+         {"report --spins 0", "report --spins many", "report --threads -1", "report --career 0",
+          "report --seed -1", "report --out /proc/no-such-place/x --spins 100"}) {
+        const Command c = runSim(arguments);
+        EXPECT_EQ(c.exitCode, 2) << arguments;
+        EXPECT_EQ(c.out, "") << arguments;
+    }
+}
+
+}  // namespace
+}  // namespace kelvarro::sim
