@@ -64,6 +64,7 @@ TEST(SimEval, BadInputExitsTwoWithNothingOnStdout) {
     }
     EXPECT_EQ(runSim("run --machine pirate --spins -3").exitCode, 2);
     EXPECT_EQ(runSim("run --machine pirate --spins 5 --boost 9").exitCode, 2);
+    EXPECT_EQ(runSim("run --machine pirate --spins 5 --seed -1").exitCode, 2);
 }
 
 TEST(SimRun, TheSameSeedReplaysTheSameTraceByteForByte) {

@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
     run->add_option("--spins", options.spins, "paid spins to play")
         ->required()
         ->check(CLI::NonNegativeNumber);
-    run->add_option("--seed", options.seed, "seed of the gameplay random stream");
+    run->add_option("--seed", options.seed, "seed of the gameplay random stream")
+        ->check(CLI::NonNegativeNumber);
     run->add_option("--line-multiplier", options.lineMultiplier,
                     "coins per payline (100, 200, 500, ... 10000000)");
     run->add_option("--boost", options.boost, "boost factor 1 to 5")->check(CLI::Range(1, 5));
