@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "RunSim.h"
+
 #include <sys/wait.h>
 #include <array>
 #include <cstdio>
@@ -99,24 +101,8 @@ TEST(WinHistogram, BinsByMultiplesOfTheBet) {
     EXPECT_DOUBLE_EQ(WinHistogram::lowerEdge(atOneBet), 1.0);
 }
 
-struct Command {
-    int exitCode;
-    std::string out;
-};
-
-Command runSim(const std::string& arguments) {
-    const std::string line = std::string(KELVARRO_SIM_BINARY) + " " + arguments + " 2>/dev/null";
-    FILE* pipe = popen(line.c_str(), "r");
-    Command result{-1, {}};
-    if (!pipe)
-        return result;
-    std::array<char, 4096> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe))
-        result.out += buffer.data();
-    const int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
+using kelvarro::sim::testing::Command;
+using kelvarro::sim::testing::runSim;
 
 TEST(ReportCommand, WritesTheReportFiles) {
     const auto dir = std::filesystem::temp_directory_path() / "kelvarro-report-test";

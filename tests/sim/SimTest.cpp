@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "RunSim.h"
+
 #include <sys/wait.h>
 #include <array>
 #include <cstdio>
@@ -16,25 +18,8 @@
 namespace kelvarro::sim {
 namespace {
 
-struct Command {
-    int exitCode;
-    std::string out;
-};
-
-// Runs the simulator binary; stderr is dropped, stdout captured.
-Command runSim(const std::string& arguments) {
-    const std::string line = std::string(KELVARRO_SIM_BINARY) + " " + arguments + " 2>/dev/null";
-    FILE* pipe = popen(line.c_str(), "r");
-    Command result{-1, {}};
-    if (!pipe)
-        return result;
-    std::array<char, 4096> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe))
-        result.out += buffer.data();
-    const int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
+using kelvarro::sim::testing::Command;
+using kelvarro::sim::testing::runSim;
 
 TEST(SimEval, PrintsTheEvaluationAsJson) {
     const Command c = runSim("eval --machine deer --grid '1,1,3,4,5;3,3,7,2,2;9,9,9,9,9'");

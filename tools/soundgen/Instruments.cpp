@@ -7,14 +7,6 @@ namespace kelvarro::sound {
 
 namespace {
 
-template <typename Sample>
-Buffer renderFor(double seconds, Sample&& sample) {
-    Buffer out(secondsToSamples(seconds));
-    for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = sample(static_cast<double>(i) / kSampleRate);
-    return out;
-}
-
 // Gate-following amplitude for decaying instruments: the natural decay, cut
 // short by a release once the key is let go.
 double struck(double t, double gate, double halfLife, double release) {

@@ -9,6 +9,15 @@
 
 namespace kelvarro::sound {
 
+// A buffer of `seconds`, each sample taken from sample(time in seconds).
+template <typename Sample>
+Buffer renderFor(double seconds, Sample&& sample) {
+    Buffer out(secondsToSamples(seconds));
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = sample(static_cast<double>(i) / kSampleRate);
+    return out;
+}
+
 // --- pitched ---------------------------------------------------------------
 Voice accordion();      // three reeds tuned a little apart, bellows swell
 Voice bell();           // glockenspiel-like inharmonic partials, long ring

@@ -9,14 +9,6 @@ namespace kelvarro::sound {
 
 namespace {
 
-template <typename Sample>
-Buffer renderFor(double seconds, Sample&& sample) {
-    Buffer out(secondsToSamples(seconds));
-    for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = sample(static_cast<double>(i) / kSampleRate);
-    return out;
-}
-
 // A noise source shared by every hit of one voice: hits differ from each
 // other but the sequence is fixed by the seed.
 std::shared_ptr<Noise> sharedNoise(std::uint64_t seed) {
