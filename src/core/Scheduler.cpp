@@ -64,8 +64,12 @@ TimerId Scheduler::arm(std::uint32_t index) {
 void Scheduler::enqueue(std::uint32_t index) {
     Slot& slot = slots_[index];
     ++slot.queued;
-    queue_.push_back(Entry{slot.due, slot.order, index, slot.queued});
-    std::push_heap(queue_.begin(), queue_.end(), Later{});
+    const Entry entry{slot.due, slot.order, index, slot.queued};
+    // New timers mostly fire last of all, so they mostly go in at the front.
+    auto at = queue_.begin();
+    while (at != queue_.end() && !firesBefore(*at, entry))
+        ++at;
+    queue_.insert(at, entry);
 }
 
 void Scheduler::release(std::uint32_t index) {
@@ -130,11 +134,10 @@ double Scheduler::remaining(TimerId id) const {
 
 void Scheduler::dropStale() const {
     while (!queue_.empty()) {
-        const Entry& top = queue_.front();
+        const Entry& top = queue_.back();
         const Slot& slot = slots_[top.slot];
         if (slot.used && !slot.paused && slot.queued == top.stamp)
             return;
-        std::pop_heap(queue_.begin(), queue_.end(), Later{});
         queue_.pop_back();
     }
 }
@@ -143,15 +146,14 @@ std::optional<double> Scheduler::nextDue() const {
     dropStale();
     if (queue_.empty())
         return std::nullopt;
-    return queue_.front().due;
+    return queue_.back().due;
 }
 
 // Fires the timer on top of the queue; the queue holds no stale entry on top.
 // The callback runs in place and may schedule, cancel, pause or resume
 // anything, its own timer included.
 void Scheduler::fireNext() {
-    const Entry entry = queue_.front();
-    std::pop_heap(queue_.begin(), queue_.end(), Later{});
+    const Entry entry = queue_.back();
     queue_.pop_back();
     if (entry.due > now_)
         now_ = entry.due;
@@ -178,7 +180,7 @@ void Scheduler::fireNext() {
 void Scheduler::advanceTo(double nowMs) {
     for (;;) {
         dropStale();
-        if (queue_.empty() || queue_.front().due > nowMs)
+        if (queue_.empty() || queue_.back().due > nowMs)
             break;
         fireNext();
     }

@@ -82,11 +82,9 @@ class Scheduler {
         std::uint32_t slot;
         std::uint32_t stamp;
     };
-    struct Later {
-        bool operator()(const Entry& a, const Entry& b) const {
-            return a.due != b.due ? a.due > b.due : a.order > b.order;
-        }
-    };
+    static bool firesBefore(const Entry& a, const Entry& b) {
+        return a.due != b.due ? a.due < b.due : a.order < b.order;
+    }
 
     std::uint32_t claim(double delayMs, int iterations);
     TimerId arm(std::uint32_t index);
@@ -119,7 +117,9 @@ class Scheduler {
     };
     Slots slots_;
     std::vector<std::uint32_t> free_;
-    mutable std::vector<Entry> queue_;  // a binary heap, earliest on top
+    // Sorted, the last to fire first: the next one is at the back. The game
+    // and the simulator keep only a handful pending, so a sorted array beats a heap.
+    mutable std::vector<Entry> queue_;
 };
 
 }  // namespace kelvarro
