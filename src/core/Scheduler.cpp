@@ -65,11 +65,15 @@ void Scheduler::enqueue(std::uint32_t index) {
     Slot& slot = slots_[index];
     ++slot.queued;
     const Entry entry{slot.due, slot.order, index, slot.queued};
-    // New timers mostly fire last of all, so they mostly go in at the front.
-    auto at = queue_.begin();
-    while (at != queue_.end() && !firesBefore(*at, entry))
-        ++at;
-    queue_.insert(at, entry);
+    // Insertion into the sorted array, from the back (the next to fire) on:
+    // move every entry that fires before the new one a place further back.
+    queue_.push_back(entry);
+    std::size_t at = queue_.size() - 1;
+    while (at > 0 && firesBefore(queue_[at - 1], entry)) {
+        queue_[at] = queue_[at - 1];
+        --at;
+    }
+    queue_[at] = entry;
 }
 
 void Scheduler::release(std::uint32_t index) {
