@@ -1,41 +1,80 @@
 #include "rules/Evaluation.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
+
 #include <fmt/format.h>
 
 namespace kelvarro {
 namespace {
+
+// Per winning payline, what the evaluation found, until the lists are
+// written in payline order.
+struct Found {
+    std::uint64_t lines = 0;  // bit line - 1
+    std::array<std::uint8_t, kMaxPaylines> cells{};
+    std::array<std::uint8_t, kMaxPaylines> units{};
+    void add(int line, int cellCount, int unitCount) {
+        lines |= std::uint64_t{1} << (line - 1);
+        cells[line - 1] = static_cast<std::uint8_t>(cellCount);
+        units[line - 1] = static_cast<std::uint8_t>(unitCount);
+    }
+};
+
+template <class Visit>
+void forEachFound(const Found& found, Visit&& visit) {
+    for (std::uint64_t rest = found.lines; rest != 0; rest &= rest - 1) {
+        const int index = std::countr_zero(rest);
+        visit(index + 1, found.cells[index], found.units[index]);
+    }
+}
 
 // Title and deer machines: a run of the column-1 symbol, continued by wilds;
 // its length picks the paytable entry from the run of five down.
 int evaluateRuns(SlotRule& rule) {
     const int* grid = rule.endingFrameIndex.flat();
     const int wild = rule.wildIndex;
-    const int lines = rule.paylineCount();
-    int lineSum = 0;
-    for (int line = 1; line <= lines; ++line) {
-        const auto& cells = rule.lineCells[line - 1];
-        const int symbol = grid[cells[0]];
+    Found found;
+    for (int r1 = 0; r1 < rule.visibleRows; ++r1) {
+        const int symbol = grid[Grid::flatIndex(1, r1 + 2)];
         const int shortest = rule.minRun[symbol];
         if (shortest == 0)
             continue;  // scatter, wild and jackpot lines never win
-        int run = 1;
-        while (run < kColumns) {
-            const int cell = grid[cells[run]];
-            if (cell != symbol && cell != wild)
-                break;
-            ++run;
+        for (int r2 = 0; r2 < rule.visibleRows; ++r2) {
+            const int first = rule.startFirst[r1][r2];
+            const int count = rule.startCount[r1][r2];
+            const int second = grid[Grid::flatIndex(2, r2 + 2)];
+            const bool continues = second == symbol || second == wild;
+            for (int k = 0; k < count; ++k) {
+                const int line = rule.linesByStart[first + k];
+                int run = 1;
+                if (continues) {
+                    const auto& cells = rule.lineCells[line - 1];
+                    run = 2;
+                    while (run < kColumns && (grid[cells[run]] == symbol || grid[cells[run]] == wild))
+                        ++run;
+                } else if (shortest > 1) {
+                    break;  // no line of this group gets past column 1
+                }
+                if (run >= shortest)
+                    found.add(line, run, run);
+            }
         }
-        if (run < shortest)
-            continue;
+    }
+    int lineSum = 0;
+    forEachFound(found, [&](int line, int run, int) {
+        const auto& cells = rule.lineCells[line - 1];
+        const int symbol = grid[cells[0]];
         lineSum += rule.payoffTable[symbol - 1].at(6 - run);
         rule.winningLineIndex.push_back(line);
         rule.winningLineNumber.push_back(run);
         for (int column = 1; column <= run; ++column) {
-            const int row = rule.gridRow(line, column);
-            const int shown = grid[cells[column - 1]] == wild ? wild : symbol;
-            rule.winningCells.push_back(WinCell{line, column, row, shown});
+            const int cell = cells[column - 1];
+            const int shown = grid[cell] == wild ? wild : symbol;
+            rule.winningCells.push_back(WinCell{line, column, cell % kMaxGridRows + 1, shown});
         }
-    }
+    });
     return lineSum;
 }
 
@@ -58,45 +97,72 @@ int doubleOf(const SlotRule& rule, int symbol) {
 // Jaguar machine: symbol units along the line, a double counting two of its
 // single; the paytable is indexed by the units.
 int evaluateUnits(SlotRule& rule, const Log& log) {
-    const Grid& grid = rule.endingFrameIndex;
-    int lineSum = 0;
-    for (int line = 1; line <= rule.paylineCount(); ++line) {
-        int symbol = grid.at(1, rule.gridRow(line, 1));
-        if (symbol == rule.scatterIndex || symbol == rule.wildIndex)
+    const int* grid = rule.endingFrameIndex.flat();
+    const int wild = rule.wildIndex;
+    Found found;
+    for (int r1 = 0; r1 < rule.visibleRows; ++r1) {
+        int symbol = grid[Grid::flatIndex(1, r1 + 2)];
+        if (symbol == rule.scatterIndex || symbol == wild)
             continue;
-        int units = 1;
-        int cells = 1;
+        int firstUnits = 1;
         if (const int single = singleOf(rule, symbol); single != 0) {
             symbol = single;
-            units = 2;
+            firstUnits = 2;
         }
         const int symbolDouble = doubleOf(rule, symbol);
-        for (int column = 2; column <= kColumns; ++column) {
-            const int cell = grid.at(column, rule.gridRow(line, column));
-            if (cell == symbol || cell == rule.wildIndex) {
-                units += 1;
-            } else if (symbolDouble != 0 && cell == symbolDouble) {
-                units += 2;
-            } else {
-                break;
+        // Units a cell adds to the run of this symbol; 0 ends the run.
+        const auto unitsOf = [&](int cell) {
+            return cell == symbol || cell == wild ? 1 : symbolDouble != 0 && cell == symbolDouble ? 2 : 0;
+        };
+        const PayRow& pays = rule.payoffTable[symbol - 1];
+        for (int r2 = 0; r2 < rule.visibleRows; ++r2) {
+            const int first = rule.startFirst[r1][r2];
+            const int count = rule.startCount[r1][r2];
+            const int second = unitsOf(grid[Grid::flatIndex(2, r2 + 2)]);
+            if (second == 0) {
+                // Every line of the group stops at column 1.
+                if (pays.at(firstUnits) <= 0)
+                    continue;
+                for (int k = 0; k < count; ++k)
+                    found.add(rule.linesByStart[first + k], 1, firstUnits);
+                continue;
             }
-            ++cells;
+            for (int k = 0; k < count; ++k) {
+                const int line = rule.linesByStart[first + k];
+                const auto& cells = rule.lineCells[line - 1];
+                int units = firstUnits + second;
+                int cellCount = 2;
+                while (cellCount < kColumns) {
+                    const int more = unitsOf(grid[cells[cellCount]]);
+                    if (more == 0)
+                        break;
+                    units += more;
+                    ++cellCount;
+                }
+                if (pays.at(units) > 0)
+                    found.add(line, cellCount, units);
+            }
         }
+    }
+    int lineSum = 0;
+    forEachFound(found, [&](int line, int cellCount, int units) {
+        const auto& cells = rule.lineCells[line - 1];
+        int symbol = grid[cells[0]];
+        if (const int single = singleOf(rule, symbol); single != 0)
+            symbol = single;
         const int payout = rule.payoffTable[symbol - 1].at(units);
-        if (payout <= 0)
-            continue;
         lineSum += payout;
         rule.winningLineIndex.push_back(line);
-        rule.winningLineNumber.push_back(cells);
-        for (int column = 1; column <= cells; ++column) {
-            const int row = rule.gridRow(line, column);
-            rule.winningCells.push_back(WinCell{line, column, row, grid.at(column, row)});
+        rule.winningLineNumber.push_back(cellCount);
+        for (int column = 1; column <= cellCount; ++column) {
+            const int cell = cells[column - 1];
+            rule.winningCells.push_back(WinCell{line, column, cell % kMaxGridRows + 1, grid[cell]});
         }
         if (log.enabled()) {
             log.line(fmt::format("line {} typeIndex {} payout {} totalSameType {} totalSymbol {}", line,
-                                 symbol, payout, units, cells));
+                                 symbol, payout, units, cellCount));
         }
-    }
+    });
     return lineSum;
 }
 

@@ -58,6 +58,12 @@ struct SlotRule {
     // shortest run that pays (0: the symbol never starts a winning line).
     std::array<std::array<std::uint8_t, kColumns>, kMaxPaylines> lineCells{};
     std::array<std::uint8_t, 16> minRun{};
+    // The paylines grouped by the visible rows they cross in columns 1 and 2
+    // (0-based), in payline order within a group: most groups fail at column 2,
+    // so the evaluation decides a whole group with one look at the grid.
+    std::array<std::uint8_t, kMaxPaylines> linesByStart{};
+    std::array<std::array<std::uint8_t, 4>, 4> startFirst{};
+    std::array<std::array<std::uint8_t, 4>, 4> startCount{};
 
     // Per board, filled by each spin.
     int useBoostNumber = 1;
