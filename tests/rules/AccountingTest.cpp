@@ -60,14 +60,20 @@ TEST(Funds, DeductionTakesBetAndBoostGemsAndSaves) {
     EXPECT_EQ(world.saves, 2);
 }
 
+// A context whose every save notes the time and the balance then.
+RuleContext notingBalance(RulesWorld& world, std::vector<std::pair<double, std::int64_t>>& credits) {
+    RuleContext context = world.context();
+    context.saver = [&world, &credits](const GameSettings& s) {
+        credits.emplace_back(world.scheduler.now(), s.totalAmount.get());
+    };
+    return context;
+}
+
 TEST(GradualCredit, EqualStepsAndTheRemainderLast) {
     RulesWorld world;
     world.settings.totalAmount = 0;
     std::vector<std::pair<double, std::int64_t>> credits;
-    RuleContext context = world.context();
-    context.saver = [&](const GameSettings& s) {
-        credits.emplace_back(world.scheduler.now(), s.totalAmount.get());
-    };
+    const RuleContext context = notingBalance(world, credits);
     addCoinsGradually(context, 1005);
     world.drain();
     ASSERT_EQ(credits.size(), 10U);
@@ -97,10 +103,7 @@ TEST(GradualCredit, JackpotSizedCreditAndInterleavedCreditsAddUp) {
     RulesWorld world;
     world.settings.totalAmount = 0;
     std::vector<std::pair<double, std::int64_t>> credits;
-    RuleContext context = world.context();
-    context.saver = [&](const GameSettings& s) {
-        credits.emplace_back(world.scheduler.now(), s.totalAmount.get());
-    };
+    const RuleContext context = notingBalance(world, credits);
     addCoinsGradually(context, 12345, 2000, 50);
     world.drain();
     ASSERT_EQ(credits.size(), 50U);
