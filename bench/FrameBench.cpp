@@ -71,14 +71,14 @@ TexturePtr makeSheet(Graphics& g) {
 }
 
 void bounce(Tweens& tweens, const DisplayPtr& o, int i, bool out) {
-    TweenSpec spec;
-    spec.to.x = out ? 60.0 + i * 7 : 420.0 - i * 3;
-    spec.to.rotation = out ? 360 : 0;
-    spec.to.alpha = out ? 0.4 : 1.0;
-    spec.time = 700 + i * 13;
-    spec.tag = "bench";
-    spec.onComplete = [&tweens, o = o.get(), i, out] { bounce(tweens, o->shared_from_this(), i, !out); };
-    tweens.to(o, std::move(spec));
+    TweenParams params;
+    params.to.x = out ? 60.0 + i * 7 : 420.0 - i * 3;
+    params.to.rotation = out ? 360 : 0;
+    params.to.alpha = out ? 0.4 : 1.0;
+    params.time = 700 + i * 13;
+    params.tag = "bench";
+    params.onComplete = [&tweens, o = o.get(), i, out] { bounce(tweens, o->shared_from_this(), i, !out); };
+    tweens.to(o, std::move(params));
 }
 
 struct Figures {

@@ -26,18 +26,19 @@ class Fonts;
 struct Services;
 
 // A picture path, a list of them, or per button a pair (at rest, pressed).
-using FileSpec = std::variant<std::monostate, std::string, std::vector<std::string>,
-                              std::vector<std::array<std::string, 2>>>;
+using FileChoice = std::variant<std::monostate, std::string, std::vector<std::string>,
+                                std::vector<std::array<std::string, 2>>>;
 // A point, a list of points, or a matrix of points (columns of rows).
-using LocationSpec = std::variant<std::monostate, Point, std::vector<Point>, std::vector<std::vector<Point>>>;
+using LocationChoice =
+    std::variant<std::monostate, Point, std::vector<Point>, std::vector<std::vector<Point>>>;
 
 struct ScalePair {
     double x = 1, y = 1;
 };
 
 struct Props {
-    FileSpec file;
-    LocationSpec location;
+    FileChoice file;
+    LocationChoice location;
     ScalePair scale;
     std::string align;
     bool useRelativeLocation = false;

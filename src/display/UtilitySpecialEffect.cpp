@@ -42,7 +42,7 @@ void UtilitySpecialEffect::setPath(const DisplayPtr& object, const std::vector<P
             duration = *p.segmentTime;
         if (p.easingMethod)
             easing = p.easingMethod;
-        TweenSpec spec;
+        TweenParams spec;
         spec.to.x = base.x + p.x;
         spec.to.y = base.y + p.y;
         spec.to.alpha = p.alpha;
@@ -118,7 +118,7 @@ void UtilitySpecialEffect::shakeObject(const DisplayPtr& object, double duration
         if (!object || shake->over)
             return;
         const double a = shake->rng.uniform(1, 5), b = shake->rng.uniform(1, 3);
-        TweenSpec spec;
+        TweenParams spec;
         spec.to.x = backwards ? shake->x0 - a : shake->x0 + a;
         spec.to.y = backwards ? shake->y0 - b : shake->y0 + b;
         spec.time = 50;
@@ -158,7 +158,7 @@ void UtilitySpecialEffect::risingPass(const std::shared_ptr<Drift>& d, const std
         picture->alpha = d->rng.uniform(3, 8) / 10.0;
     picture->x = d->board.xCenter + d->rng.uniform(-320, 320) * d->board.xScale;
     picture->y = d->board.yCenter - 180 * d->board.yScale;
-    TweenSpec spec;
+    TweenParams spec;
     spec.to.y = d->board.yCenter + 180 * d->board.yScale;
     spec.time = d->rng.uniform(d->minTime, d->maxTime);
     spec.tag = d->tagged ? d->tag : std::string{};

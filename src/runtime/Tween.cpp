@@ -8,18 +8,18 @@ namespace {
 constexpr double kEpsilon = 1e-6;
 }
 
-TweenId Tweens::to(const DisplayPtr& object, TweenSpec spec) {
+TweenId Tweens::to(const DisplayPtr& object, TweenParams params) {
     if (!object)
         return 0;
     Tween t;
     t.id = nextId_++;
     t.object = object;
-    t.to = spec.to;
-    t.startAt = now_ + std::max(0.0, spec.delay);
-    t.time = std::max(0.0, spec.time);
-    t.easing = spec.easing ? spec.easing : easing::linear;
-    t.onComplete = std::move(spec.onComplete);
-    t.tag = std::move(spec.tag);
+    t.to = params.to;
+    t.startAt = now_ + std::max(0.0, params.delay);
+    t.time = std::max(0.0, params.time);
+    t.easing = params.easing ? params.easing : easing::linear;
+    t.onComplete = std::move(params.onComplete);
+    t.tag = std::move(params.tag);
     (advancing_ ? added_ : active_).push_back(std::move(t));
     return nextId_ - 1;
 }

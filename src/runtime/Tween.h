@@ -24,7 +24,7 @@ struct TweenProps {
     std::array<std::optional<double>, 8> corners{};  // x1 y1 .. x4 y4
 };
 
-struct TweenSpec {
+struct TweenParams {
     TweenProps to;
     double time = 500;  // ms
     double delay = 0;   // ms
@@ -42,7 +42,7 @@ class Tweens {
         added_.reserve(64);
     }
 
-    TweenId to(const DisplayPtr& object, TweenSpec spec);
+    TweenId to(const DisplayPtr& object, TweenParams params);
 
     bool cancel(TweenId id);
     void cancelTag(std::string_view tag);

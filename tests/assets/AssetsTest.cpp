@@ -140,12 +140,12 @@ TEST_F(AssetsTest, EverySoundDecodes) {
             continue;
         }
         SCOPED_TRACE(e.path);
-        SDL_AudioSpec spec;
+        SDL_AudioSpec wav;
         Uint8* buffer = nullptr;
         Uint32 length = 0;
-        ASSERT_NE(SDL_LoadWAV(e.path.c_str(), &spec, &buffer, &length), nullptr) << SDL_GetError();
+        ASSERT_NE(SDL_LoadWAV(e.path.c_str(), &wav, &buffer, &length), nullptr) << SDL_GetError();
         EXPECT_GT(length, 0u);
-        EXPECT_GT(spec.freq, 0);
+        EXPECT_GT(wav.freq, 0);
         SDL_FreeWAV(buffer);
     }
 }

@@ -10,8 +10,8 @@ DisplayPtr object() {
     return std::make_shared<Rect>(10, 10, Color{1, 1, 1, 1});
 }
 
-TweenSpec moveX(double x, double time, double delay, std::string tag = {}) {
-    TweenSpec s;
+TweenParams moveX(double x, double time, double delay, std::string tag = {}) {
+    TweenParams s;
     s.to.x = x;
     s.time = time;
     s.delay = delay;
@@ -23,7 +23,7 @@ TEST(Tweens, ReadsStartValuesWhenTheDelayEndsAndLandsExactly) {
     Tweens tweens;
     auto o = object();
     int done = 0;
-    TweenSpec s = moveX(100, 100, 50);
+    TweenParams s = moveX(100, 100, 50);
     s.onComplete = [&] { ++done; };
     tweens.to(o, std::move(s));
     o->x = 20;  // moved before the tween starts: the tween starts from here
@@ -63,7 +63,7 @@ TEST(Tweens, CancelTagStopsRunningAndWaitingTweensWithoutCompletion) {
     auto a = object(), b = object();
     int completions = 0;
     for (auto& o : {a, b}) {
-        TweenSpec s = moveX(100, 100, o == a ? 0 : 500, "spinEffect");
+        TweenParams s = moveX(100, 100, o == a ? 0 : 500, "spinEffect");
         s.onComplete = [&] { ++completions; };
         tweens.to(o, std::move(s));
     }
@@ -80,7 +80,7 @@ TEST(Tweens, CompletionMayChainAndCancel) {
     Tweens tweens;
     auto o = object();
     TweenId second = 0;
-    TweenSpec first = moveX(10, 100, 0);
+    TweenParams first = moveX(10, 100, 0);
     first.onComplete = [&] { second = tweens.to(o, moveX(20, 100, 0)); };
     tweens.to(o, std::move(first));
     tweens.advanceTo(100);
@@ -96,7 +96,7 @@ TEST(Tweens, AnimatesEveryPropertyAndCornersButOnlyThoseGiven) {
     Tweens tweens;
     auto o = object();
     o->y = 7;
-    TweenSpec s;
+    TweenParams s;
     s.to.alpha = 0;
     s.to.xScale = 3;
     s.to.rotation = 90;
@@ -117,7 +117,7 @@ TEST(Tweens, ObjectGoneDropsItsTweenSilently) {
     int completions = 0;
     {
         auto o = object();
-        TweenSpec s = moveX(10, 100, 0);
+        TweenParams s = moveX(10, 100, 0);
         s.onComplete = [&] { ++completions; };
         tweens.to(o, std::move(s));
     }

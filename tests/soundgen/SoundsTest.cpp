@@ -152,14 +152,13 @@ TEST(Sounds, RenderingIsDeterministic) {
 TEST(Sounds, GeneratedFilesDecodeWithSdlAndMatchTheRecipes) {
     for (const auto& e : kSounds) {
         const std::string path = std::string("assets/sound/") + e.name + ".wav";
-        SDL_AudioSpec spec{};
+        SDL_AudioSpec wav{};
         Uint8* data = nullptr;
         Uint32 length = 0;
-        ASSERT_NE(SDL_LoadWAV(path.c_str(), &spec, &data, &length), nullptr)
-            << path << ": " << SDL_GetError();
-        EXPECT_EQ(spec.freq, 44100) << path;
-        EXPECT_EQ(spec.format, AUDIO_S16LSB) << path;
-        EXPECT_EQ(spec.channels, 1) << path;
+        ASSERT_NE(SDL_LoadWAV(path.c_str(), &wav, &data, &length), nullptr) << path << ": " << SDL_GetError();
+        EXPECT_EQ(wav.freq, 44100) << path;
+        EXPECT_EQ(wav.format, AUDIO_S16LSB) << path;
+        EXPECT_EQ(wav.channels, 1) << path;
         const auto& pcm = rendered(e.name);
         EXPECT_EQ(length, pcm.size() * 2) << path;
         EXPECT_TRUE(length == pcm.size() * 2 && std::memcmp(data, pcm.data(), length) == 0)

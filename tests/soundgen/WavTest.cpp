@@ -43,14 +43,14 @@ TEST(SoundWav, SdlDecodesWhatWeEncode) {
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = static_cast<std::int16_t>(i * 61 - 30000);
     const auto bytes = encodeWav(samples, 1, 44100);
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* data = nullptr;
     Uint32 length = 0;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    ASSERT_NE(SDL_LoadWAV_RW(rw, 1, &spec, &data, &length), nullptr) << SDL_GetError();
-    EXPECT_EQ(spec.freq, 44100);
-    EXPECT_EQ(spec.format, AUDIO_S16LSB);
-    EXPECT_EQ(spec.channels, 1);
+    ASSERT_NE(SDL_LoadWAV_RW(rw, 1, &wav, &data, &length), nullptr) << SDL_GetError();
+    EXPECT_EQ(wav.freq, 44100);
+    EXPECT_EQ(wav.format, AUDIO_S16LSB);
+    EXPECT_EQ(wav.channels, 1);
     ASSERT_EQ(length, samples.size() * 2);
     EXPECT_EQ(std::memcmp(data, samples.data(), length), 0);  // the test host is little-endian
     SDL_FreeWAV(data);

@@ -129,8 +129,9 @@ struct Builder {
               << "<feSpecularLighting in=\"soft\" surfaceScale=\"5\" specularConstant=\"" << num(bevel)
               << "\" specularExponent=\"24\" lighting-color=\"#ffffff\" result=\"shine\">"
               << "<feDistantLight azimuth=\"225\" elevation=\"42\"/></feSpecularLighting>"
-              << "<feComposite in=\"shine\" in2=\"SourceAlpha\" operator=\"in\" result=\"specIn\"/>"
-              << "<feComposite in=\"SourceGraphic\" in2=\"specIn\" operator=\"arithmetic\" k1=\"0\" k2=\"1\" "
+              << "<feComposite in=\"shine\" in2=\"SourceAlpha\" operator=\"in\" result=\"shineIn\"/>"
+              << "<feComposite in=\"SourceGraphic\" in2=\"shineIn\" operator=\"arithmetic\" k1=\"0\" "
+                 "k2=\"1\" "
                  "k3=\"1\" k4=\"0\" result=\"lit\"/>";
             top = "lit";
         }
