@@ -228,6 +228,29 @@ ScriptRunner::Step ScriptRunner::execute(const ScriptCommand& c) {
     return Continue;
 }
 
+// Reads and parses the next line that holds a command. False at the end of
+// the stream or on a bad line (then `bad` is set, with the reason reported
+// under `where`).
+bool ScriptRunner::nextCommand(std::istream& in, const std::string& where, int& line, ScriptCommand& command,
+                               bool& bad) {
+    std::string text;
+    while (std::getline(in, text)) {
+        ++line;
+        std::string error;
+        auto parsed = parseScriptLine(text, line, error);
+        if (!error.empty()) {
+            err_ << where << line << ": " << error << '\n';
+            bad = true;
+            return false;
+        }
+        if (parsed) {
+            command = std::move(*parsed);
+            return true;
+        }
+    }
+    return false;
+}
+
 int ScriptRunner::runFile(const std::string& file) {
     std::ifstream in(file);
     if (!in) {
@@ -235,19 +258,12 @@ int ScriptRunner::runFile(const std::string& file) {
         return BadScript;
     }
     std::vector<ScriptCommand> commands;
-    std::string text;
     int line = 0;
-    while (std::getline(in, text)) {
-        ++line;
-        std::string error;
-        auto command = parseScriptLine(text, line, error);
-        if (!error.empty()) {
-            err_ << file << ":" << line << ": " << error << '\n';
-            return BadScript;
-        }
-        if (command)
-            commands.push_back(std::move(*command));
-    }
+    bool bad = false;
+    for (ScriptCommand command; nextCommand(in, file + ":", line, command, bad);)
+        commands.push_back(command);
+    if (bad)
+        return BadScript;
     for (const auto& c : commands) {
         const Step s = execute(c);
         if (s == Stop)
@@ -259,25 +275,16 @@ int ScriptRunner::runFile(const std::string& file) {
 }
 
 int ScriptRunner::runStream(std::istream& in) {
-    std::string text;
     int line = 0;
-    while (std::getline(in, text)) {
-        ++line;
-        std::string error;
-        auto command = parseScriptLine(text, line, error);
-        if (!error.empty()) {
-            err_ << "line " << line << ": " << error << '\n';
-            return BadScript;
-        }
-        if (!command)
-            continue;
-        const Step s = execute(*command);
+    bool bad = false;
+    for (ScriptCommand command; nextCommand(in, "line ", line, command, bad);) {
+        const Step s = execute(command);
         if (s == Stop)
             return Failed;
         if (s == Quit)
             return Ok;
     }
-    return Ok;
+    return bad ? BadScript : Ok;
 }
 
 }  // namespace kelvarro

@@ -43,6 +43,8 @@ class ScriptRunner {
 
   private:
     Step fail(const ScriptCommand& command, const std::string& reason);
+    bool nextCommand(std::istream& in, const std::string& where, int& line, ScriptCommand& command,
+                     bool& bad);
     void waitForTransition();
     App& app_;
     std::ostream& err_;

@@ -4,6 +4,11 @@
 
 namespace kelvarro::sim {
 
+nlohmann::ordered_json winsJson(const WinsBySource& won) {
+    return {{"paidLines", won.paidLines}, {"superSpins", won.superSpins}, {"freeSpins", won.freeSpins},
+            {"jackpot", won.jackpot},     {"levelUp", won.levelUp},       {"total", won.total()}};
+}
+
 nlohmann::ordered_json summaryJson(const RunSummary& s) {
     nlohmann::ordered_json out;
     out["machine"] = shortName(s.options.machine);
@@ -16,9 +21,7 @@ nlohmann::ordered_json summaryJson(const RunSummary& s) {
     out["respinsPlayed"] = s.respinsPlayed;
     out["coinsBet"] = s.coinsBet;
     out["gemsSpent"] = s.gemsSpent;
-    out["coinsWon"] = {{"paidLines", s.won.paidLines}, {"superSpins", s.won.superSpins},
-                       {"freeSpins", s.won.freeSpins}, {"jackpot", s.won.jackpot},
-                       {"levelUp", s.won.levelUp},     {"total", s.won.total()}};
+    out["coinsWon"] = winsJson(s.won);
     out["finalBalance"] = s.finalBalance;
     out["finalGems"] = s.finalGems;
     out["totalScore"] = s.totalScore;

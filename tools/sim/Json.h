@@ -6,6 +6,8 @@
 
 namespace kelvarro::sim {
 
+// Coins won by source, the total last.
+nlohmann::ordered_json winsJson(const WinsBySource& won);
 nlohmann::ordered_json summaryJson(const RunSummary& summary);
 nlohmann::ordered_json traceJson(const SpinRecord& record);
 

@@ -154,29 +154,26 @@ std::string convergenceSvg(const MachineReport& m) {
                 fmt::format("{} machine: return to player as the spins add up (95 % band)", name), "middle",
                 15, "font-weight=\"bold\"");
 
+    // A panel's axes: 200 high, at height y, spanning the series' spin counts.
+    const auto axesAt = [](double y, const Series& data) {
+        return Axes{90,
+                    y,
+                    kWidth - 120,
+                    200,
+                    data.spins.empty() ? 2 : data.spins.front(),
+                    data.spins.empty() ? 3 : data.spins.back(),
+                    0,
+                    1};
+    };
     const Series base = series(m.base.convergence, 1.0 / m.paylines);
-    Axes top{90,
-             70,
-             kWidth - 120,
-             200,
-             base.spins.empty() ? 2 : base.spins.front(),
-             base.spins.empty() ? 3 : base.spins.back(),
-             0,
-             1};
+    const Axes top = axesAt(70, base);
     out += panel(top, base, 100 * m.base.exact.value(),
                  fmt::format("exact {:.4f} %", 100 * m.base.exact.value()), "random generator alone",
                  name + "-base", "#d9741a");
 
     const Series full = series(m.full.convergence, 1.0 / static_cast<double>(m.bet));
     const double final = full.rtp.empty() ? 0 : full.rtp.back();
-    Axes bottom{90,
-                370,
-                kWidth - 120,
-                200,
-                full.spins.empty() ? 2 : full.spins.front(),
-                full.spins.empty() ? 3 : full.spins.back(),
-                0,
-                1};
+    const Axes bottom = axesAt(370, full);
     out += panel(bottom, full, final, fmt::format("final {:.3f} %", final),
                  "whole schedule, per paid spin (careers end to end)", name + "-full", "#2166ac");
     out += "</svg>\n";

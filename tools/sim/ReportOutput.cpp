@@ -7,6 +7,7 @@
 #include <fstream>
 #include <numeric>
 
+#include "tools/sim/Json.h"
 #include "tools/sim/Plot.h"
 
 namespace kelvarro::sim {
@@ -95,9 +96,7 @@ ordered_json fullJson(const MachineReport& m, const ReportOptions& options) {
     out["freeSpinsPlayed"] = f.freeSpinsPlayed;
     out["respinsPlayed"] = f.respinsPlayed;
     out["coinsBet"] = f.coinsBet;
-    out["coinsWon"] = {{"paidLines", f.won.paidLines},   {"freeSpins", f.won.freeSpins},
-                       {"superSpins", f.won.superSpins}, {"jackpot", f.won.jackpot},
-                       {"levelUp", f.won.levelUp},       {"total", f.won.total()}};
+    out["coinsWon"] = winsJson(f.won);
     out["rtp"] = ratio(f.won.total(), f.coinsBet);
     out["interval95"] = intervalJson(f.interval(m.bet));
     out["careerInterval95"] = intervalJson(f.careerInterval());
