@@ -52,7 +52,7 @@ class Callback {
     struct Ops {
         void (*invoke)(void*);
         void (*move)(void* to, void* from);  // leaves `from` destroyed
-        void (*destroy)(void*);
+        void (*destroy)(void*);              // null when there is nothing to destroy
     };
     template <class Fn>
     static constexpr Ops inlineOps{
@@ -61,7 +61,7 @@ class Callback {
             ::new (to) Fn(std::move(*static_cast<Fn*>(from)));
             static_cast<Fn*>(from)->~Fn();
         },
-        [](void* p) { static_cast<Fn*>(p)->~Fn(); },
+        std::is_trivially_destructible_v<Fn> ? nullptr : +[](void* p) { static_cast<Fn*>(p)->~Fn(); },
     };
     template <class Fn>
     static constexpr Ops heapOps{
@@ -92,7 +92,8 @@ class Callback {
     }
     void reset() {
         if (ops_) {
-            ops_->destroy(storage_);
+            if (ops_->destroy)
+                ops_->destroy(storage_);
             ops_ = nullptr;
         }
     }

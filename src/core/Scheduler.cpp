@@ -35,10 +35,9 @@ const Scheduler::Slot* Scheduler::find(TimerId id) const {
 }
 
 std::uint32_t Scheduler::claim(double delayMs, int iterations) {
-    std::uint32_t index;
-    if (!free_.empty()) {
-        index = free_.back();
-        free_.pop_back();
+    std::uint32_t index = firstFree_;
+    if (index != kNoSlot) {
+        firstFree_ = slots_[index].nextFree;
     } else {
         index = slots_.add();
     }
@@ -57,42 +56,63 @@ std::uint32_t Scheduler::claim(double delayMs, int iterations) {
 }
 
 TimerId Scheduler::arm(std::uint32_t index) {
-    enqueue(index);
-    return makeId(index, slots_[index].generation);
+    const Slot& slot = slots_[index];
+    enqueue(Entry{slot.due, slot.order, index});
+    return makeId(index, slot.generation);
 }
 
-void Scheduler::enqueue(std::uint32_t index) {
-    Slot& slot = slots_[index];
-    ++slot.queued;
-    const Entry entry{slot.due, slot.order, index, slot.queued};
-    // Insertion into the sorted array, from the back (the next to fire) on:
-    // move every entry that fires before the new one a place further back.
+void Scheduler::enqueue(const Entry& entry) {
     queue_.push_back(entry);
-    std::size_t at = queue_.size() - 1;
-    while (at > 0 && firesBefore(queue_[at - 1], entry)) {
-        queue_[at] = queue_[at - 1];
-        --at;
-    }
-    queue_[at] = entry;
+    resort(queue_.size() - 1);
 }
 
-void Scheduler::release(std::uint32_t index) {
+// Moves the entry at `at` towards the front past every entry that fires
+// before it; the rest of the queue is sorted.
+void Scheduler::resort(std::size_t at) {
+    Entry* const first = queue_.data();
+    Entry* place = first + at;
+    const Entry entry = *place;
+    while (place != first && firesBefore(place[-1], entry)) {
+        *place = place[-1];
+        --place;
+    }
+    *place = entry;
+}
+
+void Scheduler::unqueue(std::uint32_t index) {
+    for (std::size_t i = queue_.size(); i-- > 0;) {
+        if (queue_[i].slot == index) {
+            queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+    }
+}
+
+// No longer pending from here on; the slot itself is recycled once its
+// callback is not running.
+void Scheduler::retire(std::uint32_t index) {
     Slot& slot = slots_[index];
     slot.used = false;
     ++slot.generation;
-    ++slot.queued;  // any queued entry goes stale
     --live_;
-    // A running callback is let go of once it returns.
-    if (slot.firing)
-        return;
+    if (!slot.firing)
+        recycle(index);
+}
+
+void Scheduler::recycle(std::uint32_t index) {
+    Slot& slot = slots_[index];
     slot.callback = nullptr;
-    free_.push_back(index);
+    slot.nextFree = firstFree_;
+    firstFree_ = index;
 }
 
 bool Scheduler::cancel(TimerId id) {
-    if (!find(id))
+    Slot* slot = find(id);
+    if (!slot)
         return false;
-    release(indexOf(id));
+    if (!slot->paused)
+        unqueue(indexOf(id));
+    retire(indexOf(id));
     return true;
 }
 
@@ -101,11 +121,11 @@ double Scheduler::pause(TimerId id) {
     if (!slot)
         return -1;
     if (!slot->paused) {
+        unqueue(indexOf(id));
         slot->paused = true;
-        slot->remainingWhenPaused = slot->due > now_ ? slot->due - now_ : 0;
-        ++slot->queued;  // its queued entry goes stale
+        slot->due = slot->due > now_ ? slot->due - now_ : 0;
     }
-    return slot->remainingWhenPaused;
+    return slot->due;
 }
 
 bool Scheduler::resume(TimerId id) {
@@ -113,8 +133,8 @@ bool Scheduler::resume(TimerId id) {
     if (!slot || !slot->paused)
         return false;
     slot->paused = false;
-    slot->due = now_ + slot->remainingWhenPaused;
-    enqueue(indexOf(id));
+    slot->due = now_ + slot->due;
+    enqueue(Entry{slot->due, slot->order, indexOf(id)});
     return true;
 }
 
@@ -132,81 +152,62 @@ double Scheduler::remaining(TimerId id) const {
     if (!slot)
         return -1;
     if (slot->paused)
-        return slot->remainingWhenPaused;
+        return slot->due;
     return slot->due > now_ ? slot->due - now_ : 0;
 }
 
-void Scheduler::dropStale() const {
-    while (!queue_.empty()) {
-        const Entry& top = queue_.back();
-        const Slot& slot = slots_[top.slot];
-        if (slot.used && !slot.paused && slot.queued == top.stamp)
-            return;
-        queue_.pop_back();
-    }
-}
-
 std::optional<double> Scheduler::nextDue() const {
-    dropStale();
     if (queue_.empty())
         return std::nullopt;
     return queue_.back().due;
 }
 
-// Fires the timer on top of the queue; the queue holds no stale entry on top.
-// The callback runs in place and may schedule, cancel, pause or resume
-// anything, its own timer included.
+// Fires the timer at the back of the queue. The callback runs in place and
+// may schedule, cancel, pause or resume anything, its own timer included.
 void Scheduler::fireNext() {
-    const Entry entry = queue_.back();
-    queue_.pop_back();
-    if (entry.due > now_)
-        now_ = entry.due;
+    Entry& next = queue_.back();
+    const double due = next.due;
+    if (due > now_)
+        now_ = due;
 
-    const std::uint32_t index = entry.slot;
+    const std::uint32_t index = next.slot;
     Slot& slot = slots_[index];
     slot.firing = true;
     if (slot.iterationsLeft == 1) {
-        release(index);  // fired its last time: no longer pending from here on
+        queue_.pop_back();
+        retire(index);  // fired its last time: no longer pending from here on
     } else {
+        // Its entry moves to the next due time; usually it stays the next to fire.
         if (slot.iterationsLeft > 1)
             --slot.iterationsLeft;
-        slot.due = entry.due + slot.delay;
-        enqueue(index);
+        slot.due = due + slot.delay;
+        next.due = slot.due;
+        resort(queue_.size() - 1);
     }
     slot.callback();
     slot.firing = false;
-    if (!slot.used) {
-        slot.callback = nullptr;
-        free_.push_back(index);
-    }
+    if (!slot.used)
+        recycle(index);
 }
 
 void Scheduler::advanceTo(double nowMs) {
-    for (;;) {
-        dropStale();
-        if (queue_.empty() || queue_.back().due > nowMs)
-            break;
+    while (!queue_.empty() && queue_.back().due <= nowMs)
         fireNext();
-    }
     if (nowMs > now_)
         now_ = nowMs;
 }
 
 void Scheduler::drain() {
-    for (;;) {
-        dropStale();
-        if (queue_.empty())
-            return;
+    while (!queue_.empty())
         fireNext();
-    }
 }
 
 void Scheduler::clear() {
+    queue_.clear();
     for (std::uint32_t i = 0; i < slots_.size(); ++i) {
         if (slots_[i].used)
-            release(i);
+            retire(i);
     }
-    queue_.clear();
 }
 
 }  // namespace kelvarro

@@ -63,24 +63,24 @@ class Scheduler {
     void clear();
 
   private:
+    static constexpr std::uint32_t kNoSlot = 0xffffffffU;
     struct Slot {
+        Callback callback;
         double delay = 0;
-        double due = 0;
-        double remainingWhenPaused = 0;
+        double due = 0;           // while paused: the time that was left
         std::uint64_t order = 0;  // ties fire in the order timers were first scheduled
         std::uint32_t generation = 1;
-        std::uint32_t queued = 0;  // stamp of the queue entry that is current
-        int iterationsLeft = 1;    // kEndless: forever
+        std::uint32_t nextFree = kNoSlot;
+        int iterationsLeft = 1;  // kEndless: forever
         bool used = false;
         bool paused = false;
         bool firing = false;  // its callback is running right now
-        Callback callback;
     };
+    // A running timer has exactly one entry in the queue; a paused one has none.
     struct Entry {
         double due;
         std::uint64_t order;
         std::uint32_t slot;
-        std::uint32_t stamp;
     };
     static bool firesBefore(const Entry& a, const Entry& b) {
         return a.due != b.due ? a.due < b.due : a.order < b.order;
@@ -90,9 +90,11 @@ class Scheduler {
     TimerId arm(std::uint32_t index);
     Slot* find(TimerId id);
     const Slot* find(TimerId id) const;
-    void enqueue(std::uint32_t index);
-    void release(std::uint32_t index);
-    void dropStale() const;
+    void enqueue(const Entry& entry);
+    void resort(std::size_t at);
+    void unqueue(std::uint32_t index);
+    void retire(std::uint32_t index);
+    void recycle(std::uint32_t index);
     void fireNext();
 
     double now_ = 0;
@@ -116,10 +118,10 @@ class Scheduler {
         std::uint32_t size_ = 0;
     };
     Slots slots_;
-    std::vector<std::uint32_t> free_;
+    std::uint32_t firstFree_ = kNoSlot;  // free slots, linked through nextFree
     // Sorted, the last to fire first: the next one is at the back. The game
     // and the simulator keep only a handful pending, so a sorted array beats a heap.
-    mutable std::vector<Entry> queue_;
+    std::vector<Entry> queue_;
 };
 
 }  // namespace kelvarro

@@ -23,10 +23,18 @@ void accrueJackpot(const RuleContext& context, std::int64_t bet) {
     if (share <= 0)
         return;
     const std::int64_t step = share / 5;
+    const std::int64_t rest = share - 4 * step;
     const RuleContext* target = &context;
+    // One timer for the five steps: the fifth, the remainder, follows the
+    // fourth at the same moment.
     context.scheduler.schedule(
-        60, [target, step] { addToPot(*target, step); }, 4);
-    context.scheduler.schedule(240, [target, rest = share - 4 * step] { addToPot(*target, rest); });
+        60,
+        [target, step, rest, left = 4]() mutable {
+            addToPot(*target, step);
+            if (--left == 0)
+                addToPot(*target, rest);
+        },
+        4);
 }
 
 int countJackpotSymbols(const SlotRule& rule) {

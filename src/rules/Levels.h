@@ -11,4 +11,16 @@ int levelForScore(double score);
 int addSpinScore(const RuleContext& context, std::int64_t bet, int levelBefore);
 std::int64_t computeLevelUpBonus(int level);
 
+// The same for one machine's run of spins: the bet and the level seldom
+// change, so the increment is worked out again only when one of them does.
+class SpinScore {
+  public:
+    int add(const RuleContext& context, std::int64_t bet, int levelBefore);
+
+  private:
+    std::int64_t bet_ = 0;
+    int level_ = 0;
+    double increment_ = 0;
+};
+
 }  // namespace kelvarro

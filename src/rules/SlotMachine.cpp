@@ -5,7 +5,6 @@
 
 #include "rules/Evaluation.h"
 #include "rules/Generators.h"
-#include "rules/Levels.h"
 
 namespace kelvarro {
 
@@ -151,7 +150,7 @@ PayoutReport SlotMachine::checkPayout() {
     spinRuntime.lastWin = report.win;
 
     if (!spinSetting.isFreespin) {
-        level = addSpinScore(context_, report.totalBet, report.levelBefore);
+        level = spinScore_.add(context_, report.totalBet, report.levelBefore);
         report.level = level;
     }
 

@@ -8,6 +8,7 @@
 
 #include "rules/Accounting.h"
 #include "rules/Jackpot.h"
+#include "rules/Levels.h"
 #include "rules/RuleContext.h"
 #include "rules/Schedule.h"
 #include "rules/SlotRule.h"
@@ -111,6 +112,7 @@ class SlotMachine {
 
     const RuleContext& context_;
     JackpotStep jackpotStep_;
+    SpinScore spinScore_;
     bool fundsTest_ = true;
 };
 
