@@ -13,8 +13,9 @@ namespace {
 // written in payline order.
 struct Found {
     std::uint64_t lines = 0;  // bit line - 1
-    std::array<std::uint8_t, kMaxPaylines> cells{};
-    std::array<std::uint8_t, kMaxPaylines> units{};
+    // Only the entries of the lines in `lines` are ever read.
+    std::array<std::uint8_t, kMaxPaylines> cells;
+    std::array<std::uint8_t, kMaxPaylines> units;
     void add(int line, int cellCount, int unitCount) {
         lines |= std::uint64_t{1} << (line - 1);
         cells[line - 1] = static_cast<std::uint8_t>(cellCount);
@@ -31,35 +32,35 @@ void forEachFound(const Found& found, Visit&& visit) {
 }
 
 // Title and deer machines: a run of the column-1 symbol, continued by wilds;
-// its length picks the paytable entry from the run of five down.
+// its length picks the paytable entry from the run of five down. The
+// paylines starting on one row are followed together, as a bit set.
 int evaluateRuns(SlotRule& rule) {
     const int* grid = rule.endingFrameIndex.flat();
     const int wild = rule.wildIndex;
+    const int rows = rule.visibleRows;
+    // Per column, the visible rows (bit r) that each symbol id fills.
+    std::array<std::array<std::uint8_t, 16>, kColumns> rowsOf{};
+    for (int column = 2; column <= kColumns; ++column) {
+        for (int r = 0; r < rows; ++r)
+            rowsOf[column - 1][grid[Grid::flatIndex(column, r + 2)]] |= static_cast<std::uint8_t>(1U << r);
+    }
     Found found;
-    for (int r1 = 0; r1 < rule.visibleRows; ++r1) {
+    for (int r1 = 0; r1 < rows; ++r1) {
         const int symbol = grid[Grid::flatIndex(1, r1 + 2)];
         const int shortest = rule.minRun[symbol];
         if (shortest == 0)
             continue;  // scatter, wild and jackpot lines never win
-        for (int r2 = 0; r2 < rule.visibleRows; ++r2) {
-            const int first = rule.startFirst[r1][r2];
-            const int count = rule.startCount[r1][r2];
-            const int second = grid[Grid::flatIndex(2, r2 + 2)];
-            const bool continues = second == symbol || second == wild;
-            for (int k = 0; k < count; ++k) {
-                const int line = rule.linesByStart[first + k];
-                int run = 1;
-                if (continues) {
-                    const auto& cells = rule.lineCells[line - 1];
-                    run = 2;
-                    while (run < kColumns && (grid[cells[run]] == symbol || grid[cells[run]] == wild))
-                        ++run;
-                } else if (shortest > 1) {
-                    break;  // no line of this group gets past column 1
-                }
-                if (run >= shortest)
-                    found.add(line, run, run);
-            }
+        // reaches[k]: the paylines from this cell whose run reaches column k + 1.
+        std::array<std::uint64_t, kColumns> reaches{};
+        reaches[0] = rule.linesThrough[0][1U << r1];
+        for (int c = 1; c < kColumns; ++c)
+            reaches[c] = reaches[c - 1] & rule.linesThrough[c][rowsOf[c][symbol] | rowsOf[c][wild]];
+        for (std::uint64_t wins = reaches[shortest - 1]; wins != 0; wins &= wins - 1) {
+            const int bit = std::countr_zero(wins);
+            int run = shortest;
+            while (run < kColumns && (reaches[run] >> bit & 1) != 0)
+                ++run;
+            found.add(bit + 1, run, run);
         }
     }
     int lineSum = 0;

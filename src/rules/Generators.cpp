@@ -50,11 +50,14 @@ int pickSymbol(const SlotRule& rule, Rng& rng, int column, int /*row*/) {
 void generateRandomResult(SlotRule& rule, Rng& rng) {
     Grid& grid = rule.endingFrameIndex;
     const int rows = grid.rows();
+    // Draws from a local copy of the generator, which the compiler can keep
+    // in registers; it is handed back at the end.
+    Rng draws = rng;
     // Same draws as pickSymbol, cell by cell in the same order, with the
     // machine and column decided once per column.
     auto fill = [&](int column, int lo, int hi, int replaced, int by) {
         for (int row = 1; row <= rows; ++row) {
-            const int symbol = rng.uniform(lo, hi);
+            const int symbol = draws.uniform(lo, hi);
             grid.at(column, row) = symbol == replaced ? by : symbol;
         }
     };
@@ -65,20 +68,21 @@ void generateRandomResult(SlotRule& rule, Rng& rng) {
             fill(3, 1, rule.normalTotal + 2, 0, 0);
             fill(4, 2, 10, rule.scatterIndex, rule.wildIndex);
             fill(5, rule.superIndex + 1, rule.normalTotal, 0, 0);
-            return;
+            break;
         case MachineId::Jaguar:
             for (int column = 1; column <= kColumns; ++column) {
                 fill(column, 1, rule.regularTotal + 1, column >= 4 ? rule.scatterIndex : 0, rule.wildIndex);
             }
-            return;
+            break;
         case MachineId::Deer:
             fill(1, 1, 9, 0, 0);
             fill(2, 1, 10, 0, 0);
             fill(3, 1, 10, 0, 0);
             fill(4, 1, 8, 8, rule.wildIndex);
             fill(5, 1, 8, 8, rule.wildIndex);
-            return;
+            break;
     }
+    rng = draws;
 }
 
 void generateScatterResult(SlotRule& rule, Rng& rng) {

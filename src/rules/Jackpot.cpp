@@ -60,10 +60,6 @@ std::int64_t awardJackpot(const RuleContext& context) {
     return win;
 }
 
-void JackpotStep::after(double delay, Scheduler::Callback callback) {
-    timers_[timerCount_++] = context_->scheduler.schedule(delay, std::move(callback));
-}
-
 void JackpotStep::run(const RuleContext& context, const SlotRule& rule, JackpotPresenter* presenter) {
     cancel();
     context_ = &context;
@@ -75,22 +71,31 @@ void JackpotStep::run(const RuleContext& context, const SlotRule& rule, JackpotP
     const int count = countJackpotSymbols(rule);
     if (presenter_)
         presenter_->jackpotSymbolsCounted(count);
-    const double delay = JackpotTiming::collectDelay;
-    if (count == 0) {
-        after(delay, [this] { award(); });
-        return;
+    // The collection goes in beats of collectDelay: with symbols they fly on
+    // the first beat, are added on the second and the award follows on the
+    // third; without any, the award follows on the first.
+    const int beats = count == 0 ? 1 : 3;
+    after(
+        JackpotTiming::collectDelay,
+        [this, count, beat = 4 - beats]() mutable { collectBeat(beat++, count); }, beats);
+}
+
+void JackpotStep::collectBeat(int beat, int count) {
+    switch (beat) {
+        case 1:
+            if (presenter_)
+                presenter_->jackpotSymbolsFly(count);
+            return;
+        case 2:
+            // Saved at once: a quit before the next save would lose the player's symbols.
+            context_->settings.pirateJackpot.number += count;
+            context_->settings.pirateJackpot.present = true;
+            context_->saveSettings();
+            return;
+        default:
+            award();
+            return;
     }
-    after(delay, [this, count] {
-        if (presenter_)
-            presenter_->jackpotSymbolsFly(count);
-    });
-    after(2 * delay, [this, count] {
-        // Saved at once: a quit before the next save would lose the player's symbols.
-        context_->settings.pirateJackpot.number += count;
-        context_->settings.pirateJackpot.present = true;
-        context_->saveSettings();
-    });
-    after(3 * delay, [this] { award(); });
 }
 
 void JackpotStep::award() {

@@ -5,6 +5,7 @@
 // hears of each moment so the board can show it.
 #include <array>
 #include <cstdint>
+#include <utility>
 
 #include "rules/RuleContext.h"
 #include "rules/SlotRule.h"
@@ -53,9 +54,13 @@ class JackpotStep {
     bool running() const { return running_; }
 
   private:
+    void collectBeat(int beat, int count);
     void award();
     void finish();
-    void after(double delay, Scheduler::Callback callback);
+    template <class F>
+    void after(double delay, F&& callback, int iterations = 1) {
+        timers_[timerCount_++] = context_->scheduler.schedule(delay, std::forward<F>(callback), iterations);
+    }
 
     const RuleContext* context_ = nullptr;
     JackpotPresenter* presenter_ = nullptr;

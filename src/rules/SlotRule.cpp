@@ -129,6 +129,15 @@ SlotRule makeSlotRule(MachineId machine) {
                 static_cast<std::uint8_t>(Grid::flatIndex(column, rule.gridRow(line, column)));
         }
     }
+    for (int line = 1; line <= rule.paylineCount(); ++line) {
+        for (int column = 1; column <= kColumns; ++column) {
+            const int row = rule.gridRow(line, column) - 2;
+            for (unsigned rows = 0; rows < 16; ++rows) {
+                if (rows >> row & 1)
+                    rule.linesThrough[column - 1][rows] |= std::uint64_t{1} << (line - 1);
+            }
+        }
+    }
     int grouped = 0;
     for (int r1 = 0; r1 < rule.visibleRows; ++r1) {
         for (int r2 = 0; r2 < rule.visibleRows; ++r2) {

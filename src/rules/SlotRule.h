@@ -58,9 +58,13 @@ struct SlotRule {
     // shortest run that pays (0: the symbol never starts a winning line).
     std::array<std::array<std::uint8_t, kColumns>, kMaxPaylines> lineCells{};
     std::array<std::uint8_t, 16> minRun{};
+    // Paylines as bit sets (bit line - 1), for the runs of the title and deer
+    // machines: per column and set of visible rows (bit r, 0-based), the
+    // paylines crossing that column in one of those rows.
+    std::array<std::array<std::uint64_t, 16>, kColumns> linesThrough{};
     // The paylines grouped by the visible rows they cross in columns 1 and 2
     // (0-based), in payline order within a group: most groups fail at column 2,
-    // so the evaluation decides a whole group with one look at the grid.
+    // so the jaguar evaluation decides a whole group with one look at the grid.
     std::array<std::uint8_t, kMaxPaylines> linesByStart{};
     std::array<std::array<std::uint8_t, 4>, 4> startFirst{};
     std::array<std::array<std::uint8_t, 4>, 4> startCount{};
