@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/GlobalVariable.h"
 
@@ -22,6 +23,20 @@ int addScore(const RuleContext& context, double increment) {
     context.saveSettings();
     return levelForScore(context.settings.totalScore);
 }
+
+// The highest score whose level is at most `level`. The division in
+// levelForScore rounds monotonically, so a few steps from level x ratio
+// find the exact boundary.
+double topScoreOf(int level) {
+    const double ratio = GlobalVariable::scoreToLevelRatio;
+    constexpr double up = std::numeric_limits<double>::infinity();
+    double score = level * ratio;
+    while (score / ratio > level)
+        score = std::nextafter(score, -up);
+    while (std::nextafter(score, up) / ratio <= level)
+        score = std::nextafter(score, up);
+    return score;
+}
 }  // namespace
 
 int addSpinScore(const RuleContext& context, std::int64_t bet, int levelBefore) {
@@ -29,12 +44,21 @@ int addSpinScore(const RuleContext& context, std::int64_t bet, int levelBefore) 
 }
 
 int SpinScore::add(const RuleContext& context, std::int64_t bet, int levelBefore) {
-    if (bet != bet_ || levelBefore != level_) {
+    if (bet != bet_ || levelBefore != incrementLevel_) {
         bet_ = bet;
-        level_ = levelBefore;
+        incrementLevel_ = levelBefore;
         increment_ = scoreIncrement(bet, levelBefore);
     }
-    return addScore(context, increment_);
+    context.settings.totalScore += increment_;
+    context.saveSettings();
+    const double score = context.settings.totalScore;
+    // The level stays the same while the score is within its bounds.
+    if (!(score > levelFloor_ && score <= levelTop_)) {
+        level_ = levelForScore(score);
+        levelFloor_ = level_ == 1 ? -std::numeric_limits<double>::infinity() : topScoreOf(level_ - 1);
+        levelTop_ = topScoreOf(level_);
+    }
+    return level_;
 }
 
 std::int64_t computeLevelUpBonus(int level) {

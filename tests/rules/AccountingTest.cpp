@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "RulesFixture.h"
@@ -151,6 +152,39 @@ TEST(Levels, ScoreLevelAndBonus) {
     for (level = 1; level == 1; ++spins)
         level = addSpinScore(deer.context(), 3000, 1);
     EXPECT_EQ(spins, 13);
+}
+
+// The remembered increment and level bounds must give exactly what the plain
+// computation gives, also for scores an ulp either side of a level boundary
+// and for a score set from outside between spins (a loaded record).
+TEST(Levels, SpinScoreMatchesThePlainComputation) {
+    const double boundary = 300;
+    const std::vector<double> starts{0,
+                                     std::nextafter(boundary, 0) - std::log(4000.0) / (1 + 4 * std::log(3.0)),
+                                     boundary - std::log(4000.0) / (1 + 4 * std::log(3.0)),
+                                     std::nextafter(boundary, 0),
+                                     boundary,
+                                     std::nextafter(boundary, 1000),
+                                     1e6};
+    for (const double start : starts) {
+        RulesWorld plain, remembered;
+        plain.settings.totalScore = start;
+        remembered.settings.totalScore = start;
+        SpinScore score;
+        int plainLevel = levelForScore(start), rememberedLevel = plainLevel;
+        for (int spin = 0; spin < 200; ++spin) {
+            if (spin == 100) {  // the record changes under the cache
+                plain.settings.totalScore = start / 2;
+                remembered.settings.totalScore = start / 2;
+            }
+            const std::int64_t bet = spin < 50 ? 4000 : 8000;
+            plainLevel = addSpinScore(plain.context(), bet, plainLevel);
+            rememberedLevel = score.add(remembered.context(), bet, rememberedLevel);
+            ASSERT_EQ(rememberedLevel, plainLevel) << "start " << start << ", spin " << spin;
+            ASSERT_EQ(remembered.settings.totalScore.get(), plain.settings.totalScore.get());
+        }
+        EXPECT_EQ(remembered.saves, 200);
+    }
 }
 
 TEST(Jackpot, AccrualAddsFivePercentInFiveSavedSteps) {
