@@ -34,31 +34,29 @@ const Scheduler::Slot* Scheduler::find(TimerId id) const {
     return const_cast<Scheduler*>(this)->find(id);
 }
 
-std::uint32_t Scheduler::claim(double delayMs, int iterations) {
-    std::uint32_t index = firstFree_;
-    if (index != kNoSlot) {
-        firstFree_ = slots_[index].nextFree;
+Scheduler::Slot& Scheduler::claim(double delayMs, int iterations) {
+    Slot* slot = firstFree_;
+    if (slot) {
+        firstFree_ = slot->nextFree;
     } else {
-        index = slots_.add();
+        slot = &slots_.add();
     }
-    Slot& slot = slots_[index];
-    slot.used = true;
-    slot.paused = false;
-    slot.delay = delayMs < 0 ? 0 : delayMs;
-    slot.iterationsLeft = iterations < 0 ? kEndless : iterations;
+    slot->used = true;
+    slot->paused = false;
+    slot->delay = delayMs < 0 ? 0 : delayMs;
+    slot->iterationsLeft = iterations < 0 ? kEndless : iterations;
     // A repeating timer needs a period, or advanceTo() would never return.
-    if (slot.iterationsLeft != 1 && slot.delay < 1)
-        slot.delay = 1;
-    slot.due = now_ + slot.delay;
-    slot.order = nextOrder_++;
+    if (slot->iterationsLeft != 1 && slot->delay < 1)
+        slot->delay = 1;
+    slot->due = now_ + slot->delay;
+    slot->order = nextOrder_++;
     ++live_;
-    return index;
+    return *slot;
 }
 
-TimerId Scheduler::arm(std::uint32_t index) {
-    const Slot& slot = slots_[index];
-    enqueue(Entry{slot.due, slot.order, index});
-    return makeId(index, slot.generation);
+TimerId Scheduler::arm(Slot& slot) {
+    enqueue(Entry{slot.due, slot.order, &slot});
+    return makeId(slot.index, slot.generation);
 }
 
 void Scheduler::enqueue(const Entry& entry) {
@@ -79,9 +77,9 @@ void Scheduler::resort(std::size_t at) {
     *place = entry;
 }
 
-void Scheduler::unqueue(std::uint32_t index) {
+void Scheduler::unqueue(const Slot& slot) {
     for (std::size_t i = queue_.size(); i-- > 0;) {
-        if (queue_[i].slot == index) {
+        if (queue_[i].slot == &slot) {
             queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(i));
             return;
         }
@@ -90,20 +88,18 @@ void Scheduler::unqueue(std::uint32_t index) {
 
 // No longer pending from here on; the slot itself is recycled once its
 // callback is not running.
-void Scheduler::retire(std::uint32_t index) {
-    Slot& slot = slots_[index];
+void Scheduler::retire(Slot& slot) {
     slot.used = false;
     ++slot.generation;
     --live_;
     if (!slot.firing)
-        recycle(index);
+        recycle(slot);
 }
 
-void Scheduler::recycle(std::uint32_t index) {
-    Slot& slot = slots_[index];
+void Scheduler::recycle(Slot& slot) {
     slot.callback = nullptr;
     slot.nextFree = firstFree_;
-    firstFree_ = index;
+    firstFree_ = &slot;
 }
 
 bool Scheduler::cancel(TimerId id) {
@@ -111,8 +107,8 @@ bool Scheduler::cancel(TimerId id) {
     if (!slot)
         return false;
     if (!slot->paused)
-        unqueue(indexOf(id));
-    retire(indexOf(id));
+        unqueue(*slot);
+    retire(*slot);
     return true;
 }
 
@@ -121,7 +117,7 @@ double Scheduler::pause(TimerId id) {
     if (!slot)
         return -1;
     if (!slot->paused) {
-        unqueue(indexOf(id));
+        unqueue(*slot);
         slot->paused = true;
         slot->due = slot->due > now_ ? slot->due - now_ : 0;
     }
@@ -134,7 +130,7 @@ bool Scheduler::resume(TimerId id) {
         return false;
     slot->paused = false;
     slot->due = now_ + slot->due;
-    enqueue(Entry{slot->due, slot->order, indexOf(id)});
+    enqueue(Entry{slot->due, slot->order, slot});
     return true;
 }
 
@@ -170,12 +166,11 @@ void Scheduler::fireNext() {
     if (due > now_)
         now_ = due;
 
-    const std::uint32_t index = next.slot;
-    Slot& slot = slots_[index];
+    Slot& slot = *next.slot;
     slot.firing = true;
     if (slot.iterationsLeft == 1) {
         queue_.pop_back();
-        retire(index);  // fired its last time: no longer pending from here on
+        retire(slot);  // fired its last time: no longer pending from here on
     } else {
         // Its entry moves to the next due time; usually it stays the next to fire.
         if (slot.iterationsLeft > 1)
@@ -187,7 +182,7 @@ void Scheduler::fireNext() {
     slot.callback();
     slot.firing = false;
     if (!slot.used)
-        recycle(index);
+        recycle(slot);
 }
 
 void Scheduler::advanceTo(double nowMs) {
@@ -206,7 +201,7 @@ void Scheduler::clear() {
     queue_.clear();
     for (std::uint32_t i = 0; i < slots_.size(); ++i) {
         if (slots_[i].used)
-            retire(i);
+            retire(slots_[i]);
     }
 }
 

@@ -30,13 +30,13 @@ class Scheduler {
     // from inside a callback counts its delay from the firing timer's due time.
     template <class F>
     TimerId schedule(double delayMs, F&& callback, int iterations = 1) {
-        const std::uint32_t index = claim(delayMs, iterations);
+        Slot& slot = claim(delayMs, iterations);
         if constexpr (std::is_same_v<std::decay_t<F>, Callback>) {
-            slots_[index].callback = std::move(callback);
+            slot.callback = std::move(callback);
         } else {
-            slots_[index].callback.emplace(std::forward<F>(callback));  // built in place, never moved
+            slot.callback.emplace(std::forward<F>(callback));  // built in place, never moved
         }
-        return arm(index);
+        return arm(slot);
     }
 
     // All three do nothing (and return false / -1) for a timer that already
@@ -63,14 +63,14 @@ class Scheduler {
     void clear();
 
   private:
-    static constexpr std::uint32_t kNoSlot = 0xffffffffU;
     struct Slot {
         Callback callback;
         double delay = 0;
         double due = 0;           // while paused: the time that was left
         std::uint64_t order = 0;  // ties fire in the order timers were first scheduled
+        Slot* nextFree = nullptr;
+        std::uint32_t index = 0;
         std::uint32_t generation = 1;
-        std::uint32_t nextFree = kNoSlot;
         int iterationsLeft = 1;  // kEndless: forever
         bool used = false;
         bool paused = false;
@@ -80,37 +80,39 @@ class Scheduler {
     struct Entry {
         double due;
         std::uint64_t order;
-        std::uint32_t slot;
+        Slot* slot;
     };
     static bool firesBefore(const Entry& a, const Entry& b) {
         return a.due != b.due ? a.due < b.due : a.order < b.order;
     }
 
-    std::uint32_t claim(double delayMs, int iterations);
-    TimerId arm(std::uint32_t index);
+    Slot& claim(double delayMs, int iterations);
+    TimerId arm(Slot& slot);
     Slot* find(TimerId id);
     const Slot* find(TimerId id) const;
     void enqueue(const Entry& entry);
     void resort(std::size_t at);
-    void unqueue(std::uint32_t index);
-    void retire(std::uint32_t index);
-    void recycle(std::uint32_t index);
+    void unqueue(const Slot& slot);
+    void retire(Slot& slot);
+    void recycle(Slot& slot);
     void fireNext();
 
     double now_ = 0;
     std::uint64_t nextOrder_ = 0;
     std::size_t live_ = 0;
-    // Slots in pages of 64 that never move, so a running callback's slot
-    // stays put while the callback schedules more timers.
+    // Slots in pages of 64 that never move: the queue points at them, and a
+    // running callback's slot stays put while the callback schedules more.
     class Slots {
       public:
         Slot& operator[](std::uint32_t i) { return pages_[i >> 6][i & 63]; }
         const Slot& operator[](std::uint32_t i) const { return pages_[i >> 6][i & 63]; }
         std::uint32_t size() const { return size_; }
-        std::uint32_t add() {
+        Slot& add() {
             if ((size_ & 63) == 0)
                 pages_.push_back(std::make_unique<Slot[]>(64));
-            return size_++;
+            Slot& slot = (*this)[size_];
+            slot.index = size_++;
+            return slot;
         }
 
       private:
@@ -118,7 +120,7 @@ class Scheduler {
         std::uint32_t size_ = 0;
     };
     Slots slots_;
-    std::uint32_t firstFree_ = kNoSlot;  // free slots, linked through nextFree
+    Slot* firstFree_ = nullptr;  // free slots, linked through nextFree
     // Sorted, the last to fire first: the next one is at the back. The game
     // and the simulator keep only a handful pending, so a sorted array beats a heap.
     std::vector<Entry> queue_;
