@@ -31,6 +31,23 @@ void forEachFound(const Found& found, Visit&& visit) {
     }
 }
 
+// Fills rowsOf[column - 1][id] with the visible rows of columns 2 to 5 that
+// hold the symbol id. Each cell's entry is written whole, from comparisons
+// with the other cells of its column (equal cells write equal values), which
+// keeps the stores free of loads from addresses the grid decides.
+template <int Rows>
+void markRows(const int* grid, std::array<std::array<std::uint8_t, 16>, kColumns>& rowsOf) {
+    for (int column = 2; column <= kColumns; ++column) {
+        const int* cells = grid + Grid::flatIndex(column, 2);
+        for (int r = 0; r < Rows; ++r) {
+            unsigned same = 0;
+            for (int q = 0; q < Rows; ++q)
+                same |= static_cast<unsigned>(cells[q] == cells[r]) << q;
+            rowsOf[column - 1][cells[r]] = static_cast<std::uint8_t>(same);
+        }
+    }
+}
+
 // Title and deer machines: a run of the column-1 symbol, continued by wilds;
 // its length picks the paytable entry from the run of five down. The
 // paylines starting on one row are followed together, as a bit set.
@@ -40,9 +57,10 @@ int evaluateRuns(SlotRule& rule) {
     const int rows = rule.visibleRows;
     // Per column, the visible rows (bit r) that each symbol id fills.
     std::array<std::array<std::uint8_t, 16>, kColumns> rowsOf{};
-    for (int column = 2; column <= kColumns; ++column) {
-        for (int r = 0; r < rows; ++r)
-            rowsOf[column - 1][grid[Grid::flatIndex(column, r + 2)]] |= static_cast<std::uint8_t>(1U << r);
+    if (rows == 4) {
+        markRows<4>(grid, rowsOf);
+    } else {
+        markRows<3>(grid, rowsOf);
     }
     Found found;
     for (int r1 = 0; r1 < rows; ++r1) {
@@ -57,9 +75,10 @@ int evaluateRuns(SlotRule& rule) {
             reaches[c] = reaches[c - 1] & rule.linesThrough[c][rowsOf[c][symbol] | rowsOf[c][wild]];
         for (std::uint64_t wins = reaches[shortest - 1]; wins != 0; wins &= wins - 1) {
             const int bit = std::countr_zero(wins);
-            int run = shortest;
-            while (run < kColumns && (reaches[run] >> bit & 1) != 0)
-                ++run;
+            // Each reach holds the next, so the run is the number of reaches with the line.
+            int run = 1;
+            for (int c = 1; c < kColumns; ++c)
+                run += static_cast<int>(reaches[c] >> bit & 1);
             found.add(bit + 1, run, run);
         }
     }
@@ -67,7 +86,7 @@ int evaluateRuns(SlotRule& rule) {
     forEachFound(found, [&](int line, int run, int) {
         const auto& cells = rule.lineCells[line - 1];
         const int symbol = grid[cells[0]];
-        lineSum += rule.payoffTable[symbol - 1].at(6 - run);
+        lineSum += rule.runPay[symbol][run];
         rule.winningLineIndex.push_back(line);
         rule.winningLineNumber.push_back(run);
         for (int column = 1; column <= run; ++column) {

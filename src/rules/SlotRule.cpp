@@ -156,6 +156,8 @@ SlotRule makeSlotRule(MachineId machine) {
                             (rule.jackpotIndex == 0 || symbol != rule.jackpotIndex);
         rule.minRun[symbol] =
             starts ? static_cast<std::uint8_t>(6 - rule.payoffTable[symbol - 1].entries) : 0;
+        for (int run = 1; run <= kColumns; ++run)
+            rule.runPay[symbol][run] = rule.payoffTable[symbol - 1].at(6 - run);
     }
     rule.endingFrameIndex = Grid(rule.visibleRows + 1);
     return rule;

@@ -58,6 +58,8 @@ struct SlotRule {
     // shortest run that pays (0: the symbol never starts a winning line).
     std::array<std::array<std::uint8_t, kColumns>, kMaxPaylines> lineCells{};
     std::array<std::uint8_t, 16> minRun{};
+    // Title and deer: the payout of a run of each length (1..5) per symbol id.
+    std::array<std::array<int, kColumns + 1>, 16> runPay{};
     // Paylines as bit sets (bit line - 1), for the runs of the title and deer
     // machines: per column and set of visible rows (bit r, 0-based), the
     // paylines crossing that column in one of those rows.
