@@ -6,11 +6,8 @@
 namespace kelvarro {
 namespace {
 
-// A timer id is its slot index and the slot's generation, so an id of a timer
-// that is gone never reaches the slot's next timer.
-TimerId makeId(std::uint32_t index, std::uint32_t generation) {
-    return (static_cast<TimerId>(generation) << 32) | (static_cast<TimerId>(index) + 1);
-}
+// A timer id is its slot index + 1 in the low half and the slot's
+// generation in the high half (made by arm()).
 std::uint32_t indexOf(TimerId id) {
     return static_cast<std::uint32_t>((id & 0xffffffffULL) - 1);
 }
@@ -32,31 +29,6 @@ Scheduler::Slot* Scheduler::find(TimerId id) {
 
 const Scheduler::Slot* Scheduler::find(TimerId id) const {
     return const_cast<Scheduler*>(this)->find(id);
-}
-
-Scheduler::Slot& Scheduler::claim(double delayMs, int iterations) {
-    Slot* slot = firstFree_;
-    if (slot) {
-        firstFree_ = slot->nextFree;
-    } else {
-        slot = &slots_.add();
-    }
-    slot->used = true;
-    slot->paused = false;
-    slot->delay = delayMs < 0 ? 0 : delayMs;
-    slot->iterationsLeft = iterations < 0 ? kEndless : iterations;
-    // A repeating timer needs a period, or advanceTo() would never return.
-    if (slot->iterationsLeft != 1 && slot->delay < 1)
-        slot->delay = 1;
-    slot->due = now_ + slot->delay;
-    slot->order = nextOrder_++;
-    ++live_;
-    return *slot;
-}
-
-TimerId Scheduler::arm(Slot& slot) {
-    enqueue(Entry{slot.due, slot.order, &slot});
-    return makeId(slot.index, slot.generation);
 }
 
 void Scheduler::enqueue(const Entry& entry) {

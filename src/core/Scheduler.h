@@ -86,8 +86,31 @@ class Scheduler {
         return a.due != b.due ? a.due < b.due : a.order < b.order;
     }
 
-    Slot& claim(double delayMs, int iterations);
-    TimerId arm(Slot& slot);
+    Slot& claim(double delayMs, int iterations) {
+        Slot* slot = firstFree_;
+        if (slot) {
+            firstFree_ = slot->nextFree;
+        } else {
+            slot = &slots_.add();
+        }
+        slot->used = true;
+        slot->paused = false;
+        slot->delay = delayMs < 0 ? 0 : delayMs;
+        slot->iterationsLeft = iterations < 0 ? kEndless : iterations;
+        // A repeating timer needs a period, or advanceTo() would never return.
+        if (slot->iterationsLeft != 1 && slot->delay < 1)
+            slot->delay = 1;
+        slot->due = now_ + slot->delay;
+        slot->order = nextOrder_++;
+        ++live_;
+        return *slot;
+    }
+    TimerId arm(Slot& slot) {
+        enqueue(Entry{slot.due, slot.order, &slot});
+        // The id is the slot's index and its generation, so an id of a timer
+        // that is gone never reaches the slot's next timer.
+        return (static_cast<TimerId>(slot.generation) << 32) | (static_cast<TimerId>(slot.index) + 1);
+    }
     Slot* find(TimerId id);
     const Slot* find(TimerId id) const;
     void enqueue(const Entry& entry);
