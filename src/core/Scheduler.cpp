@@ -149,7 +149,9 @@ void Scheduler::fireNext() {
             --slot.iterationsLeft;
         slot.due = due + slot.delay;
         next.due = slot.due;
-        resort(queue_.size() - 1);
+        const std::size_t last = queue_.size() - 1;
+        if (last > 0 && firesBefore(queue_[last - 1], next))
+            resort(last);
     }
     slot.callback();
     slot.firing = false;

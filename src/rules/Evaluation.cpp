@@ -89,11 +89,6 @@ int evaluateRuns(SlotRule& rule) {
         lineSum += rule.runPay[symbol][run];
         rule.winningLineIndex.push_back(line);
         rule.winningLineNumber.push_back(run);
-        for (int column = 1; column <= run; ++column) {
-            const int cell = cells[column - 1];
-            const int shown = grid[cell] == wild ? wild : symbol;
-            rule.winningCells.push_back(WinCell{line, column, cell % kMaxGridRows + 1, shown});
-        }
     });
     return lineSum;
 }
@@ -174,10 +169,6 @@ int evaluateUnits(SlotRule& rule, const Log& log) {
         lineSum += payout;
         rule.winningLineIndex.push_back(line);
         rule.winningLineNumber.push_back(cellCount);
-        for (int column = 1; column <= cellCount; ++column) {
-            const int cell = cells[column - 1];
-            rule.winningCells.push_back(WinCell{line, column, cell % kMaxGridRows + 1, grid[cell]});
-        }
         if (log.enabled()) {
             log.line(fmt::format("line {} typeIndex {} payout {} totalSameType {} totalSymbol {}", line,
                                  symbol, payout, units, cellCount));
@@ -191,8 +182,24 @@ int evaluateUnits(SlotRule& rule, const Log& log) {
 int evaluateLines(SlotRule& rule, const Log& log) {
     rule.winningLineIndex.clear();
     rule.winningLineNumber.clear();
-    rule.winningCells.clear();
     return rule.machine == MachineId::Jaguar ? evaluateUnits(rule, log) : evaluateRuns(rule);
+}
+
+WinCells winningCellsOf(const SlotRule& rule) {
+    const int* grid = rule.endingFrameIndex.flat();
+    const bool runs = rule.machine != MachineId::Jaguar;
+    WinCells cells;
+    for (std::size_t i = 0; i < rule.winningLineIndex.size(); ++i) {
+        const int line = rule.winningLineIndex[i];
+        const auto& lineCells = rule.lineCells[line - 1];
+        const int symbol = grid[lineCells[0]];
+        for (int column = 1; column <= rule.winningLineNumber[i]; ++column) {
+            const int cell = lineCells[column - 1];
+            const int shown = !runs || grid[cell] == rule.wildIndex ? grid[cell] : symbol;
+            cells.push_back(WinCell{line, column, cell % kMaxGridRows + 1, shown});
+        }
+    }
+    return cells;
 }
 
 }  // namespace kelvarro

@@ -128,7 +128,6 @@ PayoutReport SlotMachine::checkPayout() {
     if (!spinSetting.isSuperSpin) {
         slotRule.winningLineIndex.clear();
         slotRule.winningLineNumber.clear();
-        slotRule.winningCells.clear();
     }
     if (machine() == MachineId::Deer && firePrologue(report))
         return report;

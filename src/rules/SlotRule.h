@@ -76,7 +76,6 @@ struct SlotRule {
     Grid endingFrameIndex{4};
     FixedList<int, kMaxPaylines> winningLineIndex;
     FixedList<int, kMaxPaylines> winningLineNumber;
-    FixedList<WinCell, kMaxPaylines * kColumns> winningCells;
 
     int paylineCount() const { return static_cast<int>(payoffLineIndex.size()); }
     // Grid row of payline `line` (1-based) in `column`.

@@ -92,12 +92,24 @@ TEST(Evaluation, EachPaylineIsPaidOnItsOwnThroughSharedCells) {
 TEST(Evaluation, WinningCellsShowTheWildOrTheLineSymbol) {
     SlotRule rule = pirateWithMiddle({6, 11, 11, 6, 9});
     EXPECT_EQ(evaluateLines(rule, Log::silent()), 12);
-    ASSERT_EQ(rule.winningCells.size(), 4U);
-    const std::vector<int> shown{rule.winningCells[0].symbol, rule.winningCells[1].symbol,
-                                 rule.winningCells[2].symbol, rule.winningCells[3].symbol};
+    const WinCells cells = winningCellsOf(rule);
+    ASSERT_EQ(cells.size(), 4U);
+    const std::vector<int> shown{cells[0].symbol, cells[1].symbol, cells[2].symbol, cells[3].symbol};
     EXPECT_EQ(shown, (std::vector<int>{6, 11, 11, 6}));
-    EXPECT_EQ(rule.winningCells[3].column, 4);
-    EXPECT_EQ(rule.winningCells[3].row, 3);  // the middle visible row is grid row 3
+    EXPECT_EQ(cells[3].column, 4);
+    EXPECT_EQ(cells[3].row, 3);  // the middle visible row is grid row 3
+}
+
+TEST(Evaluation, JaguarWinningCellsShowTheirOwnSymbols) {
+    SlotRule rule = makeSlotRule(MachineId::Jaguar);
+    setVisible(rule, std::vector<std::vector<int>>(rule.visibleRows, {13, 13, 1, 12, 7}));
+    EXPECT_EQ(evaluateLines(rule, Log::silent()), 120 * rule.paylineCount());
+    const WinCells cells = winningCellsOf(rule);
+    ASSERT_EQ(cells.size(), 4U * rule.paylineCount());
+    const std::vector<int> shown{cells[0].symbol, cells[1].symbol, cells[2].symbol, cells[3].symbol};
+    EXPECT_EQ(shown, (std::vector<int>{13, 13, 1, 12}));
+    EXPECT_EQ(cells[4].line, 2);
+    EXPECT_EQ(cells[4].column, 1);
 }
 
 TEST(Evaluation, ALosingGridLeavesBothListsEmpty) {
@@ -107,7 +119,7 @@ TEST(Evaluation, ALosingGridLeavesBothListsEmpty) {
     EXPECT_EQ(evaluateLines(rule, Log::silent()), 0);
     EXPECT_TRUE(rule.winningLineIndex.empty());
     EXPECT_TRUE(rule.winningLineNumber.empty());
-    EXPECT_TRUE(rule.winningCells.empty());
+    EXPECT_TRUE(winningCellsOf(rule).empty());
 }
 
 TEST(Paylines, TablesHaveTheirShapes) {
