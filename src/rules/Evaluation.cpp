@@ -73,13 +73,12 @@ int evaluateRuns(SlotRule& rule) {
         reaches[0] = rule.linesThrough[0][1U << r1];
         for (int c = 1; c < kColumns; ++c)
             reaches[c] = reaches[c - 1] & rule.linesThrough[c][rowsOf[c][symbol] | rowsOf[c][wild]];
-        for (std::uint64_t wins = reaches[shortest - 1]; wins != 0; wins &= wins - 1) {
-            const int bit = std::countr_zero(wins);
-            // Each reach holds the next, so the run is the number of reaches with the line.
-            int run = 1;
-            for (int c = 1; c < kColumns; ++c)
-                run += static_cast<int>(reaches[c] >> bit & 1);
-            found.add(bit + 1, run, run);
+        // Each reach holds the next: the lines of a run of exactly n are in
+        // reaches[n - 1] but not in reaches[n].
+        for (int run = shortest; run <= kColumns; ++run) {
+            const std::uint64_t next = run < kColumns ? reaches[run] : 0;
+            for (std::uint64_t exact = reaches[run - 1] & ~next; exact != 0; exact &= exact - 1)
+                found.add(std::countr_zero(exact) + 1, run, run);
         }
     }
     int lineSum = 0;
