@@ -62,33 +62,37 @@ int evaluateRuns(SlotRule& rule) {
     } else {
         markRows<3>(grid, rowsOf);
     }
-    Found found;
+    // The winning lines, and the length of each one's run in three bit planes.
+    std::uint64_t won = 0;
+    std::array<std::uint64_t, 3> runBits{};
     for (int r1 = 0; r1 < rows; ++r1) {
         const int symbol = grid[Grid::flatIndex(1, r1 + 2)];
-        const int shortest = rule.minRun[symbol];
-        if (shortest == 0)
-            continue;  // scatter, wild and jackpot lines never win
+        // Scatter, wild and jackpot lines never win: their shortest run is beyond five.
+        const int shortest = rule.minRun[symbol] == 0 ? kColumns + 1 : rule.minRun[symbol];
         // reaches[k]: the paylines from this cell whose run reaches column k + 1.
-        std::array<std::uint64_t, kColumns> reaches{};
+        std::array<std::uint64_t, kColumns + 1> reaches{};
         reaches[0] = rule.linesThrough[0][1U << r1];
         for (int c = 1; c < kColumns; ++c)
             reaches[c] = reaches[c - 1] & rule.linesThrough[c][rowsOf[c][symbol] | rowsOf[c][wild]];
         // Each reach holds the next: the lines of a run of exactly n are in
         // reaches[n - 1] but not in reaches[n].
-        for (int run = shortest; run <= kColumns; ++run) {
-            const std::uint64_t next = run < kColumns ? reaches[run] : 0;
-            for (std::uint64_t exact = reaches[run - 1] & ~next; exact != 0; exact &= exact - 1)
-                found.add(std::countr_zero(exact) + 1, run, run);
+        for (int run = 1; run <= kColumns; ++run) {
+            const std::uint64_t exact = run >= shortest ? reaches[run - 1] & ~reaches[run] : 0;
+            won |= exact;
+            for (int plane = 0; plane < 3; ++plane)
+                runBits[plane] |= (run >> plane & 1) != 0 ? exact : 0;
         }
     }
     int lineSum = 0;
-    forEachFound(found, [&](int line, int run, int) {
-        const auto& cells = rule.lineCells[line - 1];
-        const int symbol = grid[cells[0]];
+    for (std::uint64_t rest = won; rest != 0; rest &= rest - 1) {
+        const int bit = std::countr_zero(rest);
+        const int run = static_cast<int>((runBits[0] >> bit & 1) | (runBits[1] >> bit & 1) << 1 |
+                                         (runBits[2] >> bit & 1) << 2);
+        const int symbol = grid[rule.lineCells[bit][0]];
         lineSum += rule.runPay[symbol][run];
-        rule.winningLineIndex.push_back(line);
+        rule.winningLineIndex.push_back(bit + 1);
         rule.winningLineNumber.push_back(run);
-    });
+    }
     return lineSum;
 }
 
