@@ -31,22 +31,25 @@ const Scheduler::Slot* Scheduler::find(TimerId id) const {
     return const_cast<Scheduler*>(this)->find(id);
 }
 
-void Scheduler::enqueue(const Entry& entry) {
-    queue_.push_back(entry);
-    resort(queue_.size() - 1);
+void Scheduler::enqueue(double due, std::uint64_t order, Slot* slot) {
+    queue_.push_back(Entry{due, order, slot});
+    insertFrom(queue_.size() - 1, due, order, slot);
 }
 
-// Moves the entry at `at` towards the front past every entry that fires
-// before it; the rest of the queue is sorted.
-void Scheduler::resort(std::size_t at) {
+// Writes the entry at `at`, or further towards the front past every entry
+// that fires before it; the rest of the queue is sorted. The entry comes in
+// registers: reading it back from a just-written slot of the array would
+// stall on the store.
+void Scheduler::insertFrom(std::size_t at, double due, std::uint64_t order, Slot* slot) {
     Entry* const first = queue_.data();
     Entry* place = first + at;
-    const Entry entry = *place;
-    while (place != first && firesBefore(place[-1], entry)) {
+    while (place != first && firesBefore(place[-1], due, order)) {
         *place = place[-1];
         --place;
     }
-    *place = entry;
+    place->due = due;
+    place->order = order;
+    place->slot = slot;
 }
 
 void Scheduler::unqueue(const Slot& slot) {
@@ -102,7 +105,7 @@ bool Scheduler::resume(TimerId id) {
         return false;
     slot->paused = false;
     slot->due = now_ + slot->due;
-    enqueue(Entry{slot->due, slot->order, slot});
+    enqueue(slot->due, slot->order, slot);
     return true;
 }
 
@@ -148,10 +151,7 @@ void Scheduler::fireNext() {
         if (slot.iterationsLeft > 1)
             --slot.iterationsLeft;
         slot.due = due + slot.delay;
-        next.due = slot.due;
-        const std::size_t last = queue_.size() - 1;
-        if (last > 0 && firesBefore(queue_[last - 1], next))
-            resort(last);
+        insertFrom(queue_.size() - 1, slot.due, next.order, &slot);
     }
     slot.callback();
     slot.firing = false;

@@ -82,8 +82,8 @@ class Scheduler {
         std::uint64_t order;
         Slot* slot;
     };
-    static bool firesBefore(const Entry& a, const Entry& b) {
-        return a.due != b.due ? a.due < b.due : a.order < b.order;
+    static bool firesBefore(const Entry& a, double due, std::uint64_t order) {
+        return a.due != due ? a.due < due : a.order < order;
     }
 
     Slot& claim(double delayMs, int iterations) {
@@ -106,15 +106,15 @@ class Scheduler {
         return *slot;
     }
     TimerId arm(Slot& slot) {
-        enqueue(Entry{slot.due, slot.order, &slot});
+        enqueue(slot.due, slot.order, &slot);
         // The id is the slot's index and its generation, so an id of a timer
         // that is gone never reaches the slot's next timer.
         return (static_cast<TimerId>(slot.generation) << 32) | (static_cast<TimerId>(slot.index) + 1);
     }
     Slot* find(TimerId id);
     const Slot* find(TimerId id) const;
-    void enqueue(const Entry& entry);
-    void resort(std::size_t at);
+    void enqueue(double due, std::uint64_t order, Slot* slot);
+    void insertFrom(std::size_t at, double due, std::uint64_t order, Slot* slot);
     void unqueue(const Slot& slot);
     void retire(Slot& slot);
     void recycle(Slot& slot);
