@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "core/Random.h"
 
 namespace kelvarro {
 namespace {
@@ -97,7 +101,8 @@ TEST_F(SchedulerTest, ARunningCallbackSurvivesTheSlabGrowingUnderIt) {
     scheduler.schedule(
         1,
         [&, name] {
-            for (int i = 0; i < 300; ++i) scheduler.schedule(1, [&laterFired] { ++laterFired; });
+            for (int i = 0; i < 300; ++i)
+                scheduler.schedule(1, [&laterFired] { ++laterFired; });
             fired.push_back(name);
         },
         2);
@@ -105,6 +110,90 @@ TEST_F(SchedulerTest, ARunningCallbackSurvivesTheSlabGrowingUnderIt) {
     EXPECT_EQ(fired, (std::vector<std::string>{name, name}));
     EXPECT_EQ(laterFired, 600);
     EXPECT_EQ(scheduler.pendingCount(), 0U);
+}
+
+// The scheduler against a plain model of the rules it keeps (the earliest due
+// time fires first, ties in first-scheduling order, pause keeps the rest of
+// the time), over a long seeded mix of scheduling, cancelling, pausing,
+// resuming and advancing.
+TEST(SchedulerModel, AgreesWithAPlainModelOverARandomMix) {
+    struct ModelTimer {
+        TimerId id;
+        double due;  // while paused: the time left
+        double delay;
+        std::uint64_t order;
+        int left;  // firings left, kEndless: forever
+        bool paused = false;
+        bool alive = true;
+    };
+    Scheduler scheduler;
+    std::vector<ModelTimer> model;
+    std::vector<std::pair<std::size_t, double>> fired, expected;  // which timer, when
+    double now = 0;
+    std::uint64_t order = 0;
+    Rng rng(20261222);
+    auto modelAdvance = [&](double to) {
+        for (;;) {
+            ModelTimer* next = nullptr;
+            for (ModelTimer& t : model) {
+                if (t.alive && !t.paused && t.due <= to &&
+                    (!next || t.due < next->due || (t.due == next->due && t.order < next->order)))
+                    next = &t;
+            }
+            if (!next)
+                break;
+            now = next->due;
+            expected.emplace_back(static_cast<std::size_t>(next - model.data()), now);
+            if (next->left == 1) {
+                next->alive = false;
+            } else {
+                next->left = next->left > 1 ? next->left - 1 : kEndless;
+                next->due += next->delay;
+            }
+        }
+        now = std::max(now, to);
+    };
+    auto pick = [&]() -> ModelTimer* { return model.empty() ? nullptr : &model[rng.below(model.size())]; };
+    for (int step = 0; step < 3000; ++step) {
+        const std::uint32_t op = rng.below(10);
+        if (op < 4) {
+            const double delay = rng.uniform(0, 40) * 5;
+            const int iterations = std::array{1, 1, 1, 4, kEndless}[rng.below(5)];
+            const TimerId id = scheduler.schedule(
+                delay,
+                [&fired, &scheduler, index = model.size()] { fired.emplace_back(index, scheduler.now()); },
+                iterations);
+            const double period = iterations != 1 && delay < 1 ? 1 : delay;
+            model.push_back(ModelTimer{id, now + period, period, order++, iterations});
+        } else if (ModelTimer* t = pick(); op == 4 && t) {
+            EXPECT_EQ(scheduler.cancel(t->id), t->alive);
+            t->alive = false;
+        } else if (op == 5 && t) {
+            const double left = scheduler.pause(t->id);
+            if (t->alive && !t->paused) {
+                t->due -= now;
+                t->paused = true;
+            }
+            EXPECT_EQ(left, t->alive ? t->due : -1);
+        } else if (op == 6 && t) {
+            EXPECT_EQ(scheduler.resume(t->id), t->alive && t->paused);
+            if (t->alive && t->paused) {
+                t->due += now;
+                t->paused = false;
+            }
+        } else {
+            const double to = now + rng.uniform(0, 60);
+            scheduler.advanceTo(to);
+            modelAdvance(to);
+        }
+        const auto pending =
+            std::count_if(model.begin(), model.end(), [](const ModelTimer& t) { return t.alive; });
+        ASSERT_EQ(scheduler.pendingCount(), static_cast<std::size_t>(pending)) << "step " << step;
+    }
+    EXPECT_GT(fired.size(), 2000U);
+    ASSERT_EQ(fired.size(), expected.size());
+    for (std::size_t i = 0; i < fired.size(); ++i)
+        ASSERT_EQ(fired[i], expected[i]) << "firing " << i;
 }
 
 TEST(Callback, HoldsSmallAndLargeCallablesAndMovesThem) {
