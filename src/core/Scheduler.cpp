@@ -138,8 +138,7 @@ std::optional<double> Scheduler::nextDue() const {
 void Scheduler::fireNext() {
     Entry& next = queue_.back();
     const double due = next.due;
-    if (due > now_)
-        now_ = due;
+    now_ = std::max(now_, due);  // a tie with the last firing is common: no branch
 
     Slot& slot = *next.slot;
     slot.firing = true;

@@ -82,8 +82,10 @@ class Scheduler {
         std::uint64_t order;
         Slot* slot;
     };
+    // Without branches: ties are common (steps of several timers meet), so
+    // which way a comparison goes is hard to guess.
     static bool firesBefore(const Entry& a, double due, std::uint64_t order) {
-        return a.due != due ? a.due < due : a.order < order;
+        return (a.due < due) | ((a.due == due) & (a.order < order));
     }
 
     Slot& claim(double delayMs, int iterations) {
