@@ -113,12 +113,20 @@ int doubleOf(const SlotRule& rule, int symbol) {
 }
 
 // Jaguar machine: symbol units along the line, a double counting two of its
-// single; the paytable is indexed by the units.
+// single; the paytable is indexed by the units. The paylines starting on one
+// row are followed together as bit sets, as for the runs.
 int evaluateUnits(SlotRule& rule, const Log& log) {
     const int* grid = rule.endingFrameIndex.flat();
     const int wild = rule.wildIndex;
+    const int rows = rule.visibleRows;
+    std::array<std::array<std::uint8_t, 16>, kColumns> rowsOf{};
+    if (rows == 4) {
+        markRows<4>(grid, rowsOf);
+    } else {
+        markRows<3>(grid, rowsOf);
+    }
     Found found;
-    for (int r1 = 0; r1 < rule.visibleRows; ++r1) {
+    for (int r1 = 0; r1 < rows; ++r1) {
         int symbol = grid[Grid::flatIndex(1, r1 + 2)];
         if (symbol == rule.scatterIndex || symbol == wild)
             continue;
@@ -128,38 +136,34 @@ int evaluateUnits(SlotRule& rule, const Log& log) {
             firstUnits = 2;
         }
         const int symbolDouble = doubleOf(rule, symbol);
-        // Units a cell adds to the run of this symbol; 0 ends the run.
-        const auto unitsOf = [&](int cell) {
-            return cell == symbol || cell == wild ? 1 : symbolDouble != 0 && cell == symbolDouble ? 2 : 0;
-        };
         const PayRow& pays = rule.payoffTable[symbol - 1];
-        for (int r2 = 0; r2 < rule.visibleRows; ++r2) {
-            const int first = rule.startFirst[r1][r2];
-            const int count = rule.startCount[r1][r2];
-            const int second = unitsOf(grid[Grid::flatIndex(2, r2 + 2)]);
-            if (second == 0) {
-                // Every line of the group stops at column 1.
-                if (pays.at(firstUnits) <= 0)
-                    continue;
-                for (int k = 0; k < count; ++k)
-                    found.add(rule.linesByStart[first + k], 1, firstUnits);
-                continue;
+        // reaches[k]: the paylines from this cell whose run reaches column
+        // k + 1; doubled[k]: those crossing the symbol's double in that column.
+        std::array<std::uint64_t, kColumns> reaches{};
+        std::array<std::uint64_t, kColumns> doubled{};
+        reaches[0] = rule.linesThrough[0][1U << r1];
+        for (int c = 1; c < kColumns; ++c) {
+            const unsigned ones = rowsOf[c][symbol] | rowsOf[c][wild];
+            const unsigned twos = symbolDouble != 0 ? rowsOf[c][symbolDouble] : 0U;
+            reaches[c] = reaches[c - 1] & rule.linesThrough[c][ones | twos];
+            doubled[c] = rule.linesThrough[c][twos];
+        }
+        // The lines that stop at column 1 all count the same.
+        if (pays.at(firstUnits) > 0) {
+            for (std::uint64_t rest = reaches[0] & ~reaches[1]; rest != 0; rest &= rest - 1)
+                found.add(std::countr_zero(rest) + 1, 1, firstUnits);
+        }
+        for (std::uint64_t rest = reaches[1]; rest != 0; rest &= rest - 1) {
+            const int bit = std::countr_zero(rest);
+            int cellCount = 1;
+            int units = firstUnits;
+            for (int c = 1; c < kColumns; ++c) {
+                const auto in = static_cast<int>(reaches[c] >> bit & 1);
+                cellCount += in;
+                units += in * (1 + static_cast<int>(doubled[c] >> bit & 1));
             }
-            for (int k = 0; k < count; ++k) {
-                const int line = rule.linesByStart[first + k];
-                const auto& cells = rule.lineCells[line - 1];
-                int units = firstUnits + second;
-                int cellCount = 2;
-                while (cellCount < kColumns) {
-                    const int more = unitsOf(grid[cells[cellCount]]);
-                    if (more == 0)
-                        break;
-                    units += more;
-                    ++cellCount;
-                }
-                if (pays.at(units) > 0)
-                    found.add(line, cellCount, units);
-            }
+            if (pays.at(units) > 0)
+                found.add(bit + 1, cellCount, units);
         }
     }
     int lineSum = 0;

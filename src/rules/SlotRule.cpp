@@ -138,19 +138,6 @@ SlotRule makeSlotRule(MachineId machine) {
             }
         }
     }
-    int grouped = 0;
-    for (int r1 = 0; r1 < rule.visibleRows; ++r1) {
-        for (int r2 = 0; r2 < rule.visibleRows; ++r2) {
-            rule.startFirst[r1][r2] = static_cast<std::uint8_t>(grouped);
-            for (int line = 1; line <= rule.paylineCount(); ++line) {
-                const Payline& rows = rule.payoffLineIndex[line - 1];
-                if (rows[0] - 1 == r1 && rows[1] - 1 == r2) {
-                    rule.linesByStart[grouped++] = static_cast<std::uint8_t>(line);
-                }
-            }
-            rule.startCount[r1][r2] = static_cast<std::uint8_t>(grouped - rule.startFirst[r1][r2]);
-        }
-    }
     for (int symbol = 1; symbol <= rule.symbolCount; ++symbol) {
         const bool starts = symbol != rule.scatterIndex && symbol != rule.wildIndex &&
                             (rule.jackpotIndex == 0 || symbol != rule.jackpotIndex);

@@ -60,16 +60,9 @@ struct SlotRule {
     std::array<std::uint8_t, 16> minRun{};
     // Title and deer: the payout of a run of each length (1..5) per symbol id.
     std::array<std::array<int, kColumns + 1>, 16> runPay{};
-    // Paylines as bit sets (bit line - 1), for the runs of the title and deer
-    // machines: per column and set of visible rows (bit r, 0-based), the
-    // paylines crossing that column in one of those rows.
+    // Paylines as bit sets (bit line - 1): per column and set of visible rows
+    // (bit r, 0-based), the paylines crossing that column in one of those rows.
     std::array<std::array<std::uint64_t, 16>, kColumns> linesThrough{};
-    // The paylines grouped by the visible rows they cross in columns 1 and 2
-    // (0-based), in payline order within a group: most groups fail at column 2,
-    // so the jaguar evaluation decides a whole group with one look at the grid.
-    std::array<std::uint8_t, kMaxPaylines> linesByStart{};
-    std::array<std::array<std::uint8_t, 4>, 4> startFirst{};
-    std::array<std::array<std::uint8_t, 4>, 4> startCount{};
 
     // Per board, filled by each spin.
     int useBoostNumber = 1;
