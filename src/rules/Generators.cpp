@@ -12,75 +12,24 @@ namespace GV = GlobalVariable;
 using UtilityBasic::skewedRandom;
 
 int pickSymbol(const SlotRule& rule, Rng& rng, int column, int /*row*/) {
-    switch (rule.machine) {
-        case MachineId::Pirate:
-            switch (column) {
-                case 1:
-                    return rng.uniform(rule.superIndex + 1, rule.normalTotal + 1);
-                case 2:
-                case 3:
-                    return rng.uniform(1, rule.normalTotal + 2);
-                case 4: {
-                    const int symbol = rng.uniform(2, 10);
-                    return symbol == rule.scatterIndex ? rule.wildIndex : symbol;
-                }
-                default:
-                    return rng.uniform(rule.superIndex + 1, rule.normalTotal);
-            }
-        case MachineId::Jaguar: {
-            const int symbol = rng.uniform(1, rule.regularTotal + 1);
-            return column >= 4 && symbol == rule.scatterIndex ? rule.wildIndex : symbol;
-        }
-        case MachineId::Deer:
-            switch (column) {
-                case 1:
-                    return rng.uniform(1, 9);
-                case 2:
-                case 3:
-                    return rng.uniform(1, 10);
-                default: {
-                    const int symbol = rng.uniform(1, 8);
-                    return symbol == 8 ? rule.wildIndex : symbol;
-                }
-            }
-    }
-    return 1;
+    const ColumnDraw& draw = rule.randomDraws[column - 1];
+    const int symbol = rng.uniform(draw.lo, draw.hi);
+    return symbol == draw.replaced ? draw.by : symbol;
 }
 
 void generateRandomResult(SlotRule& rule, Rng& rng) {
     Grid& grid = rule.endingFrameIndex;
     const int rows = grid.rows();
     // Draws from a local copy of the generator, which the compiler can keep
-    // in registers; it is handed back at the end.
+    // in registers; it is handed back at the end. Cell by cell, column by
+    // column, the same draws as pickSymbol.
     Rng draws = rng;
-    // Same draws as pickSymbol, cell by cell in the same order, with the
-    // machine and column decided once per column.
-    auto fill = [&](int column, int lo, int hi, int replaced, int by) {
+    for (int column = 1; column <= kColumns; ++column) {
+        const ColumnDraw draw = rule.randomDraws[column - 1];
         for (int row = 1; row <= rows; ++row) {
-            const int symbol = draws.uniform(lo, hi);
-            grid.at(column, row) = symbol == replaced ? by : symbol;
+            const int symbol = draws.uniform(draw.lo, draw.hi);
+            grid.at(column, row) = symbol == draw.replaced ? draw.by : symbol;
         }
-    };
-    switch (rule.machine) {
-        case MachineId::Pirate:
-            fill(1, rule.superIndex + 1, rule.normalTotal + 1, 0, 0);
-            fill(2, 1, rule.normalTotal + 2, 0, 0);
-            fill(3, 1, rule.normalTotal + 2, 0, 0);
-            fill(4, 2, 10, rule.scatterIndex, rule.wildIndex);
-            fill(5, rule.superIndex + 1, rule.normalTotal, 0, 0);
-            break;
-        case MachineId::Jaguar:
-            for (int column = 1; column <= kColumns; ++column) {
-                fill(column, 1, rule.regularTotal + 1, column >= 4 ? rule.scatterIndex : 0, rule.wildIndex);
-            }
-            break;
-        case MachineId::Deer:
-            fill(1, 1, 9, 0, 0);
-            fill(2, 1, 10, 0, 0);
-            fill(3, 1, 10, 0, 0);
-            fill(4, 1, 8, 8, rule.wildIndex);
-            fill(5, 1, 8, 8, rule.wildIndex);
-            break;
     }
     rng = draws;
 }

@@ -95,6 +95,10 @@ SlotRule makeSlotRule(MachineId machine) {
             rule.jackpotIndex = 12;
             rule.normalTotal = 9;
             rule.freeSpinNumber = 8;
+            // No super symbol is drawn, scatters only in columns 2 to 4 (shown
+            // as wilds in column 4), jackpot symbols only in columns 2 and 3.
+            rule.randomDraws = {ColumnDraw{2, 10}, ColumnDraw{1, 11}, ColumnDraw{1, 11},
+                                ColumnDraw{2, 10, 10, 11}, ColumnDraw{2, 9}};
             break;
         case MachineId::Jaguar:
             rule.visibleRows = 4;
@@ -107,6 +111,9 @@ SlotRule makeSlotRule(MachineId machine) {
             rule.splitSingleIndex = {1, 2, 3};
             rule.splitDoubleIndex = {13, 14, 15};
             rule.freeSpinNumber = 7;
+            // Regular symbols and the scatter, which columns 4 and 5 show as a wild.
+            rule.randomDraws = {ColumnDraw{1, 11}, ColumnDraw{1, 11}, ColumnDraw{1, 11},
+                                ColumnDraw{1, 11, 11, 12}, ColumnDraw{1, 11, 11, 12}};
             break;
         case MachineId::Deer:
             rule.visibleRows = 3;
@@ -120,6 +127,10 @@ SlotRule makeSlotRule(MachineId machine) {
             rule.regularTotal = 8;
             rule.freeSpinNumber = 8;
             rule.SuperSpinNumber = 3;
+            // Scatters up to column 3, wilds in columns 2 and 3, and in columns 4
+            // and 5 a wild in place of symbol 8.
+            rule.randomDraws = {ColumnDraw{1, 9}, ColumnDraw{1, 10}, ColumnDraw{1, 10},
+                                ColumnDraw{1, 8, 8, 10}, ColumnDraw{1, 8, 8, 10}};
             break;
     }
     rule.totalLineBet = rule.paylineCount();

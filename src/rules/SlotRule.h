@@ -33,6 +33,15 @@ struct WinCell {
     int symbol;  // the symbol whose effect the cell plays
 };
 
+// How the plain random generator fills one column: a uniform draw of lo..hi,
+// the symbol `replaced` shown as `by` (0: nothing is replaced).
+struct ColumnDraw {
+    int lo = 1;
+    int hi = 1;
+    int replaced = 0;
+    int by = 0;
+};
+
 struct SlotRule {
     MachineId machine{};
     int visibleRows = 3;
@@ -51,7 +60,8 @@ struct SlotRule {
     std::array<int, 3> splitSingleIndex{};  // jaguar: 1, 2, 3
     std::array<int, 3> splitDoubleIndex{};  // jaguar: 13, 14, 15
     int freeSpinNumber = 8;
-    int SuperSpinNumber = 0;  // deer: the trigger spin and two re-spins
+    int SuperSpinNumber = 0;                         // deer: the trigger spin and two re-spins
+    std::array<ColumnDraw, kColumns> randomDraws{};  // per column, every row alike
 
     // Derived from the tables above by makeSlotRule, for the evaluation:
     // each payline's cells as flat grid indices, and per symbol id the
