@@ -42,20 +42,20 @@ void UtilitySpecialEffect::setPath(const DisplayPtr& object, const std::vector<P
             duration = *p.segmentTime;
         if (p.easingMethod)
             easing = p.easingMethod;
-        TweenParams spec;
-        spec.to.x = base.x + p.x;
-        spec.to.y = base.y + p.y;
-        spec.to.alpha = p.alpha;
-        spec.to.rotation = p.rotation;
-        spec.to.xScale = p.xScale;
-        spec.to.yScale = p.yScale;
-        spec.time = duration;
-        spec.delay = delay;
-        spec.easing = easing;
-        spec.tag = options.tag;
+        TweenParams tween;
+        tween.to.x = base.x + p.x;
+        tween.to.y = base.y + p.y;
+        tween.to.alpha = p.alpha;
+        tween.to.rotation = p.rotation;
+        tween.to.xScale = p.xScale;
+        tween.to.yScale = p.yScale;
+        tween.time = duration;
+        tween.delay = delay;
+        tween.easing = easing;
+        tween.tag = options.tag;
         if (p.onComplete)
-            spec.onComplete = p.onComplete;
-        tweens_.to(object, std::move(spec));
+            tween.onComplete = p.onComplete;
+        tweens_.to(object, std::move(tween));
         delay += duration;
     }
 }
@@ -118,15 +118,15 @@ void UtilitySpecialEffect::shakeObject(const DisplayPtr& object, double duration
         if (!object || shake->over)
             return;
         const double a = shake->rng.uniform(1, 5), b = shake->rng.uniform(1, 3);
-        TweenParams spec;
-        spec.to.x = backwards ? shake->x0 - a : shake->x0 + a;
-        spec.to.y = backwards ? shake->y0 - b : shake->y0 + b;
-        spec.time = 50;
-        spec.onComplete = [weakMove, backwards] {
+        TweenParams tween;
+        tween.to.x = backwards ? shake->x0 - a : shake->x0 + a;
+        tween.to.y = backwards ? shake->y0 - b : shake->y0 + b;
+        tween.time = 50;
+        tween.onComplete = [weakMove, backwards] {
             if (auto next = weakMove.lock())
                 (*next)(!backwards);
         };
-        (backwards ? shake->back : shake->forth) = shake->tweens.to(object, std::move(spec));
+        (backwards ? shake->back : shake->forth) = shake->tweens.to(object, std::move(tween));
     };
     (*move)(true);
     // The timer keeps the chain alive and ends it.
@@ -158,12 +158,12 @@ void UtilitySpecialEffect::risingPass(const std::shared_ptr<Drift>& d, const std
         picture->alpha = d->rng.uniform(3, 8) / 10.0;
     picture->x = d->board.xCenter + d->rng.uniform(-320, 320) * d->board.xScale;
     picture->y = d->board.yCenter - 180 * d->board.yScale;
-    TweenParams spec;
-    spec.to.y = d->board.yCenter + 180 * d->board.yScale;
-    spec.time = d->rng.uniform(d->minTime, d->maxTime);
-    spec.tag = d->tagged ? d->tag : std::string{};
-    spec.onComplete = [d, weak] { risingPass(d, weak); };
-    d->tweens.to(picture, std::move(spec));
+    TweenParams tween;
+    tween.to.y = d->board.yCenter + 180 * d->board.yScale;
+    tween.time = d->rng.uniform(d->minTime, d->maxTime);
+    tween.tag = d->tagged ? d->tag : std::string{};
+    tween.onComplete = [d, weak] { risingPass(d, weak); };
+    d->tweens.to(picture, std::move(tween));
 }
 
 std::vector<ImagePtr> UtilitySpecialEffect::rising(Group& parent, const std::string& picture, int count,
