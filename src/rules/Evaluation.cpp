@@ -35,8 +35,10 @@ void forEachFound(const Found& found, Visit&& visit) {
 // hold the symbol id. Each cell's entry is written whole, from comparisons
 // with the other cells of its column (equal cells write equal values), which
 // keeps the stores free of loads from addresses the grid decides.
+using RowsOf = std::array<std::array<std::uint8_t, 16>, kColumns>;
+
 template <int Rows>
-void markRows(const int* grid, std::array<std::array<std::uint8_t, 16>, kColumns>& rowsOf) {
+void markRows(const int* grid, RowsOf& rowsOf) {
     for (int column = 2; column <= kColumns; ++column) {
         const int* cells = grid + Grid::flatIndex(column, 2);
         for (int r = 0; r < Rows; ++r) {
@@ -48,6 +50,17 @@ void markRows(const int* grid, std::array<std::array<std::uint8_t, 16>, kColumns
     }
 }
 
+// Per column, the visible rows (bit r) that each symbol id fills.
+RowsOf rowsOfSymbols(const int* grid, int rows) {
+    RowsOf rowsOf{};
+    if (rows == 4) {
+        markRows<4>(grid, rowsOf);
+    } else {
+        markRows<3>(grid, rowsOf);
+    }
+    return rowsOf;
+}
+
 // Title and deer machines: a run of the column-1 symbol, continued by wilds;
 // its length picks the paytable entry from the run of five down. The
 // paylines starting on one row are followed together, as a bit set.
@@ -55,13 +68,7 @@ int evaluateRuns(SlotRule& rule) {
     const int* grid = rule.endingFrameIndex.flat();
     const int wild = rule.wildIndex;
     const int rows = rule.visibleRows;
-    // Per column, the visible rows (bit r) that each symbol id fills.
-    std::array<std::array<std::uint8_t, 16>, kColumns> rowsOf{};
-    if (rows == 4) {
-        markRows<4>(grid, rowsOf);
-    } else {
-        markRows<3>(grid, rowsOf);
-    }
+    const RowsOf rowsOf = rowsOfSymbols(grid, rows);
     // The winning lines, and the length of each one's run in three bit planes.
     std::uint64_t won = 0;
     std::array<std::uint64_t, 3> runBits{};
@@ -119,12 +126,7 @@ int evaluateUnits(SlotRule& rule, const Log& log) {
     const int* grid = rule.endingFrameIndex.flat();
     const int wild = rule.wildIndex;
     const int rows = rule.visibleRows;
-    std::array<std::array<std::uint8_t, 16>, kColumns> rowsOf{};
-    if (rows == 4) {
-        markRows<4>(grid, rowsOf);
-    } else {
-        markRows<3>(grid, rowsOf);
-    }
+    const RowsOf rowsOf = rowsOfSymbols(grid, rows);
     Found found;
     for (int r1 = 0; r1 < rows; ++r1) {
         int symbol = grid[Grid::flatIndex(1, r1 + 2)];

@@ -18,10 +18,11 @@ double scoreIncrement(std::int64_t bet, int levelBefore) {
     return std::log(static_cast<double>(bet)) / (1 + 4 * std::log(static_cast<double>(levelBefore)));
 }
 
-int addScore(const RuleContext& context, double increment) {
+// Adds to totalScore, saves, gives the new score.
+double addScore(const RuleContext& context, double increment) {
     context.settings.totalScore += increment;
     context.saveSettings();
-    return levelForScore(context.settings.totalScore);
+    return context.settings.totalScore;
 }
 
 // The highest score whose level is at most `level`. The division in
@@ -40,7 +41,7 @@ double topScoreOf(int level) {
 }  // namespace
 
 int addSpinScore(const RuleContext& context, std::int64_t bet, int levelBefore) {
-    return addScore(context, scoreIncrement(bet, levelBefore));
+    return levelForScore(addScore(context, scoreIncrement(bet, levelBefore)));
 }
 
 int SpinScore::add(const RuleContext& context, std::int64_t bet, int levelBefore) {
@@ -49,9 +50,7 @@ int SpinScore::add(const RuleContext& context, std::int64_t bet, int levelBefore
         incrementLevel_ = levelBefore;
         increment_ = scoreIncrement(bet, levelBefore);
     }
-    context.settings.totalScore += increment_;
-    context.saveSettings();
-    const double score = context.settings.totalScore;
+    const double score = addScore(context, increment_);
     // The level stays the same while the score is within its bounds.
     if (!(score > levelFloor_ && score <= levelTop_)) {
         level_ = levelForScore(score);
