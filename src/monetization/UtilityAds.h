@@ -1,0 +1,17 @@
+#pragma once
+// Interstitials and rewarded videos. Every request for an interstitial goes
+// through createInterstitial with the caller's prefix; until the ad networks
+// are wired in there is never anything to show, so a request only notes itself
+// in the log.
+#include <string_view>
+
+namespace kelvarro {
+
+struct Services;
+
+namespace UtilityAds {
+
+void createInterstitial(Services& services, std::string_view prefix);
+
+}  // namespace UtilityAds
+}  // namespace kelvarro
