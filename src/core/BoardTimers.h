@@ -17,7 +17,8 @@ namespace BoardTimers {
 
 // What an announcement resumes when it closes, in this order.
 inline void resumeAll(Scheduler& timers) {
-    for (TimerId id : {showReviewPageTimerId, autospinTimerId, freespinTimerId, jackpotTimerId, enableButtonTimerId})
+    for (TimerId id :
+         {showReviewPageTimerId, autospinTimerId, freespinTimerId, jackpotTimerId, enableButtonTimerId})
         timers.resume(id);
 }
 

@@ -8,6 +8,7 @@
 #include "core/GlobalVariable.h"
 #include "rules/Generators.h"
 #include "rules/Jackpot.h"
+#include "rules/SpinSequence.h"
 
 namespace kelvarro {
 namespace {
@@ -27,18 +28,17 @@ struct Table {
     };
     // One spin; `grid` (visible rows), when given, replaces the result before the payout.
     Played spin(const std::vector<std::vector<int>>& grid = {}) {
-        Played played{machine.performSpin(), {}};
+        Played played{sequence.start(), {}};
         if (played.start.refused())
             return played;
-        if (machine.machine() == MachineId::Deer && played.start.superSpin)
-            machine.startFireRespins();
-        if (machine.machine() == MachineId::Pirate && played.start.superSpin)
-            machine.spreadSuperSymbols();
-        if (!grid.empty())
-            setVisible(machine.slotRule, grid);
-        played.report = machine.checkPayout();
+        for (const TimedStep& step : sequence.plan()) {
+            if (step.step == SpinStep::Payout && !grid.empty())
+                setVisible(machine.slotRule, grid);
+            sequence.run(step.step);
+        }
+        played.report = sequence.report();
         if (played.report.jackpotStepOwed)
-            machine.runJackpotStep();
+            sequence.runJackpotStep(nullptr);
         world.drain();
         return played;
     }
@@ -54,6 +54,7 @@ struct Table {
 
     RulesWorld world;
     SlotMachine machine;
+    SpinSequence sequence{machine};
 };
 
 const std::vector<std::vector<int>> kPirateScatters{{10, 11, 10, 2, 3}, {4, 10, 5, 6, 7}, {8, 9, 2, 3, 4}};

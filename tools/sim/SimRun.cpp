@@ -4,19 +4,6 @@
 #include "core/Settings.h"
 
 namespace kelvarro::sim {
-namespace {
-
-class JackpotTally : public JackpotPresenter {
-  public:
-    void jackpotAwarded(std::int64_t win) override {
-        paid += win;
-        ++payouts;
-    }
-    std::int64_t paid = 0;
-    std::int64_t payouts = 0;
-};
-
-}  // namespace
 
 RunSummary run(const RunOptions& options, const std::function<void(const SpinRecord&)>& onSpin) {
     GameSettings settings = createDefaultSettings(0);
@@ -31,14 +18,14 @@ RunSummary run(const RunOptions& options, const std::function<void(const SpinRec
 
     RunSummary summary;
     summary.options = options;
-    JackpotTally jackpot;
+    SpinSequence sequence(machine);
 
     for (std::int64_t paid = 0; paid < options.spins; ++paid) {
         // A paid spin, then whatever it earns: re-spins and free spins.
         bool chainFromFreeSpins = false;
         bool chainIsSuper = false;
         for (bool more = true; more;) {
-            const SpinStart start = machine.performSpin();
+            const SpinStart start = sequence.start();
             ++summary.spinsPlayed;
             if (start.kind == SpinKind::Paid) {
                 ++summary.spinsPaid;
@@ -56,12 +43,11 @@ RunSummary run(const RunOptions& options, const std::function<void(const SpinRec
                 chainFromFreeSpins = start.kind == SpinKind::Free;
                 chainIsSuper = start.superSpin || start.generator == Generator::Super;
             }
-            if (machine.machine() == MachineId::Deer && start.superSpin)
-                machine.startFireRespins();
-            if (machine.machine() == MachineId::Pirate && start.superSpin)
-                machine.spreadSuperSymbols();
+            // No board to wait for: every step at once, in the order of its moment.
+            for (const TimedStep& step : sequence.plan())
+                sequence.run(step.step);
 
-            const PayoutReport report = machine.checkPayout();
+            const PayoutReport& report = sequence.report();
             if (report.evaluated) {
                 if (chainFromFreeSpins) {
                     summary.won.freeSpins += report.win;
@@ -74,28 +60,19 @@ RunSummary run(const RunOptions& options, const std::function<void(const SpinRec
                 if (report.freeSpinsStarted)
                     ++summary.freeSpinTriggers;
             }
-            const std::int64_t jackpotBefore = jackpot.paid;
-            if (report.jackpotStepOwed) {
-                scheduler.schedule(SlotMachine::kJackpotStepDelay, [&] { machine.runJackpotStep(&jackpot); });
-            }
+            if (report.jackpotStepOwed)
+                scheduler.schedule(SlotMachine::kJackpotStepDelay, [&] { sequence.runJackpotStep(nullptr); });
             scheduler.drain();
 
-            if (onSpin) {
-                SpinRecord record{summary.spinsPlayed,
-                                  start.kind,
-                                  start.generator,
-                                  &machine,
-                                  &report,
-                                  start.superCount,
-                                  jackpot.paid - jackpotBefore};
+            const SpinRecord record = sequence.record();
+            summary.won.jackpot += record.jackpotWin;
+            summary.jackpotPayouts += record.jackpotWin > 0 ? 1 : 0;
+            if (onSpin)
                 onSpin(record);
-            }
-            more = report.respinOwed || report.nextFreeSpinOwed;
+            more = sequence.owesAnotherSpin();
         }
     }
 
-    summary.won.jackpot = jackpot.paid;
-    summary.jackpotPayouts = jackpot.payouts;
     summary.finalBalance = settings.totalAmount;
     summary.finalGems = settings.totalGem;
     summary.totalScore = settings.totalScore;

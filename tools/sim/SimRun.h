@@ -8,6 +8,7 @@
 
 #include "core/MachineId.h"
 #include "rules/SlotMachine.h"
+#include "rules/SpinSequence.h"
 
 namespace kelvarro::sim {
 
@@ -48,17 +49,6 @@ struct RunSummary {
     std::int64_t jackpotPayouts = 0;
     std::int64_t freeSpinTriggers = 0;
     std::int64_t superSpins = 0;  // spins whose grid the machine's super generator made
-};
-
-// One spin as played, for the trace.
-struct SpinRecord {
-    std::int64_t n = 0;
-    SpinKind kind = SpinKind::Paid;
-    Generator generator = Generator::Random;
-    const SlotMachine* machine = nullptr;  // grid and winning lists as evaluated
-    const PayoutReport* report = nullptr;
-    int superCount = 0;
-    std::int64_t jackpotWin = 0;  // paid by the jackpot step after this spin
 };
 
 // Runs the whole simulation; `onSpin` (optional) hears of every spin played,

@@ -100,9 +100,9 @@ int main(int argc, char** argv) {
         if (!trace)
             return fail("cannot write the trace file '" + traceFile + "'");
     }
-    std::function<void(const sim::SpinRecord&)> onSpin;
+    std::function<void(const SpinRecord&)> onSpin;
     if (trace.is_open()) {
-        onSpin = [&trace](const sim::SpinRecord& record) { trace << sim::traceJson(record).dump() << '\n'; };
+        onSpin = [&trace](const SpinRecord& record) { trace << spinTraceLine(record) << '\n'; };
     }
     const sim::RunSummary summary = sim::run(options, onSpin);
     if (trace.is_open()) {

@@ -1,0 +1,176 @@
+#include "rules/SpinSequence.h"
+
+#include <nlohmann/json.hpp>
+#include <vector>
+
+namespace kelvarro {
+
+std::string_view spinStepName(SpinStep step) {
+    switch (step) {
+        case SpinStep::SuperFront:
+            return "superFront";
+        case SpinStep::SpreadSuperSymbols:
+            return "spreadSuperSymbols";
+        case SpinStep::LongSprites:
+            return "longSprites";
+        case SpinStep::SplitSymbol:
+            return "splitSymbol";
+        case SpinStep::FireRespins:
+            return "fireRespins";
+        case SpinStep::Payout:
+            return "payout";
+    }
+    return "payout";
+}
+
+SpinPlan planSpin(MachineId machine, const SpinStart& start) {
+    using namespace SpinTiming;
+    constexpr double T = totalSpinTime;
+    SpinPlan plan;
+    if (start.refused())
+        return plan;
+    switch (machine) {
+        case MachineId::Pirate:
+            if (!start.superSpin) {
+                plan.push_back({SpinStep::Payout, plainPayoutFactor * T});
+                break;
+            }
+            plan.push_back({SpinStep::SuperFront, T});
+            plan.push_back({SpinStep::SpreadSuperSymbols, T + superFrontTime});
+            if (start.superCount == 3) {
+                const double longAt = T + superFrontTime + superSheetTime;
+                plan.push_back({SpinStep::LongSprites, longAt});
+                plan.push_back({SpinStep::Payout, longAt + longSpriteTime});
+            } else {
+                plan.push_back({SpinStep::Payout, T + superFrontTime + superSheetTime});
+            }
+            break;
+        case MachineId::Jaguar:
+            if (start.superSpin) {
+                plan.push_back({SpinStep::SplitSymbol, T});
+                plan.push_back({SpinStep::Payout, T + splitSymbolTime});
+            } else {
+                plan.push_back({SpinStep::Payout, plainPayoutFactor * T});
+            }
+            break;
+        case MachineId::Deer:
+            // A re-spin keeps the sequence it belongs to; only a new fire column starts one.
+            if (start.kind != SpinKind::Respin && start.superSpin)
+                plan.push_back({SpinStep::FireRespins, firstLineSpinTime});
+            plan.push_back({SpinStep::Payout, T});
+            break;
+    }
+    return plan;
+}
+
+SpinStart SpinSequence::start() {
+    start_ = machine_.performSpin();
+    plan_ = planSpin(machine_.machine(), start_);
+    report_ = PayoutReport{};
+    jackpot_.paid = 0;
+    if (!start_.refused())
+        ++played_;
+    return start_;
+}
+
+void SpinSequence::run(SpinStep step) {
+    switch (step) {
+        case SpinStep::SpreadSuperSymbols:
+            machine_.spreadSuperSymbols();
+            return;
+        case SpinStep::FireRespins:
+            machine_.startFireRespins();
+            return;
+        case SpinStep::Payout:
+            report_ = machine_.checkPayout();
+            return;
+        case SpinStep::SuperFront:
+        case SpinStep::LongSprites:
+        case SpinStep::SplitSymbol:
+            return;
+    }
+}
+
+void SpinSequence::runJackpotStep(JackpotPresenter* presenter) {
+    jackpot_.board = presenter;
+    machine_.runJackpotStep(&jackpot_);
+}
+
+SpinRecord SpinSequence::record() const {
+    return SpinRecord{played_,  start_.kind,       start_.generator, &machine_,
+                      &report_, start_.superCount, jackpot_.paid};
+}
+
+void SpinSequence::JackpotWatch::jackpotStepStarted() {
+    if (board)
+        board->jackpotStepStarted();
+}
+void SpinSequence::JackpotWatch::jackpotSymbolsCounted(int count) {
+    if (board)
+        board->jackpotSymbolsCounted(count);
+}
+void SpinSequence::JackpotWatch::jackpotSymbolsFly(int count) {
+    if (board)
+        board->jackpotSymbolsFly(count);
+}
+void SpinSequence::JackpotWatch::jackpotAwarded(std::int64_t win) {
+    paid += win;
+    if (board)
+        board->jackpotAwarded(win);
+}
+void SpinSequence::JackpotWatch::jackpotOverlay(std::int64_t win) {
+    if (board)
+        board->jackpotOverlay(win);
+}
+void SpinSequence::JackpotWatch::jackpotCredited(std::int64_t win) {
+    if (board)
+        board->jackpotCredited(win);
+}
+void SpinSequence::JackpotWatch::jackpotStepEnded() {
+    if (board)
+        board->jackpotStepEnded();
+}
+
+std::string spinTraceLine(const SpinRecord& record) {
+    const SlotMachine& machine = *record.machine;
+    const SlotRule& rule = machine.slotRule;
+    const PayoutReport& report = *record.report;
+    const GameSettings& settings = machine.context().settings;
+    const Grid& grid = rule.endingFrameIndex;
+
+    nlohmann::ordered_json out;
+    out["n"] = record.n;
+    out["kind"] = spinKindName(record.kind);
+    out["generator"] = generatorName(record.generator);
+    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+    for (int row = 1; row <= grid.rows(); ++row) {
+        std::vector<int> cells;
+        for (int column = 1; column <= kColumns; ++column)
+            cells.push_back(grid.at(column, row));
+        rows.push_back(cells);
+    }
+    out["grid"] = rows;
+    out["lineSum"] = report.lineSum;
+    out["win"] = report.win;
+    const bool evaluated = report.evaluated;
+    out["winningLineIndex"] =
+        evaluated ? std::vector<int>(rule.winningLineIndex.begin(), rule.winningLineIndex.end())
+                  : std::vector<int>{};
+    out["winningLineNumber"] =
+        evaluated ? std::vector<int>(rule.winningLineNumber.begin(), rule.winningLineNumber.end())
+                  : std::vector<int>{};
+    out["freeSpinsStarted"] = report.freeSpinsStarted;
+    out["freespinLeft"] = machine.spinSetting.freespinLeft;
+    out["totalAmount"] = settings.totalAmount.get();
+    out["totalGem"] = settings.totalGem.get();
+    out["totalScore"] = settings.totalScore.get();
+    out["level"] = machine.level;
+    out["jackpot"] = {{"amount", settings.pirateJackpot.amount.get()},
+                      {"number", settings.pirateJackpot.number.get()},
+                      {"total", settings.pirateJackpot.total.get()}};
+    if (rule.machine == MachineId::Pirate)
+        out["superCount"] = record.superCount;
+    return out.dump();
+}
+
+}  // namespace kelvarro

@@ -1,0 +1,116 @@
+#pragma once
+// One spin of a machine as the boards play it and the simulator counts it:
+// the start (funds test, deduction, outcome), then the steps its grid calls
+// for, each at its moment after the start, the payout last, and on the title
+// machine the jackpot step after the payout. The caller runs each step when
+// its moment comes: a board on the loop's timers, the simulator at once.
+// What comes after a spin (the next free spin, a re-spin, autospin) is the
+// caller's: owesAnotherSpin() tells whether the rules ask for one.
+#include <cstdint>
+#include <string>
+
+#include "rules/FixedList.h"
+#include "rules/SlotMachine.h"
+
+namespace kelvarro {
+
+// Moments of a spin, in ms from its start.
+namespace SpinTiming {
+inline constexpr double frameMs = 1000.0 / 30;
+// The reels' whole turn: ten cycles of ten frames, the last column's four
+// frames of delay, two frames to settle.
+inline constexpr double totalSpinTime = frameMs * (10 * 10 + 4 + 2);
+// The first reel's turn: two cycles of ten frames.
+inline constexpr double firstLineSpinTime = frameMs * (10 * 2 + 0);
+inline constexpr double plainPayoutFactor = 1.05;
+inline constexpr double superFrontTime = 2 * 1500;    // the front sheet, twice
+inline constexpr double superSheetTime = 2.3 * 1000;  // the super symbols' sheet
+inline constexpr double longSpriteTime = 0.5 * 2000;  // half the long back sheet
+inline constexpr double splitSymbolTime = 2 * 1000;   // jaguar's super sheet, twice
+}  // namespace SpinTiming
+
+enum class SpinStep {
+    SuperFront,          // title machine: the super-spin banner (presentation only)
+    SpreadSuperSymbols,  // title machine: the super symbols of column 1 spread
+    LongSprites,         // title machine, three super symbols (presentation only)
+    SplitSymbol,         // jaguar: a split double symbol is announced (presentation only)
+    FireRespins,         // deer: the fire column holds for two re-spins
+    Payout,              // the evaluation and its follow-up
+};
+std::string_view spinStepName(SpinStep step);
+
+struct TimedStep {
+    SpinStep step;
+    double at;  // ms from the spin's start
+};
+using SpinPlan = FixedList<TimedStep, 4>;
+
+// When the steps of a spin that has just started come, in order.
+SpinPlan planSpin(MachineId machine, const SpinStart& start);
+
+// One spin as played, for traces and counts.
+struct SpinRecord {
+    std::int64_t n = 0;  // spins played so far, this one included
+    SpinKind kind = SpinKind::Paid;
+    Generator generator = Generator::Random;
+    const SlotMachine* machine = nullptr;  // grid and winning lists as evaluated
+    const PayoutReport* report = nullptr;
+    int superCount = 0;
+    std::int64_t jackpotWin = 0;  // paid by the jackpot step after this spin
+};
+
+// The trace line of a settled spin: one JSON object, no newline.
+std::string spinTraceLine(const SpinRecord& record);
+
+class SpinSequence {
+  public:
+    explicit SpinSequence(SlotMachine& machine) : machine_(machine) {}
+    SpinSequence(const SpinSequence&) = delete;
+    SpinSequence& operator=(const SpinSequence&) = delete;
+
+    SlotMachine& machine() { return machine_; }
+    const SlotMachine& machine() const { return machine_; }
+
+    // Funds test, deduction and outcome. A refused spin changes nothing and plans nothing.
+    SpinStart start();
+    const SpinStart& started() const { return start_; }
+    const SpinPlan& plan() const { return plan_; }
+
+    // The rules' part of a step of the current spin (presentation-only steps do nothing).
+    void run(SpinStep step);
+    const PayoutReport& report() const { return report_; }
+
+    // Title machine, when the payout asked for it. The presenter hears every
+    // moment of the step; the sequence notes what it paid.
+    void runJackpotStep(JackpotPresenter* presenter);
+    bool jackpotStepRunning() const { return machine_.jackpotStepRunning(); }
+
+    bool owesAnotherSpin() const { return report_.respinOwed || report_.nextFreeSpinOwed; }
+    // The current spin as played; complete once its credits and jackpot step are done.
+    SpinRecord record() const;
+    std::int64_t spinsPlayed() const { return played_; }
+
+  private:
+    class JackpotWatch : public JackpotPresenter {
+      public:
+        void jackpotStepStarted() override;
+        void jackpotSymbolsCounted(int count) override;
+        void jackpotSymbolsFly(int count) override;
+        void jackpotAwarded(std::int64_t win) override;
+        void jackpotOverlay(std::int64_t win) override;
+        void jackpotCredited(std::int64_t win) override;
+        void jackpotStepEnded() override;
+
+        JackpotPresenter* board = nullptr;
+        std::int64_t paid = 0;
+    };
+
+    SlotMachine& machine_;
+    SpinStart start_;
+    SpinPlan plan_;
+    PayoutReport report_;
+    JackpotWatch jackpot_;
+    std::int64_t played_ = 0;
+};
+
+}  // namespace kelvarro
