@@ -5,6 +5,9 @@
 #include "core/Settings.h"
 #include "core/SettingsJson.h"
 #include "core/Startup.h"
+#include "board/SceneBoardDeer.h"
+#include "board/SceneBoardJaguar.h"
+#include "board/SceneBoardPirate.h"
 #include "lobby/SceneLoadingPage.h"
 #include "lobby/SceneMenu.h"
 #include "runtime/Device.h"
@@ -20,6 +23,12 @@ void registerScenes(App& app) {
     scenes.registerScene(SceneLoadingPage::kName,
                          [](Services& s) { return std::make_unique<SceneLoadingPage>(s); });
     scenes.registerScene(SceneMenu::kName, [](Services& s) { return std::make_unique<SceneMenu>(s); });
+    scenes.registerScene(std::string(SceneBoardPirate::kName),
+                         [](Services& s) { return std::make_unique<SceneBoardPirate>(s); });
+    scenes.registerScene(std::string(SceneBoardJaguar::kName),
+                         [](Services& s) { return std::make_unique<SceneBoardJaguar>(s); });
+    scenes.registerScene(std::string(SceneBoardDeer::kName),
+                         [](Services& s) { return std::make_unique<SceneBoardDeer>(s); });
 }
 
 void runStartup(App& app, OutsideServices& outside, SettingsStore& store, const Credentials& credentials,

@@ -7,6 +7,7 @@
 #include "app/GameOptions.h"
 #include "app/GameStartup.h"
 #include "core/SettingsStore.h"
+#include "rules/RuleContext.h"
 #include "runtime/Script.h"
 
 int main(int argc, char** argv) {
@@ -31,6 +32,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     FileSettingsStore store(folder, app.log());
+    // The rules' context lives for the whole run: a credit started on a board goes on after the board.
+    RuleContext rules{gameSettings, app.services().gameplay, app.timers(), app.log(),
+                      [&store](const GameSettings& settings) { saveSettings(store, settings); }};
+    app.services().rules = &rules;
     OutsideServices outside;
     runStartup(app, outside, store, buildCredentials(), options.scene.value_or(""));
 

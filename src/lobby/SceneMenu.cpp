@@ -39,7 +39,33 @@ void SceneMenu::create(const SceneParams&) {
     coins_ = images.createText(view(), textProps("", {-200, 0}, 18, GlobalVariable::RouletteGold));
     gems_ = images.createText(view(), textProps("", {-200, 40}, 18, GlobalVariable::RouletteGold));
     level_ = images.createText(view(), textProps("", {-200, 80}, 18, GlobalVariable::RouletteWhite));
+    addBoardButtons(images);
     updateTotalAmount();
+}
+
+// One button per world, until the strip of worlds takes their place.
+void SceneMenu::addBoardButtons(UtilityImage& images) {
+    constexpr double kWidth = 150, kHeight = 40, kTop = -10, kGap = 55;
+    const auto& b = services.board;
+    double y = kTop;
+    for (MachineId machine : kAllMachines) {
+        const std::string scene(sceneName(machine));
+        auto button = view().add<Button>(scene, kWidth * b.xScale, kHeight * b.yScale, Color{0.55, 0.35, 0.05, 1},
+                                         Color{0.85, 0.6, 0.1, 1}, [this, scene](const TouchEvent& e) {
+                                             if (e.phase == TouchPhase::Began)
+                                                 services.log.line(scene + " pressed");
+                                             if (e.phase == TouchPhase::Ended) {
+                                                 services.log.line(scene + " released");
+                                                 services.scenes.gotoScene(scene, SceneOptions{"fade", 100, {}, true});
+                                             }
+                                         });
+        const Point at = images.place({120, y});
+        button->setPosition(at.x, at.y);
+        Props label = textProps(std::string(shortName(machine)), {120, y}, 16, GlobalVariable::RouletteWhite);
+        label.align = "center";
+        images.createText(view(), label);
+        y += kGap;
+    }
 }
 
 void SceneMenu::updateTotalAmount() {

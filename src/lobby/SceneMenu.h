@@ -1,6 +1,7 @@
 #pragma once
 // The lobby, for now a stand-in: the coin and gem balances and the level,
-// refreshed every frame while shown.
+// refreshed every frame while shown, and a button for each world.
+#include "display/UtilityImage.h"
 #include "runtime/Scene.h"
 #include "runtime/Text.h"
 
@@ -17,6 +18,7 @@ class SceneMenu : public Scene {
     nlohmann::json state() const override;
 
   private:
+    void addBoardButtons(UtilityImage& images);
     void updateTotalAmount();
     std::shared_ptr<Text> coins_, gems_, level_;
     FrameListeners::Id refresh_ = 0;

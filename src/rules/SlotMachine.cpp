@@ -27,13 +27,17 @@ SlotMachine::SlotMachine(MachineId machine, const RuleContext& context)
     level = levelForScore(context_.settings.totalScore);
 }
 
+FundsDecision SlotMachine::checkFunds() const {
+    const bool freeOfCharge = spinSetting.isFreespin || spinSetting.isSuperSpin;
+    return checkSufficientFunds(context_.settings, totalBet(), slotRule.useBoostNumber, freeOfCharge || !fundsTest_);
+}
+
 SpinStart SlotMachine::performSpin() {
     SpinStart start;
     const bool respin = spinSetting.isSuperSpin;
     const bool freeOfCharge = spinSetting.isFreespin || respin;
     start.kind = respin ? SpinKind::Respin : spinSetting.isFreespin ? SpinKind::Free : SpinKind::Paid;
-    start.funds = checkSufficientFunds(context_.settings, totalBet(), slotRule.useBoostNumber,
-                                       freeOfCharge || !fundsTest_);
+    start.funds = checkFunds();
     if (start.refused())
         return start;
     if (!freeOfCharge)

@@ -84,6 +84,8 @@ class SlotMachine {
     // The simulator plays on without money: no spin is refused, balances may go negative.
     void setFundsTest(bool on) { fundsTest_ = on; }
 
+    // Whether the next spin may go ahead: free spins and re-spins always may.
+    FundsDecision checkFunds() const;
     // The rule half of a spin: funds test, deduction, outcome.
     SpinStart performSpin();
     // Deer: when the first reel of a trigger spin stops.

@@ -1,6 +1,9 @@
 #pragma once
 // What every scene gets handed: the platform's services of this run. There
 // is no global access to any of them.
+#include <functional>
+#include <string_view>
+
 #include "core/GlobalVariable.h"
 #include "core/Log.h"
 #include "core/Random.h"
@@ -17,6 +20,7 @@ class SceneManager;
 class FrameListeners;
 struct OutsideServices;
 class SettingsStore;
+struct RuleContext;
 
 struct Services {
     const Log& log;
@@ -33,6 +37,8 @@ struct Services {
     GlobalVariable::BoardSpace board;
     OutsideServices* outside = nullptr;      // set by the game at start-up
     SettingsStore* settingsStore = nullptr;  // where saveSettings writes; set at start-up
+    RuleContext* rules = nullptr;            // the rules' context for the run; set at start-up
+    std::function<void(std::string_view)> spinTrace;  // one line per settled spin (--trace); may be empty
 };
 
 }  // namespace kelvarro

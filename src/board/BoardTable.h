@@ -1,0 +1,122 @@
+#pragma once
+// What differs between the three boards, as data the board template reads:
+// the reel geometry and sheet, the pictures and sounds, the per-board names and
+// the points where the spin cycle of one machine departs from the others.
+#include <array>
+#include <span>
+#include <string_view>
+
+#include "core/MachineId.h"
+#include "core/GlobalVariable.h"
+#include "runtime/Geometry.h"
+
+namespace kelvarro {
+
+// Positions in eighths of the board: (a, b) is a x 80 units right of the
+// centre and b x 45 units below it.
+constexpr Point eighths(double a, double b) {
+    return {a * 80, b * 45};
+}
+
+struct ReelGeometry {
+    int visibleRows;
+    std::string_view sheet;
+    double frameWidth, frameHeight;  // one frame of the sheet, pixels
+    int numFrames;                   // frames in the sheet
+    int numSpinFrames;               // frames drawn while spinning
+    double widthAfterScale, heightAfterScale;
+    Point seperation;
+    Point firstLocation;
+    bool namedSequences;  // cells play named frame sequences (title and jaguar)
+    bool cellsInGroup;    // the cells sit in a group of their own
+
+    int totalObject() const { return visibleRows + 1; }
+    Point pitch() const { return {widthAfterScale + seperation.x, heightAfterScale + seperation.y}; }
+    // Board position of cell (column, row), rows from 1 (the hidden one), top-left corner.
+    Point location(int column, int row) const {
+        return {firstLocation.x + (column - 1) * pitch().x, firstLocation.y + (row - 2) * pitch().y};
+    }
+};
+
+struct BoardSounds {
+    std::string_view openSound;
+    std::string_view backgroundSound;
+    std::string_view freespinBackgroundSound;
+    std::string_view winSound;
+    std::string_view winBigSound;  // empty: none
+    std::string_view winHugeSound;
+    std::string_view betSound;  // both bet buttons
+    std::string_view megaWinSound;
+    std::string_view jackpotSound;
+};
+
+// How a machine's spin cycle departs from the title board's.
+struct CycleDifferences {
+    bool spinAnalytics;            // jaguar's per-spin events
+    bool stopEffectsAtSpinStart;   // channel 2 stopped when a spin starts
+    double hugeWinFactor;          // win >= factor x total bet plays the huge-win sound
+    bool lineWinSounds;            // the win sounds after the evaluation
+    bool enableAfterTimer;         // buttons back on a 10 ms timer (held by the jackpot step)
+    bool jackpotStep;              // the after-spin jackpot step
+    int pausedTimers;              // 5: every named timer; 3: review, autospin, free spin
+};
+
+// The board's layers, each a group of its own; a board lists the ones it has,
+// lowest first.
+enum class Layer {
+    Background,
+    Tint,
+    Cells,
+    FireCovers,
+    WildCovers,
+    StackImage,
+    Borders,
+    Frame,
+    FireSprite,
+    LongSprites,
+    WinLines,
+    JackpotFrame,
+    JackpotCovers,
+    SuperRows,
+    SuperFront,
+    Sparkles,
+    SplitImages,
+    SuperSprite,
+    Drawer,
+    Badges,
+    Status,
+    JackpotTexts,
+    FlyingStars,
+    Buttons,
+    FreeSpinCounter,
+    Countdown,
+    CoinShower,
+    Busy,
+};
+inline constexpr std::size_t kMaxLayers = 24;
+
+struct BoardTable {
+    MachineId machine;
+    std::string_view background;
+    ReelGeometry reels;
+    BoardSounds sounds;
+    CycleDifferences cycle;
+    std::string_view payTableScene;
+    std::string_view videoPlacement;
+    std::string_view freeCoinsPlacement;
+    std::array<Layer, kMaxLayers> layers;
+    std::size_t layerCount;
+    bool tint;            // a full-screen tint for the features
+    Color tintColor;
+    double tintAlpha;
+    bool tintHidden;      // hidden at rest (else transparent)
+    bool jackpotPieces;   // the jackpot frame, covers and texts
+    bool sparkles;        // a sparkle picture per cell
+    bool fireCovers;      // fire and wild covers per cell
+
+    std::span<const Layer> layerOrder() const { return {layers.data(), layerCount}; }
+};
+
+const BoardTable& boardTable(MachineId machine);
+
+}  // namespace kelvarro

@@ -1,0 +1,411 @@
+// The board's composition: its layers in the machine's order, the reel
+// cells, the covers, the button bar and the status bar, from the tables
+// below.
+#include <fmt/format.h>
+
+#include "board/SceneBoard.h"
+#include "core/BoardTimers.h"
+#include "core/Settings.h"
+#include "core/UtilityBasic.h"
+#include "rules/Levels.h"
+#include "runtime/Device.h"
+#include "runtime/Graphics.h"
+#include "runtime/Services.h"
+
+namespace kelvarro {
+
+namespace {
+
+struct ButtonSpec {
+    const char* name;
+    const char* image;
+    const char* pressed;
+    Point at;
+};
+
+// The bar is the same on the three boards; handlers are bound by name in buildButtons.
+constexpr std::array<ButtonSpec, 11> kButtonBar{{
+    {"Boost", "assets/graphics/boost.png", "assets/graphics/boostClick.png", eighths(-3.3, 2.8)},
+    {"Spin", "assets/graphics/spin.png", "assets/graphics/spinClick.png", eighths(3.3, 2.8)},
+    {"Buy", "assets/graphics/buy.png", "assets/graphics/buyClick.png", eighths(-1.1, -3.73)},
+    {"Buy2", "assets/graphics/buy.png", "assets/graphics/buyClick.png", eighths(1.05, -3.73)},
+    {"Option", "assets/graphics/option.png", "assets/graphics/optionClick.png", eighths(3.7, -3.73)},
+    {"FreeCoins", "assets/graphics/freeCoins.png", "assets/graphics/freeCoinsClick.png", eighths(3.45, -1.9)},
+    {"PlusBet", "assets/graphics/betPlus.png", "assets/graphics/betPlusClick.png", eighths(0.25, 3.55)},
+    {"MinusBet", "assets/graphics/betMinus.png", "assets/graphics/betMinusClick.png", eighths(-1.5, 3.55)},
+    {"PayTable", "assets/graphics/payTable.png", "assets/graphics/payTableClick.png", eighths(-2.15, 3.55)},
+    {"Menu", "assets/graphics/menu.png", "assets/graphics/menuClick.png", eighths(-3.7, -3.73)},
+    {"Vungle", "assets/graphics/vungle.png", "assets/graphics/vungleClick.png", eighths(3.45, 0.5)},
+}};
+
+struct ButtonAction {
+    const char* name;
+    void (SceneBoard::*action)();
+    bool logRelease;
+};
+
+enum class Scaling { Board, Half, MScale, HalfMScale, LevelBar };
+
+struct PictureSpec {
+    const char* file;
+    Point at;
+    const char* align;
+    Scaling scaling;
+};
+
+// The status bar's pictures, lowest first; its texts follow in buildStatusBar.
+constexpr std::array<PictureSpec, 5> kStatusPictures{{
+    {"assets/graphics/coinsBorder.png", eighths(-3.4, -3.73), "left", Scaling::MScale},
+    {"assets/graphics/coin.png", eighths(-3.17, -3.73), "center", Scaling::HalfMScale},
+    {"assets/graphics/gemsBorder.png", eighths(-0.55, -3.73), "left", Scaling::MScale},
+    {"assets/graphics/gem.png", eighths(-0.25, -3.73), "center", Scaling::HalfMScale},
+    {"assets/graphics/totalBet.png", eighths(-0.6, 3.35), "center", Scaling::Half},
+}};
+
+struct TextSpec {
+    Point at;
+    const char* align;
+    double size;
+    Color color;
+};
+
+constexpr TextSpec kCoinsText{eighths(-3, -3.73), "left", 14, GlobalVariable::RouletteGold};
+constexpr TextSpec kGemsText{eighths(-0.05, -3.73), "left", 14, GlobalVariable::RouletteGold};
+constexpr TextSpec kTotalBetText{eighths(-0.6, 3.75), "center", 14, GlobalVariable::RouletteWhite};
+constexpr PictureSpec kLastWinLabel{"assets/graphics/lastWin.png", eighths(1.7, 3.35), "center", Scaling::Half};
+constexpr TextSpec kLastWinText{eighths(1.7, 3.75), "center", 14, GlobalVariable::RouletteGold};
+constexpr Point kLevelBarAt = eighths(1.7, -3.73);
+constexpr TextSpec kLevelText{eighths(2.6, -3.73), "center", 12, GlobalVariable::RouletteWhite};
+constexpr TextSpec kFreeSpinCounter{eighths(3.3, 2.8), "center", 23, GlobalVariable::RouletteGold};
+constexpr TextSpec kCountdownText{eighths(3.45, -1.5), "center", 12, GlobalVariable::RoulettePurple};
+constexpr TextSpec kJackpotAmountText{eighths(0.15, -3.05), "center", 11, GlobalVariable::RouletteWhite};
+constexpr TextSpec kJackpotCountText{eighths(2.15, -3.05), "center", 9, GlobalVariable::RouletteWhite};
+constexpr double kLevelBarSpan = 136.0 / 110;  // 1.7 eighths for a picture 110 pixels wide
+constexpr int kFlyingStars = 10;
+
+ScalePair scaled(Scaling s, const GlobalVariable::BoardSpace& b, double ratio = 1) {
+    switch (s) {
+        case Scaling::Board:
+            return {b.xScale, b.yScale};
+        case Scaling::Half:
+            return {b.xScale / 2, b.yScale / 2};
+        case Scaling::MScale:
+            return {b.mScale, b.mScale};
+        case Scaling::HalfMScale:
+            return {b.mScale / 2, b.mScale / 2};
+        case Scaling::LevelBar:
+            return {ratio * b.xScale * kLevelBarSpan, b.yScale};
+    }
+    return {1, 1};
+}
+
+Props pictureProps(const PictureSpec& spec, const GlobalVariable::BoardSpace& b, double ratio = 1) {
+    Props p;
+    p.file = std::string(spec.file);
+    p.location = spec.at;
+    p.align = spec.align;
+    p.scale = scaled(spec.scaling, b, ratio);
+    return p;
+}
+
+Props textProps(const TextSpec& spec, std::string string) {
+    Props p;
+    p.string = std::move(string);
+    p.font = std::string(GlobalVariable::font);
+    p.fontSize = spec.size;
+    p.color = spec.color;
+    p.align = spec.align;
+    p.location = spec.at;
+    return p;
+}
+
+std::string commaOf(std::int64_t value) {
+    return UtilityBasic::comma(static_cast<double>(value));
+}
+
+}  // namespace
+
+void SceneBoard::create(const SceneParams&) {
+    BoardTimers::clearForNewBoard();
+    const RuleContext& rules = *services.rules;
+    machine_ = std::make_unique<SlotMachine>(table_.machine, rules);
+    sequence_ = std::make_unique<SpinSequence>(*machine_);
+    overlayParams_ = {{"freeSpinNumber", 0}, {"freeSpinTotalWin", 0}, {"levelUpBonus", 0}};
+
+    std::map<Layer, Group*> layers;
+    for (Layer layer : table_.layerOrder())
+        layers[layer] = view().add<Group>().get();
+    const auto layerOf = [&](Layer layer) -> Group& { return *layers.at(layer); };
+
+    Props background;
+    background.file = std::string(table_.background);
+    background.location = Point{0, 0};
+    background.scale = {services.board.xScale, services.board.yScale};
+    images_.createImage(layerOf(Layer::Background), background);
+    buildReels(layerOf(Layer::Cells));
+    buildPieces(view());
+    boostPanel_ = std::make_unique<BoostPanel>(
+        images_, layerOf(Layer::Drawer), layerOf(Layer::Badges), services.graphics.metrics().visibleHeight,
+        machine_->slotRule.useBoostNumber,
+        BoostPanel::Handlers{{}, [this] { openGemShop(); }, [this](const std::string& l) { services.log.line(l); }});
+    buildStatusBar(layerOf(Layer::Status));
+    buildButtons(layerOf(Layer::Buttons));
+    loadSounds();
+    updateTotalAmount();
+}
+
+void SceneBoard::buildReels(Group& layer) {
+    const ReelGeometry& g = table_.reels;
+    const auto& b = services.board;
+    Group& parent = g.cellsInGroup ? *layer.add<Group>() : layer;
+    Props cells;
+    cells.file = std::string(g.sheet);
+    cells.width = g.frameWidth;
+    cells.height = g.frameHeight;
+    cells.numFrames = g.numFrames;
+    cells.align = "topleft";
+    cells.scale = {b.xScale * g.widthAfterScale / g.frameWidth, b.yScale * g.heightAfterScale / g.frameHeight};
+    if (g.namedSequences)
+        cells.sequence = {SpriteSequence{"seq", 1, g.numFrames, {}, 0, 0}};
+    Matrix<Point> places(kColumns);
+    for (int c = 1; c <= kColumns; ++c) {
+        for (int r = 1; r <= g.totalObject(); ++r)
+            places[c - 1].push_back(g.location(c, r));
+    }
+    cells.location = places;
+    spinObject_ = images_.createSpriteMatrix(parent, cells);
+    const double yMax = images_.place({0, g.firstLocation.y + g.visibleRows * g.pitch().y}).y;
+    reels_ = std::make_unique<Reels>(spinObject_, yMax, g.numSpinFrames, services.cosmetic);
+    reels_->showRandomFrames();
+}
+
+void SceneBoard::buildPieces(Group& root) {
+    const auto& b = services.board;
+    const ReelGeometry& g = table_.reels;
+    const auto layer = [&](Layer l) -> Group* {
+        const auto order = table_.layerOrder();
+        const auto it = std::find(order.begin(), order.end(), l);
+        return it == order.end() ? nullptr : static_cast<Group*>(root.children()[it - order.begin()].get());
+    };
+    const auto perCell = [&](Group& parent, const std::string& file, double w, double h, bool hidden) {
+        Props p;
+        p.file = file;
+        p.align = "topleft";
+        p.scale = {b.xScale * g.widthAfterScale / w, b.yScale * g.heightAfterScale / h};
+        p.alpha = 0;
+        for (int c = 1; c <= kColumns; ++c) {
+            for (int r = 1; r <= g.totalObject(); ++r) {
+                p.location = g.location(c, r);
+                images_.createImage(parent, p)->isVisible = !hidden;
+            }
+        }
+    };
+
+    Props borders;
+    borders.file = std::string("assets/graphics/border.png");
+    borders.width = borders.height = 96;
+    borders.numFrames = 30;
+    borders.time = 2000;
+    borders.loop = 1;
+    borders.align = "topleft";
+    borders.initialFrame = 30;
+    borders.scale = {b.xScale * g.widthAfterScale / 96, b.yScale * g.heightAfterScale / 96};
+    std::vector<Point> places;
+    for (int c = 1; c <= kColumns; ++c) {
+        for (int r = 1; r <= g.totalObject(); ++r)
+            places.push_back(g.location(c, r));
+    }
+    borders.location = places;
+    images_.createSpriteArray(*layer(Layer::Borders), borders);
+
+    Props frame;
+    frame.file = std::string("assets/graphics/backgroundFrame.png");
+    frame.location = Point{0, 0};
+    frame.scale = {b.xScale, b.yScale};
+    images_.createImage(*layer(Layer::Frame), frame);
+
+    if (table_.tint) {
+        const ScreenMetrics& m = services.graphics.metrics();
+        auto tint = layer(Layer::Tint)->add<Rect>(m.visibleWidth, m.visibleHeight, table_.tintColor);
+        tint->setPosition(b.xCenter, b.yCenter);
+        tint->alpha = table_.tintHidden ? table_.tintAlpha : 0;
+        tint->isVisible = !table_.tintHidden;
+        tint->id = "tintOverlay";
+    }
+    if (table_.jackpotPieces) {
+        Props jackpotFrame;
+        jackpotFrame.file = std::string("assets/pirate/jackpotFrame.png");
+        jackpotFrame.location = Point{0, 0};
+        jackpotFrame.scale = {b.xScale / 1.5, b.yScale / 1.5};
+        images_.createImage(*layer(Layer::JackpotFrame), jackpotFrame);
+        perCell(*layer(Layer::JackpotCovers), "assets/pirate/jackpot.png", g.frameWidth, g.frameHeight, false);
+    }
+    if (table_.sparkles) {
+        Props sparkle;
+        sparkle.file = std::string("assets/pirate/sparkle.png");
+        sparkle.scale = {b.xScale * g.widthAfterScale / 463, b.yScale * g.heightAfterScale / 463};
+        sparkle.alpha = 0;
+        for (int c = 1; c <= kColumns; ++c) {
+            for (int r = 1; r <= g.totalObject(); ++r) {
+                sparkle.location = Point{g.firstLocation.x + (c - 1 + 0.75) * g.pitch().x,
+                                         g.firstLocation.y + (r - 2 + 0.25) * g.pitch().y};
+                images_.createImage(*layer(Layer::Sparkles), sparkle);
+            }
+        }
+    }
+    if (table_.fireCovers) {
+        perCell(*layer(Layer::FireCovers), "assets/deer/fireImage.png", g.frameWidth, g.frameHeight, false);
+        perCell(*layer(Layer::WildCovers), "assets/deer/wildImage.png", g.frameWidth, g.frameHeight, false);
+    }
+
+    Props star;
+    star.file = std::string("assets/graphics/flyingStar.png");
+    star.scale = {b.xScale, b.yScale};
+    star.alpha = 0;
+    star.location = Point{0, 0};
+    for (int i = 0; i < kFlyingStars; ++i)
+        flyingStars_.push_back(images_.createImage(*layer(Layer::FlyingStars), star));
+
+    busy_ = layer(Layer::Busy)->add<ActivityIndicator>(24, GlobalVariable::RouletteWhite);
+    busy_->setPosition(b.xCenter, b.yCenter);
+    busy_->isVisible = false;
+    status_.freeSpinCounter = images_.createText(
+        *layer(Layer::FreeSpinCounter),
+        textProps(kFreeSpinCounter, commaOf(machine_->spinSetting.freespinLeft + 1)));
+    status_.freeSpinCounter->isVisible = false;
+    status_.countdown = images_.createText(*layer(Layer::Countdown), textProps(kCountdownText, ""));
+    refreshCountdown();
+    if (table_.jackpotPieces) {
+        Group& texts = *layer(Layer::JackpotTexts);
+        status_.jackpotAmount = images_.createText(texts, textProps(kJackpotAmountText, ""));
+        status_.jackpotCount = images_.createText(texts, textProps(kJackpotCountText, ""));
+    }
+}
+
+void SceneBoard::buildStatusBar(Group& layer) {
+    const auto& b = services.board;
+    for (const PictureSpec& spec : kStatusPictures)
+        images_.createImage(layer, pictureProps(spec, b));
+    const GameSettings& s = gameSettings;
+    status_.coins = images_.createText(layer, textProps(kCoinsText, commaOf(s.totalAmount)));
+    status_.gems = images_.createText(layer, textProps(kGemsText, commaOf(s.totalGem)));
+    status_.totalBet = images_.createText(layer, textProps(kTotalBetText, commaOf(machine_->totalBet())));
+    images_.createImage(layer, pictureProps(kLastWinLabel, b));
+    status_.lastWin = images_.createText(layer, textProps(kLastWinText, "0"));
+    images_.createImage(layer, pictureProps({"assets/graphics/levelBarBackground.png", kLevelBarAt, "left",
+                                             Scaling::LevelBar},
+                                            b));
+    status_.levelFill = images_.createImage(
+        layer, pictureProps({"assets/graphics/levelBar.png", kLevelBarAt, "left", Scaling::LevelBar}, b));
+    images_.createImage(layer, pictureProps({"assets/graphics/levelBarFrame.png", kLevelBarAt, "left",
+                                             Scaling::LevelBar},
+                                            b));
+    status_.levelStar =
+        images_.createImage(layer, pictureProps({"assets/graphics/star.png", kLevelBarAt, "center", Scaling::HalfMScale}, b));
+    status_.level = images_.createText(layer, textProps(kLevelText, ""));
+    refreshLevel();
+}
+
+void SceneBoard::buildButtons(Group& layer) {
+    static const std::array<ButtonAction, 11> actions{{
+        {"Boost", &SceneBoard::onBoost, true},
+        {"Spin", nullptr, true},
+        {"Buy", &SceneBoard::openCoinShop, true},
+        {"Buy2", &SceneBoard::openGemShop, true},
+        {"Option", &SceneBoard::onOption, true},
+        {"FreeCoins", &SceneBoard::onFreeCoins, true},
+        {"PlusBet", &SceneBoard::onPlusBet, false},
+        {"MinusBet", &SceneBoard::onMinusBet, false},
+        {"PayTable", &SceneBoard::onPayTable, true},
+        {"Menu", &SceneBoard::onMenu, true},
+        {"Vungle", &SceneBoard::onVungle, false},
+    }};
+    const auto& b = services.board;
+    Props bar;
+    bar.scale = {b.xScale / 2, b.yScale / 2};
+    std::vector<Point> places;
+    std::vector<std::array<std::string, 2>> files;
+    for (const ButtonSpec& spec : kButtonBar) {
+        places.push_back(spec.at);
+        files.push_back({spec.image, spec.pressed});
+        bar.name.emplace_back(spec.name);
+        const auto it = std::find_if(actions.begin(), actions.end(),
+                                     [&](const ButtonAction& a) { return std::string_view(a.name) == spec.name; });
+        if (!it->action) {
+            bar.event.emplace_back([this](const TouchEvent& e) { SpinEvent(e); });
+        } else {
+            bar.event.push_back(buttonHandler(spec.name, it->action, it->logRelease));
+        }
+    }
+    bar.location = places;
+    bar.file = files;
+    boardButton_ = images_.newGeneralButtonArray(layer, bar);
+
+    const Point spinAt = kButtonBar[1].at;
+    for (auto [image, target, id] : {std::tuple{"assets/graphics/spinAuto.png", &spinAuto_, "SpinAuto"},
+                                     std::tuple{"assets/graphics/spinFree.png", &spinFree_, "SpinFree"}}) {
+        Props p;
+        p.file = std::string(image);
+        p.location = spinAt;
+        p.scale = bar.scale;
+        p.isVisible = false;
+        *target = images_.createImage(layer, p);
+        (*target)->id = id;
+    }
+}
+
+Button::Handler SceneBoard::buttonHandler(const std::string& id, void (SceneBoard::*action)(), bool logRelease) {
+    return [this, id, action, logRelease](const TouchEvent& e) {
+        if (e.phase == TouchPhase::Began)
+            services.log.line(id + " pressed");
+        if (e.phase != TouchPhase::Ended)
+            return;
+        if (logRelease)
+            services.log.line(id + " released");
+        (this->*action)();
+    };
+}
+
+void SceneBoard::loadSounds() {
+    const BoardSounds& s = table_.sounds;
+    const auto load = [this](std::string_view file) {
+        return file.empty() ? SoundPtr{} : services.audio.load(std::string(file));
+    };
+    sounds_ = {load(s.openSound), load(s.backgroundSound), load(s.freespinBackgroundSound), load(s.winSound),
+               load(s.winBigSound), load(s.winHugeSound),  load(s.betSound),  load(s.megaWinSound),
+               load(s.jackpotSound)};
+}
+
+void SceneBoard::updateTotalAmount() {
+    const GameSettings& s = gameSettings;
+    const auto relay = [this](const std::shared_ptr<Text>& text, const TextSpec& spec, const std::string& value) {
+        if (text)
+            images_.updateText(*text, textProps(spec, value));
+    };
+    relay(status_.coins, kCoinsText, commaOf(s.totalAmount));
+    relay(status_.gems, kGemsText, commaOf(s.totalGem));
+    relay(status_.totalBet, kTotalBetText, commaOf(machine_->totalBet()));
+    relay(status_.lastWin, kLastWinText, commaOf(machine_->spinRuntime.lastWin));
+    relay(status_.freeSpinCounter, kFreeSpinCounter, commaOf(machine_->spinSetting.freespinLeft + 1));
+    if (table_.jackpotPieces) {
+        const PirateJackpot& j = s.pirateJackpot;
+        relay(status_.jackpotAmount, kJackpotAmountText, commaOf(j.amount));
+        relay(status_.jackpotCount, kJackpotCountText, fmt::format("{}/{}", j.number.get(), j.total.get()));
+    }
+}
+
+void SceneBoard::refreshLevel() {
+    const int level = machine_->level;
+    images_.updateText(*status_.level, textProps(kLevelText, std::to_string(level)));
+    const double ratio = UtilityBasic::setFillRatio(gameSettings.totalScore, level);
+    const ScalePair fill = scaled(Scaling::LevelBar, services.board, ratio);
+    status_.levelFill->setScale(fill.x, fill.y);
+}
+
+void SceneBoard::refreshCountdown() {
+    const std::int64_t left =
+        gameSettings.startTime + GlobalVariable::bonusInterval - services.device.wallSeconds();
+    images_.updateText(*status_.countdown, textProps(kCountdownText, left > 0 ? UtilityBasic::printTime(left) : "now!"));
+}
+
+}  // namespace kelvarro

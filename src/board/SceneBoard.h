@@ -1,0 +1,129 @@
+#pragma once
+// The board template: one slot machine's play screen, built from its table.
+// The three board scenes are this template with their machine's table. The
+// board shows what the rules decide: every spin goes through the machine's
+// SpinSequence, whose steps the board runs on timers at their moments and
+// dresses with reels, sounds, buttons and announcements.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "board/BoardTable.h"
+#include "board/BoostPanel.h"
+#include "board/Reels.h"
+#include "display/UtilityImage.h"
+#include "display/UtilitySpecialEffect.h"
+#include "rules/SpinSequence.h"
+#include "runtime/Audio.h"
+#include "runtime/Scene.h"
+#include "runtime/Widgets.h"
+
+namespace kelvarro {
+
+class SceneBoard : public Scene, private JackpotPresenter {
+  public:
+    SceneBoard(Services& services, std::string_view name, const BoardTable& table);
+    ~SceneBoard() override;
+
+    void create(const SceneParams& params) override;
+    void enter() override;
+    void exit() override;
+    nlohmann::json state() const override;
+
+    // The cycle's phase: idle, pressing, spinning, follow-up, overlay or jackpot.
+    std::string phase() const;
+
+  private:
+    struct StatusTexts {
+        std::shared_ptr<Text> coins, gems, totalBet, lastWin, level, freeSpinCounter, countdown;
+        std::shared_ptr<Text> jackpotAmount, jackpotCount;
+        ImagePtr levelFill, levelStar;
+    };
+    struct Sounds {
+        SoundPtr open, background, freespinBackground, win, winBig, winHuge, bet, megaWin, jackpot;
+    };
+
+    // Building (BoardView.cpp).
+    void buildReels(Group& layer);
+    void buildButtons(Group& layer);
+    void buildStatusBar(Group& layer);
+    void buildPieces(Group& layer);
+    void loadSounds();
+    Button::Handler buttonHandler(const std::string& id, void (SceneBoard::*action)(), bool logRelease);
+    void updateTotalAmount();
+    void refreshLevel();
+    void refreshCountdown();
+
+    // Buttons (BoardButtons.cpp).
+    void onBoost();
+    void openCoinShop();
+    void openGemShop();
+    void onOption();
+    void onMenu();
+    void onPayTable();
+    void onPlusBet();
+    void onMinusBet();
+    void onVungle();
+    void onFreeCoins();
+    void openOverlay(std::string_view name, double time, const SceneParams& params);
+    void withBusyIndicator(const std::function<void()>& action);
+
+    // The spin cycle (BoardCycle.cpp).
+    void SpinEvent(const TouchEvent& event);
+    void updateAutoBet(double nowMs);
+    void startAutospin();
+    void stopAutospin();
+    void performSpin();
+    void refuse(const FundsDecision& funds);
+    void startReels();
+    void endMovingObject();
+    void runStep(SpinStep step);
+    void checkPayout();
+    void followUp(const PayoutReport& report, bool freeSpinsBefore);
+    void playWinSound(const PayoutReport& report);
+    void openAnnouncement(const PayoutReport& report);
+    void startFreeSpin(bool alreadyRunning);
+    void endFreeSpin();
+    void enableButtons();
+    void disableButtons();
+    void pauseBoardTimers(bool megaWin);
+    void resumeBoardTimers();
+    void settleSpin();
+    void play(int channel, const SoundPtr& sound, int loops = 0);
+
+    // The jackpot step's moments.
+    void jackpotStepStarted() override;
+    void jackpotAwarded(std::int64_t win) override;
+    void jackpotOverlay(std::int64_t win) override;
+    void jackpotStepEnded() override;
+
+    const BoardTable& table_;
+    UtilityImage images_;
+    UtilitySpecialEffect effects_;
+    std::unique_ptr<SlotMachine> machine_;
+    std::unique_ptr<SpinSequence> sequence_;
+    std::unique_ptr<Reels> reels_;
+    std::unique_ptr<BoostPanel> boostPanel_;
+    std::vector<std::vector<std::shared_ptr<Sprite>>> spinObject_;
+    std::map<std::string, std::shared_ptr<Button>> boardButton_;
+    ImagePtr spinAuto_, spinFree_;
+    std::vector<DisplayPtr> flyingStars_;
+    std::vector<PathPoint> flyingPath_;
+    std::shared_ptr<ActivityIndicator> busy_;
+    StatusTexts status_;
+    Sounds sounds_;
+    SceneParams overlayParams_;
+
+    // The press that may turn into autospin.
+    bool isSpinPressed_ = false;
+    double pressStartTime_ = 0;
+    bool reelsMoving_ = false;
+    bool payoutPending_ = false;
+    bool settlePending_ = false;
+    TimerId superSpinTimerId_ = 0;
+    FrameListeners::Id refreshListener_ = 0, autoBetListener_ = 0, countdownListener_ = 0, reelListener_ = 0;
+};
+
+}  // namespace kelvarro
