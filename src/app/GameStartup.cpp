@@ -5,6 +5,11 @@
 #include "core/Settings.h"
 #include "core/SettingsJson.h"
 #include "core/Startup.h"
+#include "lobby/SceneBonusFreeSpin.h"
+#include "lobby/SceneBonusFreeSpinTotalWin.h"
+#include "lobby/SceneBonusJackpot.h"
+#include "lobby/SceneBonusLevelClear.h"
+#include "lobby/SceneBonusMegaWin.h"
 #include "lobby/SceneLoadingPage.h"
 #include "lobby/SceneMenu.h"
 #include "runtime/Device.h"
@@ -20,6 +25,16 @@ void registerScenes(App& app) {
     scenes.registerScene(SceneLoadingPage::kName,
                          [](Services& s) { return std::make_unique<SceneLoadingPage>(s); });
     scenes.registerScene(SceneMenu::kName, [](Services& s) { return std::make_unique<SceneMenu>(s); });
+    scenes.registerScene(SceneBonusFreeSpin::kName,
+                         [](Services& s) { return std::make_unique<SceneBonusFreeSpin>(s); });
+    scenes.registerScene(SceneBonusFreeSpinTotalWin::kName,
+                         [](Services& s) { return std::make_unique<SceneBonusFreeSpinTotalWin>(s); });
+    scenes.registerScene(SceneBonusJackpot::kName,
+                         [](Services& s) { return std::make_unique<SceneBonusJackpot>(s); });
+    scenes.registerScene(SceneBonusLevelClear::kName,
+                         [](Services& s) { return std::make_unique<SceneBonusLevelClear>(s); });
+    scenes.registerScene(SceneBonusMegaWin::kName,
+                         [](Services& s) { return std::make_unique<SceneBonusMegaWin>(s); });
 }
 
 void runStartup(App& app, OutsideServices& outside, SettingsStore& store, const Credentials& credentials,
