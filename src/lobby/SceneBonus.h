@@ -10,7 +10,6 @@
 // (the jackpot announcement shows its amount from freeSpinTotalWin; a missing field reads 0).
 #include <array>
 #include <cstdint>
-#include <vector>
 
 #include "runtime/Scene.h"
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <map>
 #include <set>
+#include <vector>
 
 #include "app/GameStartup.h"
 #include "core/BoardTimers.h"
