@@ -8,6 +8,11 @@
 #include "board/SceneBoardDeer.h"
 #include "board/SceneBoardJaguar.h"
 #include "board/SceneBoardPirate.h"
+#include "lobby/SceneBonusFreeSpin.h"
+#include "lobby/SceneBonusFreeSpinTotalWin.h"
+#include "lobby/SceneBonusJackpot.h"
+#include "lobby/SceneBonusLevelClear.h"
+#include "lobby/SceneBonusMegaWin.h"
 #include "lobby/SceneLoadingPage.h"
 #include "lobby/SceneMenu.h"
 #include "runtime/Device.h"
@@ -29,6 +34,16 @@ void registerScenes(App& app) {
                          [](Services& s) { return std::make_unique<SceneBoardJaguar>(s); });
     scenes.registerScene(std::string(SceneBoardDeer::kName),
                          [](Services& s) { return std::make_unique<SceneBoardDeer>(s); });
+    scenes.registerScene(SceneBonusFreeSpin::kName,
+                         [](Services& s) { return std::make_unique<SceneBonusFreeSpin>(s); });
+    scenes.registerScene(SceneBonusFreeSpinTotalWin::kName,
+                         [](Services& s) { return std::make_unique<SceneBonusFreeSpinTotalWin>(s); });
+    scenes.registerScene(SceneBonusJackpot::kName,
+                         [](Services& s) { return std::make_unique<SceneBonusJackpot>(s); });
+    scenes.registerScene(SceneBonusLevelClear::kName,
+                         [](Services& s) { return std::make_unique<SceneBonusLevelClear>(s); });
+    scenes.registerScene(SceneBonusMegaWin::kName,
+                         [](Services& s) { return std::make_unique<SceneBonusMegaWin>(s); });
 }
 
 void runStartup(App& app, OutsideServices& outside, SettingsStore& store, const Credentials& credentials,
