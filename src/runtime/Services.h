@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Scheduler.h"
+#include "runtime/TraceFile.h"
 
 namespace kelvarro {
 
@@ -17,6 +18,7 @@ class SceneManager;
 class FrameListeners;
 struct OutsideServices;
 class SettingsStore;
+struct RuleContext;
 
 struct Services {
     const Log& log;
@@ -33,6 +35,8 @@ struct Services {
     GlobalVariable::BoardSpace board;
     OutsideServices* outside = nullptr;      // set by the game at start-up
     SettingsStore* settingsStore = nullptr;  // where saveSettings writes; set at start-up
+    RuleContext* rules = nullptr;            // the rules' context for the whole run; set at start-up
+    TraceFile spinTrace{};  // one line per spin with --trace; closed (writes nothing) without
 };
 
 }  // namespace kelvarro
