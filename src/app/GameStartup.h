@@ -21,7 +21,7 @@ Credentials buildCredentials();
 
 // What the game keeps for the whole run beside the app. The scenes reach into
 // it through Services (rules: services.rules), and timers of the rules keep
-// pointers to it, so it has to outlive the app: declare it before the App.
+// pointers to it, so it should outlive the app (main declares it before the App).
 struct GameRun {
     std::unique_ptr<RuleContext> rules;  // on gameSettings, the gameplay Rng, the loop's timers, the store
 };
