@@ -24,7 +24,7 @@ std::string findAssetRoot() {
 std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
     CLI::App cli{"Kelvarro, a slot machine game"};
     std::string size;
-    std::string dataDir, country, assets;
+    std::string dataDir, country, assets, trace;
     std::int64_t wallClock = 0;
     cli.add_flag("--headless", o.app.headless, "run without a window on a virtual clock");
     auto* script = cli.add_option("--script", o.script, "the headless driver's script");
@@ -38,6 +38,7 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
     cli.add_option("--size", size, "window size WIDTHxHEIGHT (default 1280x720)");
     auto* clock = cli.add_option("--wall-clock", wallClock, "wall clock at start, in seconds since 1970");
     auto* assetOpt = cli.add_option("--assets", assets, "folder that holds assets/");
+    auto* traceOpt = cli.add_option("--trace", trace, "write one JSON line per spin to this file");
     cli.add_flag("--exit-after-first-frame", o.app.exitAfterFirstFrame, "quit once the first frame is shown");
     try {
         cli.parse(argc, argv);
@@ -59,6 +60,11 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
         }
         o.app.width = w;
         o.app.height = h;
+    }
+    std::string error;
+    if (traceOpt->count() && !o.trace.open(trace, error)) {
+        std::fprintf(stderr, "--trace: %s\n", error.c_str());
+        return 2;
     }
     if (data->count())
         o.app.device.dataDir = dataDir;

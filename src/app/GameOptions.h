@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/App.h"
+#include "runtime/TraceFile.h"
 
 namespace kelvarro {
 
@@ -12,10 +13,11 @@ struct GameOptions {
     AppOptions app;
     std::optional<std::string> script;
     std::optional<std::string> scene;  // start here instead of the loading page
+    TraceFile trace;                   // --trace FILE, opened (emptied) by the parse; for services.spinTrace
 };
 
 // Parses argv; on --help or a bad argument returns an exit code (0 or 2)
-// after printing to out / err.
+// after printing to out / err. A --trace file that cannot be written is a bad argument.
 std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& options);
 
 // Where the pictures and sounds are: the working folder when it holds

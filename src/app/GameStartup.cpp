@@ -23,6 +23,13 @@ Credentials buildCredentials() {
     return {KELVARRO_INTERSTITIAL_APP_ID, KELVARRO_INTERSTITIAL_APP_SIGNATURE, KELVARRO_ANALYTICS_KEY};
 }
 
+std::unique_ptr<RuleContext> makeRuleContext(App& app, SettingsStore& store) {
+    Services& s = app.services();
+    SettingsSaver saver = [&store](const GameSettings& settings) { saveSettings(store, settings); };
+    return std::unique_ptr<RuleContext>(
+        new RuleContext{gameSettings, s.gameplay, s.timers, app.log(), saver});
+}
+
 void registerScenes(App& app) {
     auto& scenes = app.scenes();
     scenes.registerScene(SceneLoadingPage::kName,
@@ -47,7 +54,7 @@ void registerScenes(App& app) {
 }
 
 void runStartup(App& app, OutsideServices& outside, SettingsStore& store, const Credentials& credentials,
-                const std::string& firstScene) {
+                GameRun& run, const std::string& firstScene) {
     const Log& log = app.log();
     Device& device = app.device();
 
@@ -75,6 +82,8 @@ void runStartup(App& app, OutsideServices& outside, SettingsStore& store, const 
     // 8 to 11: the settings record.
     runSettingsStartup(gameSettings, store, device.wallSeconds(), device.country(), log);
     app.services().settingsStore = &store;
+    run.rules = makeRuleContext(app, store);
+    app.services().rules = run.rules.get();
     app.soundOn = [] { return gameSettings.soundOn.get(); };
     app.settingsDump = [] {
         auto json = nlohmann::json::parse(encodeSettings(gameSettings), nullptr, false);

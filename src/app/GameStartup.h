@@ -2,9 +2,11 @@
 // The start-up, run once before the first scene is shown: content settings,
 // platform and outside services, the settings record (load or create,
 // migration, country filter, save), the resume handler, and the loading page.
+#include <memory>
 #include <string>
 
 #include "core/SettingsStore.h"
+#include "rules/RuleContext.h"
 #include "runtime/App.h"
 #include "runtime/OutsideServices.h"
 
@@ -17,11 +19,24 @@ struct Credentials {
 };
 Credentials buildCredentials();
 
+// What the game keeps for the whole run beside the app. The scenes reach into
+// it through Services (rules: services.rules), and timers of the rules keep
+// pointers to it, so it should outlive the app (main declares it before the App).
+struct GameRun {
+    std::unique_ptr<RuleContext> rules;  // on gameSettings, the gameplay Rng, the loop's timers, the store
+};
+
+// The rules' context of a run of the app: gameSettings, services.gameplay,
+// services.timers and the app's log; saves go to store through saveSettings.
+std::unique_ptr<RuleContext> makeRuleContext(App& app, SettingsStore& store);
+
 // Registers every scene of the game with the app's scene manager.
 void registerScenes(App& app);
 
 // Runs the start-up; the first scene is the loading page unless firstScene names another.
+// Fills run and points services.outside, services.settingsStore and services.rules into
+// outside, store and run.
 void runStartup(App& app, OutsideServices& outside, SettingsStore& store, const Credentials& credentials,
-                const std::string& firstScene = {});
+                GameRun& run, const std::string& firstScene = {});
 
 }  // namespace kelvarro

@@ -3,11 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 
 #include "app/GameOptions.h"
 #include "app/GameStartup.h"
 #include "core/SettingsStore.h"
-#include "rules/RuleContext.h"
+#include "runtime/LocalAnalytics.h"
 #include "runtime/Script.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,10 @@ int main(int argc, char** argv) {
     if (auto code = parseGameOptions(argc, argv, options))
         return *code;
 
+    // What the scenes reach through their services lives longer than the app and its scenes.
+    GameRun run;
+    OutsideServices outside;
+    std::optional<FileSettingsStore> store;
     App app(options.app);
     if (!app.ok()) {
         std::fprintf(stderr, "kelvarro: %s\n", app.error().c_str());
@@ -31,13 +36,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kelvarro: no documents folder; pass --data-dir\n");
         return 1;
     }
-    FileSettingsStore store(folder, app.log());
-    // The rules' context lives for the whole run: a credit started on a board goes on after the board.
-    RuleContext rules{gameSettings, app.services().gameplay, app.timers(), app.log(),
-                      [&store](const GameSettings& settings) { saveSettings(store, settings); }};
-    app.services().rules = &rules;
-    OutsideServices outside;
-    runStartup(app, outside, store, buildCredentials(), options.scene.value_or(""));
+    store.emplace(folder, app.log());
+    outside.analytics = std::make_unique<LocalAnalytics>(
+        folder / LocalAnalytics::kFileName, [&app] { return app.device().wallSeconds(); }, app.log());
+    app.services().spinTrace = std::move(options.trace);
+    runStartup(app, outside, *store, buildCredentials(), run, options.scene.value_or(""));
 
     if (!options.app.headless) {
         const int code = app.run();

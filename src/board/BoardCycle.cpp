@@ -349,8 +349,8 @@ void SceneBoard::settleSpin() {
     if (!settlePending_)
         return;
     settlePending_ = false;
-    if (services.spinTrace)
-        services.spinTrace(spinTraceLine(sequence_->record()));
+    if (services.spinTrace.isOpen())
+        services.spinTrace.write(spinTraceLine(sequence_->record()));
 }
 
 }  // namespace kelvarro

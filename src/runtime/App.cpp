@@ -56,7 +56,7 @@ App::App(AppOptions options, Log log)
     const ScreenMetrics& m = graphics_->metrics();
     services_ = std::make_unique<Services>(Services{
         log_, *graphics_, tweens_, timers_, *audio_, alerts_, *device_, *scenes_, frames_, gameplay_,
-        cosmetic_, GlobalVariable::boardSpaceForVisible(m.visibleWidth, m.visibleHeight), nullptr, nullptr, nullptr, {}});
+        cosmetic_, GlobalVariable::boardSpaceForVisible(m.visibleWidth, m.visibleHeight), nullptr, nullptr});
     scenes_->setServices(services_.get());
     input_ = std::make_unique<Input>([this] { return touchRoots(); });
 }

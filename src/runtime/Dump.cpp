@@ -1,4 +1,5 @@
 #include "runtime/App.h"
+#include "runtime/OutsideServices.h"
 #include "runtime/Script.h"
 #include "runtime/Widgets.h"
 
@@ -44,6 +45,9 @@ nlohmann::json dumpState(App& app) {
     j["overlayState"] = scenes.overlay() ? scenes.overlay()->state() : nlohmann::json(nullptr);
     j["settings"] = app.settingsDump ? app.settingsDump() : nlohmann::json(nullptr);
     j["openedUrls"] = app.device().openedUrls();
+    const OutsideServices* outside = app.services().outside;
+    j["analytics"] =
+        outside && outside->analytics ? outside->analytics->runEvents() : std::vector<std::string>{};
     nlohmann::json audio;
     for (int c = 1; c <= Audio::kChannels; ++c)
         audio[std::to_string(c)] = app.audio().isPlaying(c);

@@ -2,11 +2,13 @@
 // The outside parties the start-up brings up and the scenes later ask: the
 // purchase store, the two advertising networks, the interstitial mediation
 // service and the analytics logger. These are empty layers: each call does
-// nothing and nothing is ever cached, until the real services replace them.
+// nothing and nothing is ever cached, until the real services replace them
+// (on the desktop the analytics logger is LocalAnalytics).
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kelvarro {
 
@@ -50,6 +52,8 @@ class AnalyticsLogger {
     virtual ~AnalyticsLogger() = default;
     virtual void init(const std::string& /*key*/) {}
     virtual void logEvent(const std::string& /*name*/) {}
+    // The events logged in this run, in order, for dumps; a logger that keeps none has none.
+    virtual std::vector<std::string> runEvents() const { return {}; }
 };
 
 struct OutsideServices {

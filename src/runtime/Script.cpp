@@ -1,5 +1,6 @@
 #include "runtime/Script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -115,20 +116,63 @@ void ScriptRunner::waitForTransition() {
 
 namespace {
 
-// The buttons a player could press: the overlay's, or else the current scene's.
-DisplayObject* findButton(App& app, const std::string& id) {
+// What `tap ID` may press: buttons and other objects that take touches, on
+// the overlay or else on the current scene, topmost (drawn last) first.
+std::vector<DisplayObject*> touchCandidates(App& app, const std::string& id) {
     Scene* scene = app.scenes().overlay() ? app.scenes().overlay() : app.scenes().current();
+    std::vector<DisplayObject*> found;
     if (!scene)
-        return nullptr;
-    DisplayObject* found = nullptr;
+        return found;
     forEachObject(scene->view(), [&](DisplayObject& o) {
-        if (o.kind() != Kind::Button || o.id != id)
-            return;
-        // The topmost visible one wins; a hidden one only when none is visible.
-        if (!found || o.effectivelyVisible() || !found->effectivelyVisible())
-            found = &o;
+        if (o.id == id && (o.kind() == Kind::Button || o.takesTouches()))
+            found.push_back(&o);
     });
+    std::reverse(found.begin(), found.end());
     return found;
+}
+
+bool pressable(const DisplayObject& o) {
+    return o.effectivelyVisible() && (o.kind() != Kind::Button || static_cast<const Button&>(o).isEnabled());
+}
+
+// "ID#N": the N-th visible one (from 1, topmost first); 0 when the word has no such suffix.
+std::size_t splitIndex(const std::string& word, std::string& id) {
+    const std::size_t hash = word.rfind('#');
+    id = word;
+    if (hash == std::string::npos || hash == 0 || hash + 1 == word.size())
+        return 0;
+    std::size_t n = 0;
+    const char* last = word.data() + word.size();
+    auto [ptr, ec] = std::from_chars(word.data() + hash + 1, last, n);
+    if (ec != std::errc() || ptr != last || n == 0)
+        return 0;
+    id = word.substr(0, hash);
+    return n;
+}
+
+// The topmost visible and enabled one; else the topmost visible one, else the
+// topmost at all (a tap on either of these is then ignored).
+DisplayObject* findButton(App& app, const std::string& word) {
+    std::string id;
+    const std::size_t index = splitIndex(word, id);
+    const auto candidates = touchCandidates(app, id);
+    if (index > 0) {
+        std::size_t seen = 0;
+        for (DisplayObject* o : candidates) {
+            if (o->effectivelyVisible() && ++seen == index)
+                return o;
+        }
+        return nullptr;
+    }
+    for (DisplayObject* o : candidates) {
+        if (pressable(*o))
+            return o;
+    }
+    for (DisplayObject* o : candidates) {
+        if (o->effectivelyVisible())
+            return o;
+    }
+    return candidates.empty() ? nullptr : candidates.front();
 }
 
 Point boardToContent(const App& app, double x, double y) {

@@ -4,6 +4,13 @@
 //   expect-scene NAME | expect-alert "TITLE" | shot FILE.png | dump FILE.json | quit
 // Positions are board units. Exit codes: 0 ran through, 1 an expectation
 // failed, 2 a bad script.
+// tap and hold press an object of the overlay (or, without one, of the scene)
+// with that id: a button or any other object that takes touches, which gets
+// the touch's began and ended phases. Of several with the same id the topmost
+// (drawn last) that is visible and, for buttons, enabled is pressed; when none
+// is, the topmost visible one, else the topmost hidden one, and the tap is
+// ignored. ID#N presses the N-th visible one (from 1, topmost first) whether
+// enabled or not, e.g. "tap Buy#2"; a '#' inside a word does not start a comment.
 #include <iosfwd>
 #include <optional>
 #include <string>

@@ -1,13 +1,11 @@
 #pragma once
 // What every scene gets handed: the platform's services of this run. There
 // is no global access to any of them.
-#include <functional>
-#include <string_view>
-
 #include "core/GlobalVariable.h"
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Scheduler.h"
+#include "runtime/TraceFile.h"
 
 namespace kelvarro {
 
@@ -37,8 +35,8 @@ struct Services {
     GlobalVariable::BoardSpace board;
     OutsideServices* outside = nullptr;      // set by the game at start-up
     SettingsStore* settingsStore = nullptr;  // where saveSettings writes; set at start-up
-    RuleContext* rules = nullptr;            // the rules' context for the run; set at start-up
-    std::function<void(std::string_view)> spinTrace;  // one line per settled spin (--trace); may be empty
+    RuleContext* rules = nullptr;            // the rules' context for the whole run; set at start-up
+    TraceFile spinTrace{};  // one line per spin with --trace; closed (writes nothing) without
 };
 
 }  // namespace kelvarro

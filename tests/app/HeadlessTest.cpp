@@ -59,6 +59,16 @@ TEST_F(Headless, ExitCodesTellPassFailAndBadScript) {
     EXPECT_EQ(run("wait 300\nexpect-scene SceneMenu\n", "--simulator"), 0) << err();
 }
 
+TEST_F(Headless, TraceStartsAnEmptyFileAndAnUnwritableOneIsABadArgument) {
+    const auto trace = dir / "spins.jsonl";
+    std::ofstream(trace) << "an older run\n";
+    EXPECT_EQ(run("quit\n", "--trace " + trace.string()), 0) << err();
+    EXPECT_TRUE(std::filesystem::exists(trace));
+    EXPECT_EQ(std::filesystem::file_size(trace), 0u);
+    EXPECT_EQ(run("quit\n", "--trace " + (dir / "no" / "such" / "folder.jsonl").string()), 2);
+    EXPECT_NE(err().find("--trace: cannot write"), std::string::npos) << err();
+}
+
 TEST_F(Headless, WithoutAScriptCommandsComeFromStdin) {
     const std::string command =
         std::string("printf 'wait 3000\\nexpect-scene SceneMenu\\nquit\\nbogus\\n' | ") + KELVARRO_BINARY +

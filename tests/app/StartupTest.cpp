@@ -35,7 +35,8 @@ TEST(Startup, RunsItsStepsInOrderAndOpensTheLoadingPage) {
     OutsideServices outside;
     outside.interstitial = std::make_unique<CountingInterstitials>(&calls);
     MemorySettingsStore store;
-    runStartup(app, outside, store, {"abc", "def", "KEY"});
+    GameRun run;
+    runStartup(app, outside, store, {"abc", "def", "KEY"}, run);
 
     EXPECT_EQ(calls, (std::vector<std::string>{"start abc def", "interstitial myCachedInterstitial",
                                                "video myCachedVideo"}));
@@ -53,6 +54,31 @@ TEST(Startup, RunsItsStepsInOrderAndOpensTheLoadingPage) {
     app.device().fireResume();
     EXPECT_EQ(calls.back(), "start abc def");
     EXPECT_EQ(calls.size(), 4u);
+}
+
+TEST(Startup, TheRulesContextOfTheRunSavesThroughTheStoreAndDrawsFromTheGameplayStream) {
+    test::LogLines log;
+    auto app = test::makeApp(log);
+    ASSERT_TRUE(app->ok());
+    registerScenes(*app);
+    OutsideServices outside;
+    MemorySettingsStore store;
+    GameRun run;
+    runStartup(*app, outside, store, {"", "", ""}, run);
+
+    RuleContext* rules = app->services().rules;
+    ASSERT_NE(rules, nullptr);
+    EXPECT_EQ(rules, run.rules.get());
+    EXPECT_EQ(&rules->settings, &gameSettings);
+    EXPECT_EQ(&rules->rng, &app->services().gameplay);
+    EXPECT_EQ(&rules->scheduler, &app->timers());
+
+    gameSettings.totalAmount = 123'456;
+    rules->saveSettings();
+    EXPECT_EQ(store.saveCount(), 3u);
+    const auto saved = store.load(0);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->totalAmount.get(), 123'456);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "runtime/LocalAnalytics.h"
 #include "runtime/Script.h"
+#include "runtime/Shapes.h"
 #include "runtime/TestApp.h"
 #include "runtime/Widgets.h"
 
@@ -125,6 +127,95 @@ TEST_F(ScriptDriver, HoldKeepsTheButtonDownAndADragAwayCancelsIt) {
     EXPECT_EQ(centrePresses, 1);
     EXPECT_EQ(run("drag 0 0 2 1 100\n"), 0) << err.str();  // stays on it: a press
     EXPECT_EQ(centrePresses, 2);
+}
+
+TEST_F(ScriptDriver, OfSeveralWithOneIdTapPressesTheTopmostPressableOrTheNumberedVisibleOne) {
+    // Each "Buy" in tree order (bottom first); a drawer one sits in a group of its own.
+    struct Twin {
+        bool visible, enabled, inHiddenGroup;
+    };
+    const Twin on{true, true, false}, off{true, false, false}, hidden{false, true, false},
+        closedDrawer{true, true, true};
+    struct Case {
+        std::vector<Twin> twins;
+        std::string tap;
+        int pressed;  // index into twins, -1 none
+        int exit;
+        std::string err;
+    };
+    for (const Case& c : {
+             Case{{on, on}, "Buy", 1, 0, ""},
+             Case{{on, hidden}, "Buy", 0, 0, ""},
+             Case{{on, off}, "Buy", 0, 0, ""},
+             Case{{on, closedDrawer}, "Buy", 0, 0, ""},
+             Case{{hidden, off}, "Buy", -1, 0, ""},
+             Case{{hidden, hidden}, "Buy", -1, 0, "Buy ignored, the button is hidden"},
+             Case{{on, on}, "Buy#2", 0, 0, ""},
+             Case{{on, hidden, on}, "Buy#2", 0, 0, ""},
+             Case{{on, off}, "Buy#1", -1, 0, ""},
+             Case{{on, on}, "Buy#3", -1, 1, "no button \"Buy#3\""},
+         }) {
+        err.str("");
+        auto view = app->scenes().current()->view().add<Group>();
+        std::vector<int> presses(c.twins.size());
+        for (std::size_t k = 0; k < c.twins.size(); ++k) {
+            Group* parent = view.get();
+            if (c.twins[k].inHiddenGroup) {
+                parent = view->add<Group>().get();
+                parent->isVisible = false;
+            }
+            auto b = parent->add<Button>("Buy", 40, 40, Color{1, 1, 1, 1}, Color{1, 1, 1, 1},
+                                         [&presses, k](const TouchEvent& e) {
+                                             if (e.phase == TouchPhase::Ended)
+                                                 ++presses[k];
+                                         });
+            b->isVisible = c.twins[k].visible;
+            b->setEnabled(c.twins[k].enabled);
+        }
+        EXPECT_EQ(run("tap " + c.tap + "\n"), c.exit) << c.tap << err.str();
+        for (std::size_t k = 0; k < presses.size(); ++k)
+            EXPECT_EQ(presses[k], static_cast<int>(k) == c.pressed ? 1 : 0) << c.tap << " twin " << k;
+        EXPECT_NE(err.str().find(c.err), std::string::npos) << err.str();
+        view->removeSelf();
+    }
+}
+
+TEST_F(ScriptDriver, TapAndHoldReachATouchableObjectThatIsNoButton) {
+    Group& view = app->scenes().current()->view();
+    std::vector<std::string> phases;
+    auto autospin = view.add<Rect>(60, 30, Color{1, 0, 0, 1});
+    autospin->id = "SpinAuto";
+    autospin->setTouchListener([&](const TouchEvent& e) {
+        phases.emplace_back(e.phaseName());
+        return true;
+    });
+    view.add<Rect>(60, 30, Color{1, 0, 0, 1})->id = "Plain";  // takes no touches
+    EXPECT_EQ(run("tap SpinAuto\nhold SpinAuto 300\n"), 0) << err.str();
+    EXPECT_EQ(phases, (std::vector<std::string>{"began", "ended", "began", "ended"}));
+    EXPECT_GE(frames, 10);
+    EXPECT_EQ(run("tap Plain\n"), 1);
+    EXPECT_NE(err.str().find("no button \"Plain\""), std::string::npos) << err.str();
+}
+
+TEST_F(ScriptDriver, TheDumpListsTheAnalyticsEventsOfTheRun) {
+    const auto dir = test::tempFolder("script-analytics");
+    const std::string dump = (dir / "d.json").string();
+    auto read = [&] {
+        std::ifstream in(dump);
+        return nlohmann::json::parse(in);
+    };
+    ASSERT_EQ(run("dump " + dump + "\n"), 0) << err.str();
+    EXPECT_EQ(read()["analytics"], nlohmann::json::array());  // no outside services yet
+
+    OutsideServices outside;
+    outside.analytics = std::make_unique<LocalAnalytics>(
+        dir / LocalAnalytics::kFileName, [] { return std::int64_t{5}; }, log.log());
+    app->services().outside = &outside;
+    outside.analytics->logEvent("SceneJaguarSpin");
+    outside.analytics->logEvent("SceneJaguarSpin2000");
+    ASSERT_EQ(run("dump " + dump + "\n"), 0) << err.str();
+    EXPECT_EQ(read()["analytics"], (std::vector<std::string>{"SceneJaguarSpin", "SceneJaguarSpin2000"}));
+    app->services().outside = nullptr;
 }
 
 TEST(ScriptParse, BadLinesAreRefusedWithAReason) {
