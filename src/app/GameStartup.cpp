@@ -2,12 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/Settings.h"
-#include "core/SettingsJson.h"
-#include "core/Startup.h"
 #include "board/SceneBoardDeer.h"
 #include "board/SceneBoardJaguar.h"
 #include "board/SceneBoardPirate.h"
+#include "core/Settings.h"
+#include "core/SettingsJson.h"
+#include "core/Startup.h"
 #include "lobby/SceneBonusFreeSpin.h"
 #include "lobby/SceneBonusFreeSpinTotalWin.h"
 #include "lobby/SceneBonusJackpot.h"

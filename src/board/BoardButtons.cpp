@@ -5,13 +5,13 @@
 #include "core/Settings.h"
 #include "core/SettingsStore.h"
 #include "core/UtilityBasic.h"
+#include "lobby/SceneMenu.h"
 #include "runtime/SceneManager.h"
 #include "runtime/Services.h"
 
 namespace kelvarro {
 
 namespace {
-constexpr const char* kMenuScene = "SceneMenu";
 constexpr const char* kCoinShop = "SceneBuyCoins";
 constexpr const char* kGemShop = "SceneBuyGems";
 constexpr const char* kOptions = "SceneOption";
@@ -55,7 +55,9 @@ void SceneBoard::onPayTable() {
 }
 
 void SceneBoard::onMenu() {
-    withBusyIndicator([this] { services.scenes.gotoScene(kMenuScene, SceneOptions{"fade", kMenuFade, {}, true}); });
+    withBusyIndicator([this] {
+        services.scenes.gotoScene(SceneMenu::kName, SceneOptions{"fade", kMenuFade, {}, true});
+    });
 }
 
 void SceneBoard::onBoost() {

@@ -9,6 +9,11 @@
 #include "board/SceneBoard.h"
 #include "core/BoardTimers.h"
 #include "core/Settings.h"
+#include "lobby/SceneBonusFreeSpin.h"
+#include "lobby/SceneBonusFreeSpinTotalWin.h"
+#include "lobby/SceneBonusJackpot.h"
+#include "lobby/SceneBonusLevelClear.h"
+#include "lobby/SceneBonusMegaWin.h"
 #include "runtime/Alerts.h"
 #include "runtime/OutsideServices.h"
 #include "runtime/SceneManager.h"
@@ -18,11 +23,6 @@ namespace kelvarro {
 
 namespace {
 
-constexpr const char* kBonusFreeSpin = "SceneBonusFreeSpin";
-constexpr const char* kBonusFreeSpinTotalWin = "SceneBonusFreeSpinTotalWin";
-constexpr const char* kBonusLevelClear = "SceneBonusLevelClear";
-constexpr const char* kBonusMegaWin = "SceneBonusMegaWin";
-constexpr const char* kBonusJackpot = "SceneBonusJackpot";
 constexpr double kAnnouncementTime = 150;
 constexpr double kEnableDelay = 10;
 // A spin has settled once its gradual credits are in (450 ms after the
@@ -52,6 +52,7 @@ void SceneBoard::exit() {
     removeFrameListener(refreshListener_);
     removeFrameListener(autoBetListener_);
     removeFrameListener(countdownListener_);
+    stopPresentation();
     services.audio.stopAll();
     if (settlePending_)
         settleSpin();
@@ -153,9 +154,11 @@ void SceneBoard::performSpin() {
     disableButtons();
     if (!respin) {
         const DisplayObject& spin = *boardButton_.at("Spin");
-        effects_.createFlyingObjects(flyingStars_, {spin.x, spin.y}, {status_.levelStar->x, status_.levelStar->y},
-                                     kFlyingStarTime, flyingPath_, "flyingObject");
+        effects_.createFlyingObjects(flyingStars_, {spin.x, spin.y},
+                                     {status_.levelStar->x, status_.levelStar->y}, kFlyingStarTime,
+                                     flyingPath_, "flyingObject");
         services.log.line("create flying object");
+        clearWinDisplay();
     }
     if (sequence_->start().refused())
         return;  // checked above; the rules have the last word all the same
@@ -167,7 +170,8 @@ void SceneBoard::performSpin() {
 
 void SceneBoard::startReels() {
     reelsMoving_ = true;
-    reelListener_ = addFrameListener([this](double) { reels_->moveObject(machine_->slotRule.endingFrameIndex); });
+    reelListener_ =
+        addFrameListener([this](double) { reels_->moveObject(machine_->slotRule.endingFrameIndex); });
     timer(SpinTiming::totalSpinTime, [this] { endMovingObject(); });
 }
 
@@ -181,12 +185,16 @@ void SceneBoard::endMovingObject() {
 void SceneBoard::runStep(SpinStep step) {
     if (step != SpinStep::Payout) {
         sequence_->run(step);
-        services.log.line(fmt::format("{} at {:.0f} ms", spinStepName(step), services.timers.now()));
+        presentStep(step);
         return;
     }
     const bool freeSpinsBefore = machine_->spinSetting.isFreespin;
+    const bool fireSequenceBefore =
+        machine_->spinSetting.isSuperSpin || machine_->spinSetting.isFirstSuperSpin;
     sequence_->run(step);
     payoutPending_ = false;
+    if (fireSequenceBefore && sequence_->report().evaluated)
+        endFireSequence();
     followUp(sequence_->report(), freeSpinsBefore);
 }
 
@@ -196,10 +204,12 @@ void SceneBoard::followUp(const PayoutReport& report, bool freeSpinsBefore) {
     if (report.respinOwed) {
         superSpinTimerId_ = timer(SlotMachine::kRespinDelay, [this] { performSpin(); });
         timer(kSettleDelay, [this] { settleSpin(); });
+        showRespinCovers();
         return;
     }
     if (report.freeSpinsStarted)
         startFreeSpin(freeSpinsBefore);
+    showWinEffects();
     if (!freeSpinsBefore && !report.freeSpinsStarted)
         refreshLevel();
     if (report.freeSpinsEnded) {
@@ -223,8 +233,12 @@ void SceneBoard::followUp(const PayoutReport& report, bool freeSpinsBefore) {
     } else {
         timer(kSettleDelay, [this] { settleSpin(); });
     }
-    if (!machine_->slotRule.winningLineIndex.empty() && !s.isFreespin)
-        playWinSound(report);
+    if (!machine_->slotRule.winningLineIndex.empty()) {
+        if (!s.isFreespin)
+            playWinSound(report);
+        showWinningLines(report);
+    }
+    offerReview();
     openAnnouncement(report);
 }
 
@@ -243,34 +257,32 @@ void SceneBoard::playWinSound(const PayoutReport& report) {
 }
 
 void SceneBoard::openAnnouncement(const PayoutReport& report) {
-    const auto open = [this](const char* name) {
-        openOverlay(name, kAnnouncementTime, overlayParams_);
-    };
+    const auto open = [this](const char* name) { openOverlay(name, kAnnouncementTime, overlayParams_); };
     switch (report.overlay) {
         case Overlay::None:
             return;
         case Overlay::FreeSpin:
             pauseBoardTimers(false);
             overlayParams_["freeSpinNumber"] = machine_->spinSetting.freeSpinNumber;
-            open(kBonusFreeSpin);
+            open(SceneBonusFreeSpin::kName);
             return;
         case Overlay::FreeSpinTotalWin:
             if (machine_->spinRuntime.freeSpinTotalWin > 0)
                 play(3, sounds_.megaWin);
             pauseBoardTimers(false);
             overlayParams_["freeSpinTotalWin"] = machine_->spinRuntime.freeSpinTotalWin;
-            open(kBonusFreeSpinTotalWin);
+            open(SceneBonusFreeSpinTotalWin::kName);
             return;
         case Overlay::LevelClear:
             play(3, sounds_.megaWin);
             overlayParams_["levelUpBonus"] = report.levelUpBonus;
             pauseBoardTimers(false);
-            open(kBonusLevelClear);
+            open(SceneBonusLevelClear::kName);
             return;
         case Overlay::MegaWin:
             play(3, sounds_.megaWin);
             pauseBoardTimers(true);
-            open(kBonusMegaWin);
+            open(SceneBonusMegaWin::kName);
             return;
     }
 }
@@ -331,13 +343,9 @@ void SceneBoard::jackpotStepStarted() {
     services.timers.pause(autospinTimerId);
 }
 
-void SceneBoard::jackpotAwarded(std::int64_t) {
-    play(4, sounds_.jackpot);
-}
-
 void SceneBoard::jackpotOverlay(std::int64_t win) {
     overlayParams_["freeSpinTotalWin"] = win;
-    openOverlay(kBonusJackpot, kAnnouncementTime, overlayParams_);
+    openOverlay(SceneBonusJackpot::kName, kAnnouncementTime, overlayParams_);
 }
 
 void SceneBoard::jackpotStepEnded() {

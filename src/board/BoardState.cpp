@@ -74,6 +74,7 @@ nlohmann::json SceneBoard::state() const {
         {"winningLineNumber", listOf(rule.winningLineNumber)},
         {"level", machine_->level},
         {"spinsPlayed", sequence_->spinsPlayed()},
+        {"shown", presentationState()},
         {"timers",
          {{"autospinTimerId", timerState(timers, autospinTimerId)},
           {"freespinTimerId", timerState(timers, freespinTimerId)},

@@ -6,8 +6,8 @@
 #include <span>
 #include <string_view>
 
-#include "core/MachineId.h"
 #include "core/GlobalVariable.h"
+#include "core/MachineId.h"
 #include "runtime/Geometry.h"
 
 namespace kelvarro {
@@ -52,13 +52,13 @@ struct BoardSounds {
 
 // How a machine's spin cycle departs from the title board's.
 struct CycleDifferences {
-    bool spinAnalytics;            // jaguar's per-spin events
-    bool stopEffectsAtSpinStart;   // channel 2 stopped when a spin starts
-    double hugeWinFactor;          // win >= factor x total bet plays the huge-win sound
-    bool lineWinSounds;            // the win sounds after the evaluation
-    bool enableAfterTimer;         // buttons back on a 10 ms timer (held by the jackpot step)
-    bool jackpotStep;              // the after-spin jackpot step
-    int pausedTimers;              // 5: every named timer; 3: review, autospin, free spin
+    bool spinAnalytics;           // jaguar's per-spin events
+    bool stopEffectsAtSpinStart;  // channel 2 stopped when a spin starts
+    double hugeWinFactor;         // win >= factor x total bet plays the huge-win sound
+    bool lineWinSounds;           // the win sounds after the evaluation
+    bool enableAfterTimer;        // buttons back on a 10 ms timer (held by the jackpot step)
+    bool jackpotStep;             // the after-spin jackpot step
+    int pausedTimers;             // 5: every named timer; 3: review, autospin, free spin
 };
 
 // The board's layers, each a group of its own; a board lists the ones it has,
@@ -106,13 +106,13 @@ struct BoardTable {
     std::string_view freeCoinsPlacement;
     std::array<Layer, kMaxLayers> layers;
     std::size_t layerCount;
-    bool tint;            // a full-screen tint for the features
+    bool tint;  // a full-screen tint for the features
     Color tintColor;
     double tintAlpha;
-    bool tintHidden;      // hidden at rest (else transparent)
-    bool jackpotPieces;   // the jackpot frame, covers and texts
-    bool sparkles;        // a sparkle picture per cell
-    bool fireCovers;      // fire and wild covers per cell
+    bool tintHidden;     // hidden at rest (else transparent)
+    bool jackpotPieces;  // the jackpot frame, covers and texts
+    bool sparkles;       // a sparkle picture per cell
+    bool fireCovers;     // fire and wild covers per cell
 
     std::span<const Layer> layerOrder() const { return {layers.data(), layerCount}; }
 };

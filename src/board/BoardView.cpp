@@ -72,7 +72,8 @@ struct TextSpec {
 constexpr TextSpec kCoinsText{eighths(-3, -3.73), "left", 14, GlobalVariable::RouletteGold};
 constexpr TextSpec kGemsText{eighths(-0.05, -3.73), "left", 14, GlobalVariable::RouletteGold};
 constexpr TextSpec kTotalBetText{eighths(-0.6, 3.75), "center", 14, GlobalVariable::RouletteWhite};
-constexpr PictureSpec kLastWinLabel{"assets/graphics/lastWin.png", eighths(1.7, 3.35), "center", Scaling::Half};
+constexpr PictureSpec kLastWinLabel{"assets/graphics/lastWin.png", eighths(1.7, 3.35), "center",
+                                    Scaling::Half};
 constexpr TextSpec kLastWinText{eighths(1.7, 3.75), "center", 14, GlobalVariable::RouletteGold};
 constexpr Point kLevelBarAt = eighths(1.7, -3.73);
 constexpr TextSpec kLevelText{eighths(2.6, -3.73), "center", 12, GlobalVariable::RouletteWhite};
@@ -147,7 +148,8 @@ void SceneBoard::create(const SceneParams&) {
     boostPanel_ = std::make_unique<BoostPanel>(
         images_, layerOf(Layer::Drawer), layerOf(Layer::Badges), services.graphics.metrics().visibleHeight,
         machine_->slotRule.useBoostNumber,
-        BoostPanel::Handlers{{}, [this] { openGemShop(); }, [this](const std::string& l) { services.log.line(l); }});
+        BoostPanel::Handlers{
+            {}, [this] { openGemShop(); }, [this](const std::string& l) { services.log.line(l); }});
     buildStatusBar(layerOf(Layer::Status));
     buildButtons(layerOf(Layer::Buttons));
     loadSounds();
@@ -164,7 +166,8 @@ void SceneBoard::buildReels(Group& layer) {
     cells.height = g.frameHeight;
     cells.numFrames = g.numFrames;
     cells.align = "topleft";
-    cells.scale = {b.xScale * g.widthAfterScale / g.frameWidth, b.yScale * g.heightAfterScale / g.frameHeight};
+    cells.scale = {b.xScale * g.widthAfterScale / g.frameWidth,
+                   b.yScale * g.heightAfterScale / g.frameHeight};
     if (g.namedSequences)
         cells.sequence = {SpriteSequence{"seq", 1, g.numFrames, {}, 0, 0}};
     Matrix<Point> places(kColumns);
@@ -238,7 +241,8 @@ void SceneBoard::buildPieces(Group& root) {
         jackpotFrame.location = Point{0, 0};
         jackpotFrame.scale = {b.xScale / 1.5, b.yScale / 1.5};
         images_.createImage(*layer(Layer::JackpotFrame), jackpotFrame);
-        perCell(*layer(Layer::JackpotCovers), "assets/pirate/jackpot.png", g.frameWidth, g.frameHeight, false);
+        perCell(*layer(Layer::JackpotCovers), "assets/pirate/jackpot.png", g.frameWidth, g.frameHeight,
+                false);
     }
     if (table_.sparkles) {
         Props sparkle;
@@ -269,9 +273,9 @@ void SceneBoard::buildPieces(Group& root) {
     busy_ = layer(Layer::Busy)->add<ActivityIndicator>(24, GlobalVariable::RouletteWhite);
     busy_->setPosition(b.xCenter, b.yCenter);
     busy_->isVisible = false;
-    status_.freeSpinCounter = images_.createText(
-        *layer(Layer::FreeSpinCounter),
-        textProps(kFreeSpinCounter, commaOf(machine_->spinSetting.freespinLeft + 1)));
+    status_.freeSpinCounter =
+        images_.createText(*layer(Layer::FreeSpinCounter),
+                           textProps(kFreeSpinCounter, commaOf(machine_->spinSetting.freespinLeft + 1)));
     status_.freeSpinCounter->isVisible = false;
     status_.countdown = images_.createText(*layer(Layer::Countdown), textProps(kCountdownText, ""));
     refreshCountdown();
@@ -292,16 +296,16 @@ void SceneBoard::buildStatusBar(Group& layer) {
     status_.totalBet = images_.createText(layer, textProps(kTotalBetText, commaOf(machine_->totalBet())));
     images_.createImage(layer, pictureProps(kLastWinLabel, b));
     status_.lastWin = images_.createText(layer, textProps(kLastWinText, "0"));
-    images_.createImage(layer, pictureProps({"assets/graphics/levelBarBackground.png", kLevelBarAt, "left",
-                                             Scaling::LevelBar},
-                                            b));
+    images_.createImage(
+        layer,
+        pictureProps({"assets/graphics/levelBarBackground.png", kLevelBarAt, "left", Scaling::LevelBar}, b));
     status_.levelFill = images_.createImage(
         layer, pictureProps({"assets/graphics/levelBar.png", kLevelBarAt, "left", Scaling::LevelBar}, b));
-    images_.createImage(layer, pictureProps({"assets/graphics/levelBarFrame.png", kLevelBarAt, "left",
-                                             Scaling::LevelBar},
-                                            b));
-    status_.levelStar =
-        images_.createImage(layer, pictureProps({"assets/graphics/star.png", kLevelBarAt, "center", Scaling::HalfMScale}, b));
+    images_.createImage(
+        layer,
+        pictureProps({"assets/graphics/levelBarFrame.png", kLevelBarAt, "left", Scaling::LevelBar}, b));
+    status_.levelStar = images_.createImage(
+        layer, pictureProps({"assets/graphics/star.png", kLevelBarAt, "center", Scaling::HalfMScale}, b));
     status_.level = images_.createText(layer, textProps(kLevelText, ""));
     refreshLevel();
 }
@@ -329,8 +333,9 @@ void SceneBoard::buildButtons(Group& layer) {
         places.push_back(spec.at);
         files.push_back({spec.image, spec.pressed});
         bar.name.emplace_back(spec.name);
-        const auto it = std::find_if(actions.begin(), actions.end(),
-                                     [&](const ButtonAction& a) { return std::string_view(a.name) == spec.name; });
+        const auto it = std::find_if(actions.begin(), actions.end(), [&](const ButtonAction& a) {
+            return std::string_view(a.name) == spec.name;
+        });
         if (!it->action) {
             bar.event.emplace_back([this](const TouchEvent& e) { SpinEvent(e); });
         } else {
@@ -354,7 +359,8 @@ void SceneBoard::buildButtons(Group& layer) {
     }
 }
 
-Button::Handler SceneBoard::buttonHandler(const std::string& id, void (SceneBoard::*action)(), bool logRelease) {
+Button::Handler SceneBoard::buttonHandler(const std::string& id, void (SceneBoard::*action)(),
+                                          bool logRelease) {
     return [this, id, action, logRelease](const TouchEvent& e) {
         if (e.phase == TouchPhase::Began)
             services.log.line(id + " pressed");
@@ -371,14 +377,15 @@ void SceneBoard::loadSounds() {
     const auto load = [this](std::string_view file) {
         return file.empty() ? SoundPtr{} : services.audio.load(std::string(file));
     };
-    sounds_ = {load(s.openSound), load(s.backgroundSound), load(s.freespinBackgroundSound), load(s.winSound),
-               load(s.winBigSound), load(s.winHugeSound),  load(s.betSound),  load(s.megaWinSound),
-               load(s.jackpotSound)};
+    sounds_ = {load(s.openSound), load(s.backgroundSound), load(s.freespinBackgroundSound),
+               load(s.winSound),  load(s.winBigSound),     load(s.winHugeSound),
+               load(s.betSound),  load(s.megaWinSound),    load(s.jackpotSound)};
 }
 
 void SceneBoard::updateTotalAmount() {
     const GameSettings& s = gameSettings;
-    const auto relay = [this](const std::shared_ptr<Text>& text, const TextSpec& spec, const std::string& value) {
+    const auto relay = [this](const std::shared_ptr<Text>& text, const TextSpec& spec,
+                              const std::string& value) {
         if (text)
             images_.updateText(*text, textProps(spec, value));
     };
@@ -405,7 +412,8 @@ void SceneBoard::refreshLevel() {
 void SceneBoard::refreshCountdown() {
     const std::int64_t left =
         gameSettings.startTime + GlobalVariable::bonusInterval - services.device.wallSeconds();
-    images_.updateText(*status_.countdown, textProps(kCountdownText, left > 0 ? UtilityBasic::printTime(left) : "now!"));
+    images_.updateText(*status_.countdown,
+                       textProps(kCountdownText, left > 0 ? UtilityBasic::printTime(left) : "now!"));
 }
 
 }  // namespace kelvarro

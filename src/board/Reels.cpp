@@ -2,7 +2,8 @@
 
 namespace kelvarro {
 
-Reels::Reels(std::vector<std::vector<std::shared_ptr<Sprite>>> cells, double yMax, int spinFrames, Rng& cosmetic)
+Reels::Reels(std::vector<std::vector<std::shared_ptr<Sprite>>> cells, double yMax, int spinFrames,
+             Rng& cosmetic)
     : totalObject_(cells.empty() ? 0 : static_cast<int>(cells.front().size())),
       spinFrames_(spinFrames),
       cosmetic_(cosmetic) {

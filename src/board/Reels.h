@@ -24,7 +24,8 @@ class Reels {
     // cells[c][r]: column c, row r (row 0 the hidden one), placed at rest.
     // yMax is the screen y one pitch below the last row; spinFrames the
     // symbols drawn while turning (1..spinFrames).
-    Reels(std::vector<std::vector<std::shared_ptr<Sprite>>> cells, double yMax, int spinFrames, Rng& cosmetic);
+    Reels(std::vector<std::vector<std::shared_ptr<Sprite>>> cells, double yMax, int spinFrames,
+          Rng& cosmetic);
 
     // Moves the cells on by one display frame.
     void moveObject(const Grid& ending);

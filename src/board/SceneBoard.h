@@ -93,10 +93,28 @@ class SceneBoard : public Scene, private JackpotPresenter {
     void settleSpin();
     void play(int channel, const SoundPtr& sound, int loops = 0);
 
+    // What the board shows of a spin (BoardPresentation.cpp): the last win
+    // cleared before a spin, the winning cells and lines after the payout, the
+    // features at their steps, the deer's held covers, the jackpot's moments.
+    void clearWinDisplay();
+    void showWinEffects();
+    void showWinningLines(const PayoutReport& report);
+    void presentStep(SpinStep step);
+    void showRespinCovers();
+    void endFireSequence();
+    void stopPresentation();
+    nlohmann::json presentationState() const;
+
+    // The review prompt after a spin (BoardReview.cpp).
+    void offerReview();
+
     // The jackpot step's moments.
     void jackpotStepStarted() override;
+    void jackpotSymbolsCounted(int count) override;
+    void jackpotSymbolsFly(int count) override;
     void jackpotAwarded(std::int64_t win) override;
     void jackpotOverlay(std::int64_t win) override;
+    void jackpotCredited(std::int64_t win) override;
     void jackpotStepEnded() override;
 
     const BoardTable& table_;

@@ -7,7 +7,8 @@ namespace kelvarro {
 class SceneBoardJaguar : public SceneBoard {
   public:
     static constexpr std::string_view kName = sceneName(MachineId::Jaguar);
-    explicit SceneBoardJaguar(Services& services) : SceneBoard(services, kName, boardTable(MachineId::Jaguar)) {}
+    explicit SceneBoardJaguar(Services& services)
+        : SceneBoard(services, kName, boardTable(MachineId::Jaguar)) {}
 };
 
 }  // namespace kelvarro

@@ -7,7 +7,8 @@ namespace kelvarro {
 class SceneBoardPirate : public SceneBoard {
   public:
     static constexpr std::string_view kName = sceneName(MachineId::Pirate);
-    explicit SceneBoardPirate(Services& services) : SceneBoard(services, kName, boardTable(MachineId::Pirate)) {}
+    explicit SceneBoardPirate(Services& services)
+        : SceneBoard(services, kName, boardTable(MachineId::Pirate)) {}
 };
 
 }  // namespace kelvarro

@@ -50,15 +50,16 @@ void SceneMenu::addBoardButtons(UtilityImage& images) {
     double y = kTop;
     for (MachineId machine : kAllMachines) {
         const std::string scene(sceneName(machine));
-        auto button = view().add<Button>(scene, kWidth * b.xScale, kHeight * b.yScale, Color{0.55, 0.35, 0.05, 1},
-                                         Color{0.85, 0.6, 0.1, 1}, [this, scene](const TouchEvent& e) {
-                                             if (e.phase == TouchPhase::Began)
-                                                 services.log.line(scene + " pressed");
-                                             if (e.phase == TouchPhase::Ended) {
-                                                 services.log.line(scene + " released");
-                                                 services.scenes.gotoScene(scene, SceneOptions{"fade", 100, {}, true});
-                                             }
-                                         });
+        auto button =
+            view().add<Button>(scene, kWidth * b.xScale, kHeight * b.yScale, Color{0.55, 0.35, 0.05, 1},
+                               Color{0.85, 0.6, 0.1, 1}, [this, scene](const TouchEvent& e) {
+                                   if (e.phase == TouchPhase::Began)
+                                       services.log.line(scene + " pressed");
+                                   if (e.phase == TouchPhase::Ended) {
+                                       services.log.line(scene + " released");
+                                       services.scenes.gotoScene(scene, SceneOptions{"fade", 100, {}, true});
+                                   }
+                               });
         const Point at = images.place({120, y});
         button->setPosition(at.x, at.y);
         Props label = textProps(std::string(shortName(machine)), {120, y}, 16, GlobalVariable::RouletteWhite);

@@ -29,7 +29,8 @@ SlotMachine::SlotMachine(MachineId machine, const RuleContext& context)
 
 FundsDecision SlotMachine::checkFunds() const {
     const bool freeOfCharge = spinSetting.isFreespin || spinSetting.isSuperSpin;
-    return checkSufficientFunds(context_.settings, totalBet(), slotRule.useBoostNumber, freeOfCharge || !fundsTest_);
+    return checkSufficientFunds(context_.settings, totalBet(), slotRule.useBoostNumber,
+                                freeOfCharge || !fundsTest_);
 }
 
 SpinStart SlotMachine::performSpin() {

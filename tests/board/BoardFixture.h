@@ -1,0 +1,96 @@
+#pragma once
+// A headless game started on one board, on the virtual clock: the real
+// start-up on a settings store in memory, the script driver's commands, the
+// board's dump, the analytics events and the log.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/GameStartup.h"
+#include "core/Settings.h"
+#include "core/SettingsStore.h"
+#include "runtime/Script.h"
+#include "runtime/TestApp.h"
+#include "runtime/Widgets.h"
+
+namespace kelvarro::test {
+
+class RecordingAnalytics : public AnalyticsLogger {
+  public:
+    void logEvent(const std::string& name) override { events.push_back(name); }
+    std::vector<std::string> runEvents() const override { return events; }
+    std::vector<std::string> events;
+};
+
+struct BoardWorld {
+    explicit BoardWorld(MachineId machine, std::uint64_t seed = 1,
+                        std::function<void(GameSettings&)> adjust = {}) {
+        AppOptions o;
+        o.headless = true;
+        o.seed = seed;
+        o.device.wallClockStart = 1'700'000'000;
+        o.device.country = "US";
+        app = std::make_unique<App>(o, log.log());
+        auto recording = std::make_unique<RecordingAnalytics>();
+        analytics = recording.get();
+        outside.analytics = std::move(recording);
+        registerScenes(*app);
+        if (adjust) {
+            GameSettings settings = createDefaultSettings(1'700'000'000);
+            adjust(settings);
+            store.save(settings);
+        }
+        runStartup(*app, outside, store, Credentials{}, run, std::string(sceneName(machine)));
+        runner = std::make_unique<ScriptRunner>(*app, errors);
+    }
+    ~BoardWorld() { app.reset(); }
+
+    // One script line; fails the test when the driver refuses it.
+    void command(const std::string& line) {
+        std::string error;
+        auto parsed = parseScriptLine(line, 1, error);
+        ASSERT_TRUE(parsed) << line << ": " << error;
+        ASSERT_EQ(runner->execute(*parsed), ScriptRunner::Continue) << line << ": " << errors.str();
+    }
+    void tap(const std::string& id) { command("tap " + id); }
+    void wait(double ms) { app->advance(ms); }
+    nlohmann::json board() const { return app->scenes().current()->state(); }
+    std::string phase() const { return board()["phase"]; }
+    Button& button(const std::string& id) {
+        Button* found = nullptr;
+        forEachObject(app->scenes().current()->view(), [&](DisplayObject& o) {
+            if (o.kind() == Kind::Button && o.id == id && (!found || !found->effectivelyVisible()))
+                found = static_cast<Button*>(&o);
+        });
+        return *found;
+    }
+    DisplayObject* object(const std::string& id) {
+        DisplayObject* found = nullptr;
+        forEachObject(app->scenes().current()->view(), [&](DisplayObject& o) {
+            if (o.id == id && !found)
+                found = &o;
+        });
+        return found;
+    }
+    // Runs frame by frame until the board's phase is `phase` (at most `limitMs`); the time it took.
+    double until(const std::string& wanted, double limitMs = 20000) {
+        const double start = app->now();
+        while (phase() != wanted && app->now() - start < limitMs)
+            app->step();
+        return app->now() - start;
+    }
+
+    LogLines log;
+    std::unique_ptr<App> app;
+    OutsideServices outside;
+    RecordingAnalytics* analytics = nullptr;
+    MemorySettingsStore store;
+    GameRun run;
+    std::ostringstream errors;
+    std::unique_ptr<ScriptRunner> runner;
+};
+
+}  // namespace kelvarro::test
