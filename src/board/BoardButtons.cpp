@@ -6,6 +6,8 @@
 #include "core/SettingsStore.h"
 #include "core/UtilityBasic.h"
 #include "lobby/SceneMenu.h"
+#include "monetization/UtilityAds.h"
+#include "runtime/Device.h"
 #include "runtime/SceneManager.h"
 #include "runtime/Services.h"
 
@@ -90,8 +92,11 @@ void SceneBoard::onMinusBet() {
 }
 
 void SceneBoard::onVungle() {
-    // The rewarded videos come with the ad networks; the placement is this board's.
-    services.log.line("rewarded video requested: " + std::string(table_.videoPlacement));
+    if (services.device.isSimulator()) {
+        UtilityAds::addVungleBonus(services);
+        return;
+    }
+    UtilityAds::createRewardedVideo(services, table_.videoPlacement);
 }
 
 void SceneBoard::onFreeCoins() {
