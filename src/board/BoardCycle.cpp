@@ -295,7 +295,7 @@ void SceneBoard::startFreeSpin(bool alreadyRunning) {
         play(1, sounds_.freespinBackground, Audio::kForever);
     }
     spinFree_->isVisible = true;
-    status_.freeSpinCounter->isVisible = true;
+    status_.freeSpinCounter.text->isVisible = true;
 }
 
 void SceneBoard::endFreeSpin() {
@@ -303,7 +303,7 @@ void SceneBoard::endFreeSpin() {
     if (!machine_->spinSetting.isAutospin)
         enableButtons();
     spinFree_->isVisible = false;
-    status_.freeSpinCounter->isVisible = false;
+    status_.freeSpinCounter.text->isVisible = false;
     services.audio.stopAll();
 }
 

@@ -273,16 +273,16 @@ void SceneBoard::buildPieces(Group& root) {
     busy_ = layer(Layer::Busy)->add<ActivityIndicator>(24, GlobalVariable::RouletteWhite);
     busy_->setPosition(b.xCenter, b.yCenter);
     busy_->isVisible = false;
-    status_.freeSpinCounter =
+    status_.freeSpinCounter.text =
         images_.createText(*layer(Layer::FreeSpinCounter),
                            textProps(kFreeSpinCounter, commaOf(machine_->spinSetting.freespinLeft + 1)));
-    status_.freeSpinCounter->isVisible = false;
-    status_.countdown = images_.createText(*layer(Layer::Countdown), textProps(kCountdownText, ""));
+    status_.freeSpinCounter.text->isVisible = false;
+    status_.countdown.text = images_.createText(*layer(Layer::Countdown), textProps(kCountdownText, ""));
     refreshCountdown();
     if (table_.jackpotPieces) {
         Group& texts = *layer(Layer::JackpotTexts);
-        status_.jackpotAmount = images_.createText(texts, textProps(kJackpotAmountText, ""));
-        status_.jackpotCount = images_.createText(texts, textProps(kJackpotCountText, ""));
+        status_.jackpotAmount.text = images_.createText(texts, textProps(kJackpotAmountText, ""));
+        status_.jackpotCount.text = images_.createText(texts, textProps(kJackpotCountText, ""));
     }
 }
 
@@ -291,11 +291,12 @@ void SceneBoard::buildStatusBar(Group& layer) {
     for (const PictureSpec& spec : kStatusPictures)
         images_.createImage(layer, pictureProps(spec, b));
     const GameSettings& s = gameSettings;
-    status_.coins = images_.createText(layer, textProps(kCoinsText, commaOf(s.totalAmount)));
-    status_.gems = images_.createText(layer, textProps(kGemsText, commaOf(s.totalGem)));
-    status_.totalBet = images_.createText(layer, textProps(kTotalBetText, commaOf(machine_->totalBet())));
+    status_.coins.text = images_.createText(layer, textProps(kCoinsText, commaOf(s.totalAmount)));
+    status_.gems.text = images_.createText(layer, textProps(kGemsText, commaOf(s.totalGem)));
+    status_.totalBet.text =
+        images_.createText(layer, textProps(kTotalBetText, commaOf(machine_->totalBet())));
     images_.createImage(layer, pictureProps(kLastWinLabel, b));
-    status_.lastWin = images_.createText(layer, textProps(kLastWinText, "0"));
+    status_.lastWin.text = images_.createText(layer, textProps(kLastWinText, "0"));
     images_.createImage(
         layer,
         pictureProps({"assets/graphics/levelBarBackground.png", kLevelBarAt, "left", Scaling::LevelBar}, b));
@@ -384,20 +385,23 @@ void SceneBoard::loadSounds() {
 
 void SceneBoard::updateTotalAmount() {
     const GameSettings& s = gameSettings;
-    const auto relay = [this](const std::shared_ptr<Text>& text, const TextSpec& spec,
-                              const std::string& value) {
-        if (text)
-            images_.updateText(*text, textProps(spec, value));
+    const auto number = [this](NumberText& text, const TextSpec& spec, std::int64_t value) {
+        if (text.changed(value))
+            images_.updateText(*text.text, textProps(spec, commaOf(value)));
     };
-    relay(status_.coins, kCoinsText, commaOf(s.totalAmount));
-    relay(status_.gems, kGemsText, commaOf(s.totalGem));
-    relay(status_.totalBet, kTotalBetText, commaOf(machine_->totalBet()));
-    relay(status_.lastWin, kLastWinText, commaOf(machine_->spinRuntime.lastWin));
-    relay(status_.freeSpinCounter, kFreeSpinCounter, commaOf(machine_->spinSetting.freespinLeft + 1));
+    number(status_.coins, kCoinsText, s.totalAmount);
+    number(status_.gems, kGemsText, s.totalGem);
+    number(status_.totalBet, kTotalBetText, machine_->totalBet());
+    number(status_.lastWin, kLastWinText, machine_->spinRuntime.lastWin);
+    number(status_.freeSpinCounter, kFreeSpinCounter, machine_->spinSetting.freespinLeft + 1);
     if (table_.jackpotPieces) {
         const PirateJackpot& j = s.pirateJackpot;
-        relay(status_.jackpotAmount, kJackpotAmountText, commaOf(j.amount));
-        relay(status_.jackpotCount, kJackpotCountText, fmt::format("{}/{}", j.number.get(), j.total.get()));
+        number(status_.jackpotAmount, kJackpotAmountText, j.amount);
+        if (status_.jackpotCount.changed(j.number, j.total)) {
+            images_.updateText(
+                *status_.jackpotCount.text,
+                textProps(kJackpotCountText, fmt::format("{}/{}", j.number.get(), j.total.get())));
+        }
     }
 }
 
@@ -410,10 +414,12 @@ void SceneBoard::refreshLevel() {
 }
 
 void SceneBoard::refreshCountdown() {
-    const std::int64_t left =
-        gameSettings.startTime + GlobalVariable::bonusInterval - services.device.wallSeconds();
-    images_.updateText(*status_.countdown,
-                       textProps(kCountdownText, left > 0 ? UtilityBasic::printTime(left) : "now!"));
+    const std::int64_t left = std::max<std::int64_t>(
+        0, gameSettings.startTime + GlobalVariable::bonusInterval - services.device.wallSeconds());
+    if (status_.countdown.changed(left)) {
+        images_.updateText(*status_.countdown.text,
+                           textProps(kCountdownText, left > 0 ? UtilityBasic::printTime(left) : "now!"));
+    }
 }
 
 }  // namespace kelvarro

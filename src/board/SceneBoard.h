@@ -4,6 +4,8 @@
 // board shows what the rules decide: every spin goes through the machine's
 // SpinSequence, whose steps the board runs on timers at their moments and
 // dresses with reels, sounds, buttons and announcements.
+#include <array>
+#include <climits>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,9 +38,21 @@ class SceneBoard : public Scene, private JackpotPresenter {
     std::string phase() const;
 
   private:
+    // A text that shows numbers: it is laid out anew only when they change,
+    // so the per-frame refresh costs a comparison.
+    struct NumberText {
+        std::shared_ptr<Text> text;
+        std::array<std::int64_t, 2> shown{INT64_MIN, INT64_MIN};
+        bool changed(std::int64_t a, std::int64_t b = 0) {
+            if (!text || (shown[0] == a && shown[1] == b))
+                return false;
+            shown = {a, b};
+            return true;
+        }
+    };
     struct StatusTexts {
-        std::shared_ptr<Text> coins, gems, totalBet, lastWin, level, freeSpinCounter, countdown;
-        std::shared_ptr<Text> jackpotAmount, jackpotCount;
+        NumberText coins, gems, totalBet, lastWin, freeSpinCounter, countdown, jackpotAmount, jackpotCount;
+        std::shared_ptr<Text> level;
         ImagePtr levelFill, levelStar;
     };
     struct Sounds {

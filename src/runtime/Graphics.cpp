@@ -184,13 +184,22 @@ bool Graphics::drawUpright(const Texture* texture, const PixelRect& source, cons
                          px[3].x > px[0].x && px[1].y > px[0].y;
     if (!upright)
         return false;
-    const SDL_FRect dst{float(px[0].x), float(px[0].y), float(px[3].x - px[0].x), float(px[1].y - px[0].y)};
+    SDL_FRect dst{float(px[0].x), float(px[0].y), float(px[3].x - px[0].x), float(px[1].y - px[0].y)};
+    PixelRect part = source;
+    if (texture && !texture->alpha.empty() && !texture->placeholder) {
+        // Only the visible part of the picture, placed where it lands in the full one.
+        if (!texture->alpha.visiblePart(source, part))
+            return true;
+        const double kx = (px[3].x - px[0].x) / source.w, ky = (px[1].y - px[0].y) / source.h;
+        dst = {float(px[0].x + (part.x - source.x) * kx), float(px[0].y + (part.y - source.y) * ky),
+               float(part.w * kx), float(part.h * ky)};
+    }
     if (!texture) {
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
         SDL_RenderFillRectF(renderer_, &dst);
     } else {
-        const SDL_Rect src{int(std::lround(source.x)), int(std::lround(source.y)), int(std::lround(source.w)),
-                           int(std::lround(source.h))};
+        const SDL_Rect src{int(std::lround(part.x)), int(std::lround(part.y)), int(std::lround(part.w)),
+                           int(std::lround(part.h))};
         SDL_SetTextureColorMod(texture->handle, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(texture->handle, c.a);
         // The placeholder is one pixel standing for its declared size.

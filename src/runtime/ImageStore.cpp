@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -43,6 +45,61 @@ double ImageStore::densityFor(const std::string& path) const {
     return path.starts_with("assets/") ? density_ : 1;
 }
 
+namespace {
+
+// Scans the alpha of a decoded picture block by block.
+AlphaBlocks alphaBlocksOf(SDL_Surface* decoded) {
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!s)
+        return {};
+    AlphaBlocks blocks(s->w, s->h, {});
+    blocks =
+        AlphaBlocks(s->w, s->h, std::vector<std::uint8_t>(std::size_t(blocks.columns()) * blocks.rows(), 0));
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = static_cast<const Uint8*>(s->pixels) + std::ptrdiff_t(y) * s->pitch;
+        for (int x = 0; x < s->w; ++x) {
+            if (row[4 * x + 3] != 0)
+                blocks.set(x / AlphaBlocks::kBlock, y / AlphaBlocks::kBlock);
+        }
+    }
+    SDL_UnlockSurface(s);
+    SDL_FreeSurface(s);
+    return blocks;
+}
+
+bool isSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    return renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
+}  // namespace
+
+bool AlphaBlocks::visiblePart(const PixelRect& in, PixelRect& out) const {
+    const int c0 = std::max(0, int(in.x) / kBlock), r0 = std::max(0, int(in.y) / kBlock);
+    const int c1 = std::min(columns_ - 1, (int(std::ceil(in.x + in.w)) - 1) / kBlock);
+    const int r1 = std::min(rows_ - 1, (int(std::ceil(in.y + in.h)) - 1) / kBlock);
+    int left = c1 + 1, right = -1, top = r1 + 1, bottom = -1;
+    for (int r = r0; r <= r1; ++r) {
+        const std::uint8_t* row = &occupied_[std::size_t(r) * columns_];
+        for (int c = c0; c <= c1; ++c) {
+            if (row[c]) {
+                left = std::min(left, c), right = std::max(right, c);
+                top = std::min(top, r), bottom = std::max(bottom, r);
+            }
+        }
+    }
+    if (right < 0)
+        return false;
+    // One block more on every side, so filtering at the edges sees the same pixels.
+    const double x0 = std::max(in.x, double((left - 1) * kBlock));
+    const double y0 = std::max(in.y, double((top - 1) * kBlock));
+    const double x1 = std::min(in.x + in.w, double((right + 2) * kBlock));
+    const double y1 = std::min(in.y + in.h, double((bottom + 2) * kBlock));
+    out = {x0, y0, x1 - x0, y1 - y0};
+    return out.w > 0 && out.h > 0;
+}
+
 TexturePtr ImageStore::load(const std::string& path) {
     if (auto it = cache_.find(path); it != cache_.end())
         return it->second;
@@ -54,6 +111,8 @@ TexturePtr ImageStore::load(const std::string& path) {
         if (handle)
             SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
         texture = std::make_shared<Texture>(handle, surface->w, surface->h, densityFor(path));
+        if (isSoftware(renderer_))
+            texture->alpha = alphaBlocksOf(surface);
         SDL_FreeSurface(surface);
     } else {
         log_.line("missing picture " + path + " (" + IMG_GetError() + "), drawn as a placeholder");

@@ -1,12 +1,43 @@
 #pragma once
 // A picture in video memory. Sizes are kept in stored pixels; the density
 // says how many stored pixels make one logical pixel (2 for @2x pictures).
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Texture;
 
 namespace kelvarro {
+
+// A source rectangle in stored pixels.
+struct PixelRect {
+    double x = 0, y = 0, w = 0, h = 0;
+};
+
+// Which square blocks of a picture hold any pixel that is not fully
+// transparent. The software renderer draws only the visible part of a
+// picture: sheets of effects and symbols are mostly empty margins.
+class AlphaBlocks {
+  public:
+    static constexpr int kBlock = 16;  // stored pixels a side
+    AlphaBlocks() = default;
+    AlphaBlocks(int pixelWidth, int pixelHeight, std::vector<std::uint8_t> occupied)
+        : columns_((pixelWidth + kBlock - 1) / kBlock),
+          rows_((pixelHeight + kBlock - 1) / kBlock),
+          occupied_(std::move(occupied)) {}
+    bool empty() const { return occupied_.empty(); }
+    void set(int column, int row) { occupied_[row * columns_ + column] = 1; }
+    int columns() const { return columns_; }
+    int rows() const { return rows_; }
+    // The part of `in` that holds visible pixels, widened to whole blocks and
+    // kept inside `in`; false when none of it is visible.
+    bool visiblePart(const PixelRect& in, PixelRect& out) const;
+
+  private:
+    int columns_ = 0, rows_ = 0;
+    std::vector<std::uint8_t> occupied_;
+};
 
 struct Texture {
     Texture(SDL_Texture* handle, int pixelWidth, int pixelHeight, double density, bool placeholder = false);
@@ -19,16 +50,12 @@ struct Texture {
     int pixelHeight = 0;
     double density = 1;
     bool placeholder = false;  // the file was missing or broken
+    AlphaBlocks alpha;         // made for the software renderer only
 
     double logicalWidth() const { return pixelWidth / density; }
     double logicalHeight() const { return pixelHeight / density; }
 };
 
 using TexturePtr = std::shared_ptr<Texture>;
-
-// A source rectangle in stored pixels.
-struct PixelRect {
-    double x = 0, y = 0, w = 0, h = 0;
-};
 
 }  // namespace kelvarro

@@ -1,0 +1,249 @@
+// The boards at 1280 x 720: frame cost during autospin with wins (main-thread
+// CPU p50 / p99 over 1200 frames, allocations per frame), accelerated in a
+// window (needs a display, e.g. xvfb-run), software in a window and
+// offscreen; the time from the lobby's tap to the board's first drawn frame;
+// resident memory on a board. Saves go to a real settings file, as in play.
+#include <SDL.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/GameStartup.h"
+#include "core/Settings.h"
+#include "runtime/Script.h"
+#include "runtime/Widgets.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace kelvarro {
+namespace {
+
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+double wallMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+double percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * (v.size() - 1) + 0.5))];
+}
+// Peak resident memory of the game started on a scene, drawn once, in a process of its own.
+long residentKb(const std::string& scene, bool software) {
+    const auto dir = std::filesystem::temp_directory_path() / ("kelvarro-rss-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        std::vector<const char*> argv{KELVARRO_BINARY, "--scene",   scene.c_str(),
+                                      "--data-dir",    dir.c_str(), "--exit-after-first-frame"};
+        if (software)
+            argv.push_back("--software");
+        argv.push_back(nullptr);
+        execv(KELVARRO_BINARY, const_cast<char* const*>(argv.data()));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    std::filesystem::remove_all(dir);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss : -1;
+}
+
+struct Game {
+    explicit Game(bool software, bool offscreen, const std::filesystem::path& dir) {
+        AppOptions o;
+        o.headless = offscreen;
+        o.software = software;
+        o.vsync = false;
+        o.seed = 3;
+        o.device.dataDir = dir;
+        o.device.country = "US";
+        app = std::make_unique<App>(o, Log::silent());
+        if (!app->ok())
+            return;
+        store = std::make_unique<FileSettingsStore>(dir, app->log());
+        registerScenes(*app);
+        runStartup(*app, outside, *store, Credentials{}, run, "SceneMenu");
+    }
+    bool ok() const { return app && app->ok(); }
+    void frame() {
+        app->step();
+        app->draw();
+        app->graphics().present();
+        if (app->options().headless)
+            SDL_RenderFlush(app->graphics().renderer());
+    }
+    void command(const std::string& line) {
+        std::string error;
+        if (auto parsed = parseScriptLine(line, 1, error))
+            ScriptRunner(*app, std::cerr).execute(*parsed);
+    }
+    GameRun run;
+    OutsideServices outside;
+    std::unique_ptr<FileSettingsStore> store;
+    std::unique_ptr<App> app;
+};
+
+struct Figures {
+    bool ran = false;
+    std::string renderer;
+    double p50 = 0, p99 = 0, allocsPerFrame = 0, allocFreeShare = 0, coldTapMs = 0, tapToFrameMs = 0;
+    int spins = 0;
+};
+
+// Enters the board from the lobby's button: the tap's release to the first
+// frame drawn with the board in it.
+double enterBoard(Game& game, const std::string& scene) {
+    Button* button = nullptr;
+    forEachObject(game.app->scenes().current()->view(), [&](DisplayObject& o) {
+        if (o.kind() == Kind::Button && o.id == scene)
+            button = static_cast<Button*>(&o);
+    });
+    if (!button)
+        return -1;
+    TouchEvent e;
+    const Point p = button->contentPoint();
+    e.x = e.xStart = p.x;
+    e.y = e.yStart = p.y;
+    e.phase = TouchPhase::Began;
+    button->touch(e);
+    game.frame();
+    const double t0 = wallMs();
+    e.phase = TouchPhase::Ended;
+    button->touch(e);
+    game.app->settle();
+    game.app->draw();
+    game.app->graphics().present();
+    if (game.app->options().headless)
+        SDL_RenderFlush(game.app->graphics().renderer());
+    return wallMs() - t0;
+}
+
+Figures boardBench(const std::string& scene, bool software, bool offscreen, int frames) {
+    Figures f;
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("kelvarro-board-bench-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    {
+        Game game(software, offscreen, dir);
+        if (!game.ok())
+            return f;
+        f.ran = true;
+        f.renderer = game.app->graphics().rendererName();
+        for (int i = 0; i < 10; ++i)
+            game.frame();
+        std::vector<double> taps;
+        f.coldTapMs = enterBoard(game, scene);  // its pictures and sounds are loaded now
+        game.app->scenes().gotoScene("SceneMenu");
+        for (int k = 0; k < 10; ++k)
+            game.frame();
+        for (int i = 0; i < 5; ++i) {
+            taps.push_back(enterBoard(game, scene));
+            for (int k = 0; k < 30; ++k)
+                game.frame();
+            game.app->scenes().gotoScene("SceneMenu");
+            for (int k = 0; k < 10; ++k)
+                game.frame();
+        }
+        f.tapToFrameMs = percentile(taps, 0.5);
+        enterBoard(game, scene);
+        gameSettings.totalAmount = 1000000000;  // autospin must not run dry over the measured frames
+        game.command("hold Spin 1100");
+        for (int i = 0; i < 300; ++i)  // warm-up: caches and vectors reach their working size
+            game.frame();
+        std::vector<double> cpu;
+        cpu.reserve(frames);
+        int allocFree = 0;
+        const long before = allocations.load();
+        for (int i = 0; i < frames; ++i) {
+            const long a0 = allocations.load();
+            const double t0 = threadCpuMs();
+            game.frame();
+            cpu.push_back(threadCpuMs() - t0);
+
+            allocFree += allocations.load() == a0 ? 1 : 0;
+        }
+        f.allocsPerFrame = double(allocations.load() - before) / frames;
+        f.allocFreeShare = double(allocFree) / frames;
+        f.p50 = percentile(cpu, 0.5);
+        f.p99 = percentile(cpu, 0.99);
+        f.spins = game.app->scenes().current()->state()["spinsPlayed"].get<int>();
+    }
+    std::filesystem::remove_all(dir);
+    return f;
+}
+
+void print(const std::string& label, const Figures& f) {
+    if (!f.ran) {
+        std::printf("%-36s skipped (no display here; run under xvfb-run)\n", label.c_str());
+        return;
+    }
+    std::printf(
+        "%-36s %-9s | frame cpu p50 %5.2f p99 %5.2f ms | %.2f allocations/frame, %3.0f%% of frames none | "
+        "%d spins | tap to first frame %.1f ms (first visit %.1f ms)\n",
+        label.c_str(), f.renderer.c_str(), f.p50, f.p99, f.allocsPerFrame, 100 * f.allocFreeShare, f.spins,
+        f.tapToFrameMs, f.coldTapMs);
+}
+
+}  // namespace
+}  // namespace kelvarro
+
+int main(int argc, char** argv) {
+    using namespace kelvarro;
+    const int frames = argc > 1 ? std::max(100, std::atoi(argv[1])) : 1200;
+    std::printf("Kelvarro board benchmark: each board in autospin at 1280x720, %d frames after a warm-up\n",
+                frames);
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const bool display = !(driver && std::string(driver) == "dummy") && std::getenv("DISPLAY");
+    for (const char* scene : {"SceneBoardPirate", "SceneBoardJaguar", "SceneBoardDeer"}) {
+        const std::string name(scene);
+        if (display) {
+            print(name + ", accelerated window", boardBench(name, false, false, frames));
+            print(name + ", software window", boardBench(name, true, false, frames));
+        }
+        print(name + ", software offscreen", boardBench(name, true, true, frames));
+        if (display)
+            std::printf("%-36s peak resident %ld MB accelerated, %ld MB software (a window, one frame)\n",
+                        name.c_str(), residentKb(name, false) / 1024, residentKb(name, true) / 1024);
+        else
+            std::printf("%-36s peak resident %ld MB (headless, one frame)\n", name.c_str(),
+                        residentKb(name, true) / 1024);
+    }
+    return 0;
+}
