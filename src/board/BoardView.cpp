@@ -10,6 +10,7 @@
 #include "rules/Levels.h"
 #include "runtime/Device.h"
 #include "runtime/Graphics.h"
+#include "runtime/ImageStore.h"
 #include "runtime/Services.h"
 
 namespace kelvarro {
@@ -126,8 +127,42 @@ std::string commaOf(std::int64_t value) {
 
 }  // namespace
 
+// Every picture the board is built from, decoded side by side before the
+// board is built: the first visit waits for the largest, not for their sum.
+std::vector<std::string> SceneBoard::pictures() const {
+    std::vector<std::string> files{std::string(table_.reels.sheet),
+                                   std::string(table_.background),
+                                   "assets/graphics/backgroundFrame.png",
+                                   "assets/graphics/border.png",
+                                   "assets/graphics/flyingStar.png",
+                                   "assets/graphics/boostBackground.png",
+                                   "assets/graphics/levelBarBackground.png",
+                                   "assets/graphics/levelBar.png",
+                                   "assets/graphics/levelBarFrame.png",
+                                   "assets/graphics/star.png",
+                                   kLastWinLabel.file};
+    for (const ButtonSpec& spec : kButtonBar) {
+        files.emplace_back(spec.image);
+        files.emplace_back(spec.pressed);
+    }
+    for (const PictureSpec& spec : kStatusPictures)
+        files.emplace_back(spec.file);
+    if (table_.jackpotPieces) {
+        for (const char* file : {"assets/pirate/jackpotFrame.png", "assets/pirate/jackpot.png"})
+            files.emplace_back(file);
+    }
+    if (table_.sparkles)
+        files.emplace_back("assets/pirate/sparkle.png");
+    if (table_.fireCovers) {
+        for (const char* file : {"assets/deer/fireImage.png", "assets/deer/wildImage.png"})
+            files.emplace_back(file);
+    }
+    return files;
+}
+
 void SceneBoard::create(const SceneParams&) {
     BoardTimers::clearForNewBoard();
+    services.graphics.images().prefetch(pictures());
     const RuleContext& rules = *services.rules;
     machine_ = std::make_unique<SlotMachine>(table_.machine, rules);
     sequence_ = std::make_unique<SpinSequence>(*machine_);

@@ -60,6 +60,7 @@ class SceneBoard : public Scene, private JackpotPresenter {
     };
 
     // Building (BoardView.cpp).
+    std::vector<std::string> pictures() const;
     void buildReels(Group& layer);
     void buildButtons(Group& layer);
     void buildStatusBar(Group& layer);

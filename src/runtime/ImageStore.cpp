@@ -31,20 +31,6 @@ double readDensityFile(const std::filesystem::path& file) {
     return d > 0 ? d : 1;
 }
 
-ImageStore::ImageStore(SDL_Renderer* renderer, std::filesystem::path root, const Log& log)
-    : renderer_(renderer), root_(std::move(root)), log_(log) {
-    density_ = readDensityFile(root_ / "assets" / "density.json");
-}
-
-std::filesystem::path ImageStore::resolve(const std::string& path) const {
-    const std::filesystem::path p(path);
-    return p.is_absolute() ? p : root_ / p;
-}
-
-double ImageStore::densityFor(const std::string& path) const {
-    return path.starts_with("assets/") ? density_ : 1;
-}
-
 namespace {
 
 // Scans the alpha of a decoded picture block by block.
@@ -75,6 +61,53 @@ bool isSoftware(SDL_Renderer* renderer) {
 
 }  // namespace
 
+struct ImageStore::Decoded {
+    SDL_Surface* surface = nullptr;
+    AlphaBlocks alpha;
+    std::string error;
+};
+
+namespace {
+
+std::unique_ptr<ImageStore::Decoded> decode(const std::string& file, bool software) {
+    auto d = std::make_unique<ImageStore::Decoded>();
+    d->surface = IMG_Load(file.c_str());
+    if (!d->surface)
+        d->error = IMG_GetError();
+    else if (software)
+        d->alpha = alphaBlocksOf(d->surface);
+    return d;
+}
+
+}  // namespace
+
+ImageStore::ImageStore(SDL_Renderer* renderer, std::filesystem::path root, const Log& log)
+    : renderer_(renderer), root_(std::move(root)), log_(log), software_(isSoftware(renderer)) {
+    density_ = readDensityFile(root_ / "assets" / "density.json");
+}
+
+ImageStore::~ImageStore() {
+    for (auto& [path, future] : pending_)
+        SDL_FreeSurface(future.get()->surface);
+}
+
+void ImageStore::prefetch(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        if (cache_.count(path) || pending_.count(path))
+            continue;
+        pending_.emplace(path, std::async(std::launch::async, decode, resolve(path).string(), software_));
+    }
+}
+
+std::filesystem::path ImageStore::resolve(const std::string& path) const {
+    const std::filesystem::path p(path);
+    return p.is_absolute() ? p : root_ / p;
+}
+
+double ImageStore::densityFor(const std::string& path) const {
+    return path.starts_with("assets/") ? density_ : 1;
+}
+
 bool AlphaBlocks::visiblePart(const PixelRect& in, PixelRect& out) const {
     const int c0 = std::max(0, int(in.x) / kBlock), r0 = std::max(0, int(in.y) / kBlock);
     const int c1 = std::min(columns_ - 1, (int(std::ceil(in.x + in.w)) - 1) / kBlock);
@@ -103,19 +136,24 @@ bool AlphaBlocks::visiblePart(const PixelRect& in, PixelRect& out) const {
 TexturePtr ImageStore::load(const std::string& path) {
     if (auto it = cache_.find(path); it != cache_.end())
         return it->second;
-    const std::string file = resolve(path).string();
-    SDL_Surface* surface = IMG_Load(file.c_str());
+    std::unique_ptr<Decoded> decoded;
+    if (auto it = pending_.find(path); it != pending_.end()) {
+        decoded = it->second.get();
+        pending_.erase(it);
+    } else {
+        decoded = decode(resolve(path).string(), software_);
+    }
+    SDL_Surface* surface = decoded->surface;
     TexturePtr texture;
     if (surface) {
         SDL_Texture* handle = renderer_ ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
         if (handle)
             SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
         texture = std::make_shared<Texture>(handle, surface->w, surface->h, densityFor(path));
-        if (isSoftware(renderer_))
-            texture->alpha = alphaBlocksOf(surface);
+        texture->alpha = std::move(decoded->alpha);
         SDL_FreeSurface(surface);
     } else {
-        log_.line("missing picture " + path + " (" + IMG_GetError() + "), drawn as a placeholder");
+        log_.line("missing picture " + path + " (" + decoded->error + "), drawn as a placeholder");
         SDL_Texture* handle = nullptr;
         if (renderer_) {
             handle = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, 1, 1);

@@ -3,9 +3,16 @@
 // stored at the density named in assets/density.json (1 when absent); their
 // sizes are logical pixels = stored pixels / density. A missing or broken file
 // becomes a magenta placeholder and one log line.
+//
+// prefetch() decodes files on worker threads, so a scene that is about to
+// load many large pictures waits for the slowest one instead of their sum;
+// everything that touches the renderer stays on the calling thread.
 #include <filesystem>
+#include <future>
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "core/Log.h"
 #include "runtime/Texture.h"
@@ -16,10 +23,18 @@ namespace kelvarro {
 
 class ImageStore {
   public:
+    struct Decoded;  // a picture decoded off the renderer's thread
+
     // root: the folder that relative picture paths start from (holds assets/).
     ImageStore(SDL_Renderer* renderer, std::filesystem::path root, const Log& log);
 
+    ~ImageStore();
+    ImageStore(const ImageStore&) = delete;
+    ImageStore& operator=(const ImageStore&) = delete;
+
     TexturePtr load(const std::string& path);
+    // Starts decoding the files not loaded yet; load() picks them up.
+    void prefetch(const std::vector<std::string>& paths);
     double density() const { return density_; }
     double densityFor(const std::string& path) const;
     const std::filesystem::path& root() const { return root_; }
@@ -31,6 +46,8 @@ class ImageStore {
     const Log& log_;
     double density_ = 1;
     std::unordered_map<std::string, TexturePtr> cache_;
+    std::unordered_map<std::string, std::future<std::unique_ptr<Decoded>>> pending_;
+    bool software_ = false;
 };
 
 // Reads {"density": N} from a file; 1 when the file is absent or broken.
