@@ -140,6 +140,7 @@ TEST(BoardCycle, DeerFireRespinsComeEvery1200MsAfterEachPayoutAndCostNothing) {
     for (int i = 0; i < 3; ++i)
         spinToIdle(w);
     const std::int64_t before = coins();
+    const std::int64_t lastWinBefore = w.board()["lastWin"];
     const std::int64_t bet = 100 * 30;
     w.tap("Spin");
     const double start = w.app->now();
@@ -153,6 +154,7 @@ TEST(BoardCycle, DeerFireRespinsComeEvery1200MsAfterEachPayoutAndCostNothing) {
         if (state["spinsPlayed"].get<int>() > 3 + static_cast<int>(starts.size())) {
             starts.push_back(w.app->now() - start);
             EXPECT_EQ(coins(), before - bet) << "a re-spin took coins";
+            EXPECT_EQ(state["lastWin"], lastWinBefore) << "a grid before the last re-spin was paid";
         }
         if (state["phase"] == "idle")
             break;
@@ -163,6 +165,7 @@ TEST(BoardCycle, DeerFireRespinsComeEvery1200MsAfterEachPayoutAndCostNothing) {
     EXPECT_NEAR(starts[1], T + 1200, 34);
     EXPECT_NEAR(starts[2], 2 * (T + 1200), 34);
     EXPECT_FALSE(w.board()["isSuperSpin"]);
+    EXPECT_EQ(w.board()["lastWin"], 6900);  // the grid after the second re-spin, as the simulator pays it
 }
 
 TEST(BoardCycle, TheBetButtonsAtTheEndsOfTheLadderPlayAndSaveNothing) {
