@@ -15,6 +15,7 @@
 #include "lobby/SceneBonusMegaWin.h"
 #include "lobby/SceneLoadingPage.h"
 #include "lobby/SceneMenu.h"
+#include "rules/Accounting.h"
 #include "runtime/Device.h"
 
 namespace kelvarro {
@@ -53,6 +54,13 @@ void registerScenes(App& app) {
                          [](Services& s) { return std::make_unique<SceneBonusMegaWin>(s); });
 }
 
+void settleOwedCoins(SettingsStore& store, const Log& log) {
+    if (const std::int64_t owed = settlePendingCredit(gameSettings); owed > 0) {
+        log.line("coins still owed from a credit under way: " + std::to_string(owed) + ", paid now");
+        saveSettings(store);
+    }
+}
+
 void runStartup(App& app, OutsideServices& outside, SettingsStore& store, const Credentials& credentials,
                 GameRun& run, const std::string& firstScene) {
     const Log& log = app.log();
@@ -81,6 +89,7 @@ void runStartup(App& app, OutsideServices& outside, SettingsStore& store, const 
 
     // 8 to 11: the settings record.
     runSettingsStartup(gameSettings, store, device.wallSeconds(), device.country(), log);
+    settleOwedCoins(store, log);
     app.services().settingsStore = &store;
     run.rules = makeRuleContext(app, store);
     app.services().rules = run.rules.get();

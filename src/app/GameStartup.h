@@ -30,6 +30,10 @@ struct GameRun {
 // services.timers and the app's log; saves go to store through saveSettings.
 std::unique_ptr<RuleContext> makeRuleContext(App& app, SettingsStore& store);
 
+// Pays at once what gradual credits still owe (a run that ended mid-credit,
+// or one that is ending now) and saves.
+void settleOwedCoins(SettingsStore& store, const Log& log);
+
 // Registers every scene of the game with the app's scene manager.
 void registerScenes(App& app);
 

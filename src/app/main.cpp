@@ -47,8 +47,13 @@ int main(int argc, char** argv) {
         // The start-up benchmark times start to first frame, not the teardown.
         if (options.app.exitAfterFirstFrame)
             std::_Exit(code);
+        // Closing the window (or SIGTERM, Ctrl-C) never waits for a credit's steps: what they owe is paid
+        // now.
+        settleOwedCoins(*store, app.log());
         return code;
     }
     ScriptRunner runner(app, std::cerr);
-    return options.script ? runner.runFile(*options.script) : runner.runStream(std::cin);
+    const int code = options.script ? runner.runFile(*options.script) : runner.runStream(std::cin);
+    settleOwedCoins(*store, app.log());
+    return code;
 }

@@ -79,18 +79,18 @@ bool same(const Field<T>& a, const Field<T>& b) {
 }  // namespace
 
 bool sameRecord(const GameSettings& a, const GameSettings& b) {
-    bool equal = same(a.totalAmount, b.totalAmount) && same(a.totalGem, b.totalGem) &&
-                 same(a.totalScore, b.totalScore) && same(a.soundOn, b.soundOn) &&
-                 same(a.startTime, b.startTime) && same(a.menuBonusStartTime, b.menuBonusStartTime) &&
-                 same(a.firstTimeUser, b.firstTimeUser) && same(a.firstTimePlay, b.firstTimePlay) &&
-                 same(a.showNewGameAd, b.showNewGameAd) && same(a.showReview, b.showReview) &&
-                 same(a.showBuyAd, b.showBuyAd) && same(a.reviewFrequency, b.reviewFrequency) &&
-                 same(a.buyAdFrequency, b.buyAdFrequency) && same(a.lineMultiplier, b.lineMultiplier) &&
-                 same(a.pirateBigWinFrequency, b.pirateBigWinFrequency) &&
-                 same(a.jaguarBigWinFrequency, b.jaguarBigWinFrequency) &&
-                 same(a.deerBigWinFrequency, b.deerBigWinFrequency) &&
-                 same(a.totalBoostTimes, b.totalBoostTimes) && same(a.newGameBonus, b.newGameBonus) &&
-                 same(a.firstStartTime, b.firstStartTime) && a.unknown == b.unknown;
+    bool equal =
+        same(a.totalAmount, b.totalAmount) && same(a.totalGem, b.totalGem) &&
+        same(a.totalScore, b.totalScore) && same(a.soundOn, b.soundOn) && same(a.startTime, b.startTime) &&
+        same(a.menuBonusStartTime, b.menuBonusStartTime) && same(a.firstTimeUser, b.firstTimeUser) &&
+        same(a.firstTimePlay, b.firstTimePlay) && same(a.showNewGameAd, b.showNewGameAd) &&
+        same(a.showReview, b.showReview) && same(a.showBuyAd, b.showBuyAd) &&
+        same(a.reviewFrequency, b.reviewFrequency) && same(a.buyAdFrequency, b.buyAdFrequency) &&
+        same(a.lineMultiplier, b.lineMultiplier) && same(a.pirateBigWinFrequency, b.pirateBigWinFrequency) &&
+        same(a.jaguarBigWinFrequency, b.jaguarBigWinFrequency) &&
+        same(a.deerBigWinFrequency, b.deerBigWinFrequency) && same(a.totalBoostTimes, b.totalBoostTimes) &&
+        same(a.newGameBonus, b.newGameBonus) && same(a.firstStartTime, b.firstStartTime) &&
+        same(a.pendingCredit, b.pendingCredit) && a.unknown == b.unknown;
     equal = equal && a.totalSpinTimes.present == b.totalSpinTimes.present &&
             a.totalSpinTimes.unknown == b.totalSpinTimes.unknown &&
             a.unlockStage.present == b.unlockStage.present && a.unlockStage.unknown == b.unlockStage.unknown;

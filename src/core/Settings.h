@@ -115,6 +115,9 @@ struct GameSettings {
     AdFlags showAd;
     Field<bool> newGameBonus;
     Field<std::int64_t> firstStartTime{0};
+    // Coins of gradual credits that are owed but not yet added to totalAmount:
+    // saved with every step, so a run that ends mid-credit is paid at the next start.
+    Field<std::int64_t> pendingCredit{0};
     UnknownMembers unknown;
 
     Field<std::int64_t>& bigWinFrequency(MachineId id);

@@ -29,7 +29,7 @@ struct NamedMember {
 };
 
 // The record's members in the order they are written.
-const std::array<NamedMember, 24> kRootMembers{{
+const std::array<NamedMember, 25> kRootMembers{{
     {"totalAmount", &GameSettings::totalAmount},
     {"totalGem", &GameSettings::totalGem},
     {"totalScore", &GameSettings::totalScore},
@@ -54,6 +54,7 @@ const std::array<NamedMember, 24> kRootMembers{{
     {"showAd", &GameSettings::showAd},
     {"newGameBonus", &GameSettings::newGameBonus},
     {"firstStartTime", &GameSettings::firstStartTime},
+    {"pendingCredit", &GameSettings::pendingCredit},
 }};
 
 template <class... Ts>

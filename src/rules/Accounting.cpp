@@ -32,16 +32,32 @@ void deductSpinCost(const RuleContext& context, std::int64_t totalBet, int useBo
 }
 
 namespace {
+// A step moves coins from what is owed to the balance, in one save.
 void credit(const RuleContext& context, std::int64_t coins) {
     context.settings.totalAmount += coins;
+    context.settings.pendingCredit -= coins;
     context.saveSettings();
 }
 
 }  // namespace
 
-void addCoinsGradually(const RuleContext& context, std::int64_t amount, double totalTime, int steps) {
+std::int64_t settlePendingCredit(GameSettings& settings) {
+    const std::int64_t owed = settings.pendingCredit;
+    if (owed == 0)
+        return 0;
+    settings.totalAmount += owed;
+    settings.pendingCredit = 0;
+    return owed;
+}
+
+void addCoinsGradually(const RuleContext& context, std::int64_t amount, double totalTime, int steps,
+                       bool alreadyOwed) {
     if (amount <= 0)
         return;
+    if (!alreadyOwed) {
+        context.settings.pendingCredit += amount;
+        context.saveSettings();
+    }
     if (steps < 1)
         steps = 1;
     const std::int64_t step = amount / steps;

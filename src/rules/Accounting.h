@@ -31,8 +31,14 @@ void deductSpinCost(const RuleContext& context, std::int64_t totalBet, int useBo
 // Credits `amount` to totalAmount in `steps` increments over totalTime ms,
 // the remainder in the last one; the whole amount is in after
 // (steps - 1) * totalTime / steps ms. Nothing happens for amounts of 0 or less.
+// The amount is first saved as owed (pendingCredit), unless the caller already
+// put it there, and each step moves its share from owed to the balance.
 void addCoinsGradually(const RuleContext& context, std::int64_t amount, double totalTime = 500,
-                       int steps = 10);
+                       int steps = 10, bool alreadyOwed = false);
+
+// Pays at once what gradual credits still owed when the last run ended; the
+// coins paid (0 when nothing was owed). The caller saves.
+std::int64_t settlePendingCredit(GameSettings& settings);
 
 // The same credit with ten steps over 500 ms, as bonuses and videos use it.
 inline void updateScore(const RuleContext& context, std::int64_t amount) {

@@ -56,6 +56,8 @@ std::int64_t awardJackpot(const RuleContext& context) {
     jackpot.amount = 0;
     jackpot.total += GlobalVariable::pirateJackpotAmountChange;
     jackpot.present = true;
+    // Owed from the moment the pot is emptied: the credit follows seconds later.
+    context.settings.pendingCredit += win;
     context.saveSettings();
     return win;
 }
@@ -116,7 +118,7 @@ void JackpotStep::award() {
     after(overlayEnd, [this, win] {
         if (context_->log.enabled())
             context_->log.line(fmt::format("add mini total {}", win));
-        addCoinsGradually(*context_, win, JackpotTiming::creditTime, JackpotTiming::creditSteps);
+        addCoinsGradually(*context_, win, JackpotTiming::creditTime, JackpotTiming::creditSteps, true);
         if (presenter_)
             presenter_->jackpotCredited(win);
     });

@@ -77,7 +77,10 @@ TEST(GradualCredit, EqualStepsAndTheRemainderLast) {
     const RuleContext context = notingBalance(world, credits);
     addCoinsGradually(context, 1005);
     world.drain();
-    ASSERT_EQ(credits.size(), 10U);
+    // The first save only notes the amount as owed, at once; the ten steps follow.
+    ASSERT_EQ(credits.size(), 11U);
+    EXPECT_EQ(credits.front(), (std::pair<double, std::int64_t>{0, 0}));
+    credits.erase(credits.begin());
     for (int i = 0; i < 9; ++i) {
         EXPECT_DOUBLE_EQ(credits[i].first, 50.0 * (i + 1));
         EXPECT_EQ(credits[i].second, 100 * (i + 1));
@@ -89,7 +92,8 @@ TEST(GradualCredit, EqualStepsAndTheRemainderLast) {
     world.settings.totalAmount = 0;
     addCoinsGradually(context, 7);
     world.drain();
-    ASSERT_EQ(credits.size(), 10U);
+    ASSERT_EQ(credits.size(), 11U);
+    credits.erase(credits.begin());
     EXPECT_EQ(credits[8].second, 0);
     EXPECT_EQ(credits[9].second, 7);
 
@@ -107,7 +111,8 @@ TEST(GradualCredit, JackpotSizedCreditAndInterleavedCreditsAddUp) {
     const RuleContext context = notingBalance(world, credits);
     addCoinsGradually(context, 12345, 2000, 50);
     world.drain();
-    ASSERT_EQ(credits.size(), 50U);
+    ASSERT_EQ(credits.size(), 51U);
+    credits.erase(credits.begin());
     EXPECT_DOUBLE_EQ(credits[0].first, 40);
     EXPECT_EQ(credits[0].second, 246);
     EXPECT_EQ(credits[48].second, 246 * 49);
@@ -121,6 +126,26 @@ TEST(GradualCredit, JackpotSizedCreditAndInterleavedCreditsAddUp) {
     updateScore(context, 10000);
     world.drain();
     EXPECT_EQ(world.settings.totalAmount, 1000 + 5000 - 4000 + 10000);
+}
+
+TEST(GradualCredit, ARunEndedAtAnySaveOfACreditIsPaidTheWholeAmountAtTheNextStart) {
+    RulesWorld world;
+    world.settings.totalAmount = 1000;
+    std::vector<GameSettings> saved;
+    world.onSave = [&](const GameSettings& s) { saved.push_back(s); };
+    addCoinsGradually(world.context(), 5000);
+    updateScore(world.context(), 777);  // a second credit under way at the same time
+    world.drain();
+    ASSERT_EQ(saved.size(), 22U);
+    for (std::size_t k = 0; k < saved.size(); ++k) {
+        GameSettings restarted = saved[k];  // the process ended right after save k
+        settlePendingCredit(restarted);
+        // Save 0 is the first credit's alone: the second is asked for just after it.
+        EXPECT_EQ(restarted.totalAmount.get(), 1000 + 5000 + (k == 0 ? 0 : 777)) << "after save " << k;
+        EXPECT_EQ(restarted.pendingCredit.get(), 0);
+    }
+    EXPECT_EQ(world.settings.pendingCredit.get(), 0);
+    EXPECT_EQ(settlePendingCredit(world.settings), 0);  // nothing is paid twice
 }
 
 TEST(Levels, ScoreLevelAndBonus) {
@@ -214,10 +239,21 @@ TEST(Jackpot, AwardPaysThePotAndCarriesSymbolsOver) {
     EXPECT_EQ(awardJackpot(world.context()), 0);
     EXPECT_EQ(jackpot.amount, 7000);
     jackpot.number = 53;
+    std::vector<GameSettings> saved;
+    world.onSave = [&](const GameSettings& s) { saved.push_back(s); };
     EXPECT_EQ(awardJackpot(world.context()), 7000);
     EXPECT_EQ(jackpot.number, 3);
     EXPECT_EQ(jackpot.total, 100);
     EXPECT_EQ(jackpot.amount, 0);
+    // The save that empties the pot owes the win: its credit comes seconds later.
+    ASSERT_EQ(saved.size(), 1U);
+    EXPECT_EQ(saved[0].pirateJackpot.amount.get(), 0);
+    EXPECT_EQ(saved[0].pendingCredit.get(), 7000);
+    const std::int64_t balance = world.settings.totalAmount;
+    addCoinsGradually(world.context(), 7000, 2000, 50, true);
+    world.drain();
+    EXPECT_EQ(world.settings.totalAmount.get(), balance + 7000);  // paid once
+    EXPECT_EQ(world.settings.pendingCredit.get(), 0);
 }
 
 }  // namespace
