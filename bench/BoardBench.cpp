@@ -22,44 +22,21 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "app/GameStartup.h"
 #include "core/Settings.h"
 #include "runtime/Script.h"
 #include "runtime/Widgets.h"
 
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-
 namespace kelvarro {
 namespace {
 
 double threadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+    return bench::cpuMs(CLOCK_THREAD_CPUTIME_ID);
 }
-double wallMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-double percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * (v.size() - 1) + 0.5))];
-}
+using bench::percentile;
+using bench::wallMs;
+
 // Peak resident memory of the game started on a scene, drawn once, in a process of its own.
 long residentKb(const std::string& scene, bool software) {
     const auto dir = std::filesystem::temp_directory_path() / ("kelvarro-rss-" + std::to_string(getpid()));
@@ -190,16 +167,16 @@ Figures boardBench(const std::string& scene, bool software, bool offscreen, int 
         std::vector<double> cpu;
         cpu.reserve(frames);
         int allocFree = 0;
-        const long before = allocations.load();
+        const long before = bench::allocations.load();
         for (int i = 0; i < frames; ++i) {
-            const long a0 = allocations.load();
+            const long a0 = bench::allocations.load();
             const double t0 = threadCpuMs();
             game.frame();
             cpu.push_back(threadCpuMs() - t0);
 
-            allocFree += allocations.load() == a0 ? 1 : 0;
+            allocFree += bench::allocations.load() == a0 ? 1 : 0;
         }
-        f.allocsPerFrame = double(allocations.load() - before) / frames;
+        f.allocsPerFrame = double(bench::allocations.load() - before) / frames;
         f.allocFreeShare = double(allocFree) / frames;
         f.p50 = percentile(cpu, 0.5);
         f.p99 = percentile(cpu, 0.99);

@@ -18,43 +18,17 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "runtime/App.h"
 #include "runtime/Sprite.h"
 #include "runtime/Text.h"
 
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-
 namespace kelvarro {
 namespace {
 
-double cpuMs(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID) {
-    timespec ts{};
-    clock_gettime(clock, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-double wallMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-double percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * (v.size() - 1) + 0.5))];
-}
+using bench::cpuMs;
+using bench::percentile;
+using bench::wallMs;
 
 // A 10 x 4 sheet of 48 x 48 frames made in memory (the benchmark needs no asset).
 TexturePtr makeSheet(Graphics& g) {
@@ -126,7 +100,7 @@ Figures frameBench(bool software, bool offscreen, int frames) {
     thread.reserve(frames);
     cpu.reserve(frames);
     wall.reserve(frames);
-    const long before = allocations.load();
+    const long before = bench::allocations.load();
     for (int i = 0; i < frames; ++i) {
         const double t0 = cpuMs(CLOCK_THREAD_CPUTIME_ID), c0 = cpuMs(), w0 = wallMs();
         app.step();
@@ -138,7 +112,7 @@ Figures frameBench(bool software, bool offscreen, int frames) {
         cpu.push_back(cpuMs() - c0);
         wall.push_back(wallMs() - w0);
     }
-    const long after = allocations.load();
+    const long after = bench::allocations.load();
     f.threadP50 = percentile(thread, 0.5);
     f.threadP99 = percentile(thread, 0.99);
     f.cpuP50 = percentile(cpu, 0.5);
