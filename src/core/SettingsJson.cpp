@@ -1,5 +1,6 @@
 #include "core/SettingsJson.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -189,6 +190,115 @@ std::string found(const Json& value) {
     return value.type_name();
 }
 
+// The whole number a JSON number text stands for exactly, when it has no
+// fraction and its magnitude fits in 64 bits ("3.0", "1e2", "-0.0").
+struct ExactWhole {
+    bool negative = false;
+    std::uint64_t magnitude = 0;
+};
+
+std::optional<ExactWhole> exactWhole(std::string_view text) {
+    ExactWhole whole;
+    whole.negative = !text.empty() && text.front() == '-';
+    if (whole.negative)
+        text.remove_prefix(1);
+    std::string digits;
+    std::int64_t exponent = 0;
+    std::size_t i = 0;
+    const auto isDigit = [&](std::size_t at) {
+        return at < text.size() && text[at] >= '0' && text[at] <= '9';
+    };
+    for (; isDigit(i); ++i)
+        digits += text[i];
+    if (i < text.size() && text[i] == '.') {
+        for (++i; isDigit(i); ++i, --exponent)
+            digits += text[i];
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        const bool down = i < text.size() && text[i] == '-';
+        if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+            ++i;
+        std::int64_t written = 0;
+        for (; isDigit(i); ++i)
+            written = std::min<std::int64_t>(written * 10 + (text[i] - '0'), 1'000'000'000'000);
+        exponent += down ? -written : written;
+    }
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos)
+        return whole;  // zero, whatever its exponent
+    digits.erase(0, first);
+    while (digits.back() == '0') {
+        digits.pop_back();
+        ++exponent;
+    }
+    // Without trailing zeros, a negative exponent leaves a fraction; more than
+    // 20 digits is past 2^64.
+    if (exponent < 0 || static_cast<std::int64_t>(digits.size()) + exponent > 20)
+        return std::nullopt;
+    unsigned __int128 value = 0;
+    for (char digit : digits)
+        value = value * 10 + static_cast<unsigned>(digit - '0');
+    for (std::int64_t k = 0; k < exponent; ++k)
+        value *= 10;
+    if (value > std::numeric_limits<std::uint64_t>::max())
+        return std::nullopt;
+    whole.magnitude = static_cast<std::uint64_t>(value);
+    return whole;
+}
+
+// Builds the document as nlohmann's own parser does, with two changes: a real
+// number whose text is exactly a whole number within 64 bits becomes that
+// integer (so that it is read exactly, never through a double), and nesting
+// deeper than kMaxSettingsDepth is refused. Real numbers that stay real are
+// therefore never whole numbers within 64 bits.
+struct TooDeep {};
+
+class ExactDomParser : public nlohmann::detail::json_sax_dom_parser<Json> {
+  public:
+    using Base = nlohmann::detail::json_sax_dom_parser<Json>;
+    explicit ExactDomParser(Json& root) : Base(root, true) {}
+
+    bool number_float(number_float_t value, const string_t& text) {
+        const auto whole = exactWhole(text);
+        if (!whole)
+            return Base::number_float(value, text);
+        constexpr std::uint64_t kMinMagnitude = std::uint64_t{1} << 63;
+        if (!whole->negative)
+            return Base::number_unsigned(whole->magnitude);
+        if (whole->magnitude > kMinMagnitude)
+            return Base::number_float(value, text);
+        const auto negated = whole->magnitude == kMinMagnitude ? std::numeric_limits<std::int64_t>::min()
+                                                               : -static_cast<std::int64_t>(whole->magnitude);
+        return Base::number_integer(negated);
+    }
+    bool start_object(std::size_t elements) {
+        enter();
+        return Base::start_object(elements);
+    }
+    bool end_object() {
+        --depth_;
+        return Base::end_object();
+    }
+    bool start_array(std::size_t elements) {
+        enter();
+        return Base::start_array(elements);
+    }
+    bool end_array() {
+        --depth_;
+        return Base::end_array();
+    }
+
+  private:
+    void enter() {
+        if (depth_++ > kMaxSettingsDepth)
+            throw TooDeep{};
+    }
+    int depth_ = 0;
+};
+
+// Integers only: a real number that reached the document is not a whole
+// number within 64 bits (see ExactDomParser).
 std::optional<std::int64_t> wholeNumber(const Json& value) {
     if (value.is_number_unsigned()) {
         const auto u = value.get<std::uint64_t>();
@@ -198,13 +308,6 @@ std::optional<std::int64_t> wholeNumber(const Json& value) {
     }
     if (value.is_number_integer())
         return value.get<std::int64_t>();
-    if (value.is_number_float()) {
-        const double d = value.get<double>();
-        // [-2^63, 2^63) holds exactly the doubles that convert without overflow.
-        if (!std::isfinite(d) || std::trunc(d) != d || d < -0x1p63 || d >= 0x1p63)
-            return std::nullopt;
-        return static_cast<std::int64_t>(d);
-    }
     return std::nullopt;
 }
 
@@ -319,8 +422,6 @@ class Decoder {
     std::string error_;
 };
 
-struct TooDeep {};
-
 std::string withoutPrefix(std::string_view what) {
     // "[json.exception.parse_error.101] parse error at ..." -> "parse error at ..."
     const auto end = what.find("] ");
@@ -364,12 +465,8 @@ std::optional<GameSettings> decodeSettings(std::string_view text, std::string* e
     }
     Json root;
     try {
-        const Json::parser_callback_t limitDepth = [](int depth, Json::parse_event_t, Json&) {
-            if (depth > kMaxSettingsDepth)
-                throw TooDeep{};
-            return true;
-        };
-        root = Json::parse(text.begin(), text.end(), limitDepth);
+        ExactDomParser parser(root);
+        Json::sax_parse(text.begin(), text.end(), &parser);
     } catch (const TooDeep&) {
         return failed("nested deeper than " + std::to_string(kMaxSettingsDepth) + " levels");
     } catch (const Json::exception& e) {
