@@ -20,15 +20,14 @@ struct ReportCommand {
 // clamped) when it is past T.
 template <class T>
 CLI::Validator wholeNumberCheck(T low) {
-    const T high = std::numeric_limits<T>::max();
+    const std::string high = std::to_string(std::numeric_limits<T>::max());
     return CLI::Validator(
         [low, high](std::string& text) -> std::string {
-            if (wholeNumberIn<T>(text, low, high))
+            if (wholeNumberIn<T>(text, low, std::numeric_limits<T>::max()))
                 return {};
-            return "Value " + text + " is not a whole number from " + std::to_string(low) + " to " +
-                   std::to_string(high);
+            return "Value " + text + " is not a whole number from " + std::to_string(low) + " to " + high;
         },
-        "INT in [" + std::to_string(low) + " - " + std::to_string(high) + "]");
+        "INT in [" + std::to_string(low) + " - " + high + "]");
 }
 
 CLI::App* addReportCommand(CLI::App& app, ReportCommand& command);
