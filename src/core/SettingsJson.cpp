@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <variant>
+#include <vector>
 
 namespace kelvarro {
 
@@ -247,76 +249,102 @@ std::optional<ExactWhole> exactWhole(std::string_view text) {
     return whole;
 }
 
-// Builds the document as nlohmann's own parser does, with two changes: a real
-// number whose text is exactly a whole number within 64 bits becomes that
-// integer (so that it is read exactly, never through a double), and nesting
-// deeper than kMaxSettingsDepth is refused. Real numbers that stay real are
-// therefore never whole numbers within 64 bits.
+// Where a member sits: its key, and its object's key for a nested one.
+using KeyPath = std::vector<std::string>;
+// The text of every real number among the members at those two levels.
+using RealTexts = std::map<KeyPath, std::string>;
+
 struct TooDeep {};
 
+// Builds the document exactly as nlohmann's own parser does, refuses nesting
+// deeper than kMaxSettingsDepth, and keeps the text of the real numbers of
+// the first two levels, so that a whole number written as one (3.0, 1e2) is
+// judged from its text, never through a double. Where a key comes twice the
+// last one wins, in the document and here alike.
 class ExactDomParser : public nlohmann::detail::json_sax_dom_parser<Json> {
   public:
     using Base = nlohmann::detail::json_sax_dom_parser<Json>;
     explicit ExactDomParser(Json& root) : Base(root, true) {}
 
+    const RealTexts& realTexts() const { return reals_; }
+
+    bool key(string_t& name) {
+        frames_.back().key = name;
+        return Base::key(name);
+    }
     bool number_float(number_float_t value, const string_t& text) {
-        const auto whole = exactWhole(text);
-        if (!whole)
-            return Base::number_float(value, text);
-        constexpr std::uint64_t kMinMagnitude = std::uint64_t{1} << 63;
-        if (!whole->negative)
-            return Base::number_unsigned(whole->magnitude);
-        if (whole->magnitude > kMinMagnitude)
-            return Base::number_float(value, text);
-        const auto negated = whole->magnitude == kMinMagnitude ? std::numeric_limits<std::int64_t>::min()
-                                                               : -static_cast<std::int64_t>(whole->magnitude);
-        return Base::number_integer(negated);
+        if (!frames_.empty() && frames_.size() <= 2) {
+            KeyPath path;
+            for (const Frame& frame : frames_) {
+                if (!frame.object)
+                    return Base::number_float(value, text);
+                path.push_back(frame.key);
+            }
+            reals_[path] = text;
+        }
+        return Base::number_float(value, text);
     }
     bool start_object(std::size_t elements) {
-        enter();
+        enter(true);
         return Base::start_object(elements);
     }
     bool end_object() {
-        --depth_;
+        frames_.pop_back();
         return Base::end_object();
     }
     bool start_array(std::size_t elements) {
-        enter();
+        enter(false);
         return Base::start_array(elements);
     }
     bool end_array() {
-        --depth_;
+        frames_.pop_back();
         return Base::end_array();
     }
 
   private:
-    void enter() {
-        if (depth_++ > kMaxSettingsDepth)
+    struct Frame {
+        bool object;
+        std::string key;
+    };
+    void enter(bool object) {
+        if (static_cast<int>(frames_.size()) > kMaxSettingsDepth)
             throw TooDeep{};
+        frames_.push_back({object, {}});
     }
-    int depth_ = 0;
+    std::vector<Frame> frames_;
+    RealTexts reals_;
 };
 
-// Integers only: a real number that reached the document is not a whole
-// number within 64 bits (see ExactDomParser).
-std::optional<std::int64_t> wholeNumber(const Json& value) {
+// An integer within 64 bits, or a real number whose text is exactly one.
+std::optional<std::int64_t> wholeNumber(const Json& value, const std::string* realText) {
+    constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
     if (value.is_number_unsigned()) {
         const auto u = value.get<std::uint64_t>();
-        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+        if (u > kMax)
             return std::nullopt;
         return static_cast<std::int64_t>(u);
     }
     if (value.is_number_integer())
         return value.get<std::int64_t>();
-    return std::nullopt;
+    if (!value.is_number_float() || !realText)
+        return std::nullopt;
+    const auto whole = exactWhole(*realText);
+    if (!whole || whole->magnitude > kMax + (whole->negative ? 1 : 0))
+        return std::nullopt;
+    if (whole->negative)
+        return whole->magnitude == kMax + 1 ? std::numeric_limits<std::int64_t>::min()
+                                            : -static_cast<std::int64_t>(whole->magnitude);
+    return static_cast<std::int64_t>(whole->magnitude);
 }
 
 class Decoder {
   public:
+    explicit Decoder(const RealTexts& reals) : reals_(reals) {}
     const std::string& error() const { return error_; }
 
     bool read(const Json& value, const std::string& path, Field<std::int64_t>& field) {
-        const auto number = wholeNumber(value);
+        const auto text = reals_.find(at_);
+        const auto number = wholeNumber(value, text == reals_.end() ? nullptr : &text->second);
         if (!number)
             return fail(path, "a whole number within 64 bits", value);
         field = *number;
@@ -343,6 +371,7 @@ class Decoder {
         for (auto it = value.begin(); it != value.end(); ++it) {
             const auto id = machineFromName(it.key());
             if (id && it.key() == sceneName(*id)) {
+                const Nested nested(at_, it.key());
                 if (!read(it.value(), path + "." + it.key(), object.of(*id)))
                     return false;
             } else {
@@ -364,6 +393,7 @@ class Decoder {
         for (auto it = value.begin(); it != value.end(); ++it) {
             const std::string& key = it.key();
             const std::string memberPath = path + "." + key;
+            const Nested nested(at_, key);
             bool good = true;
             if (key == "amount") {
                 good = read(it.value(), memberPath, jackpot.amount);
@@ -404,6 +434,7 @@ class Decoder {
                 settings.unknown.emplace_back(it.key(), it.value().dump());
                 continue;
             }
+            at_ = {it.key()};
             const bool good = std::visit(
                 [&](auto member) { return read(it.value(), it.key(), settings.*member); }, known->member);
             if (!good)
@@ -413,12 +444,26 @@ class Decoder {
     }
 
   private:
+    // The key of a nested member, on the path for as long as it is read.
+    class Nested {
+      public:
+        Nested(KeyPath& path, const std::string& key) : path_(path) { path_.push_back(key); }
+        Nested(const Nested&) = delete;
+        Nested& operator=(const Nested&) = delete;
+        ~Nested() { path_.pop_back(); }
+
+      private:
+        KeyPath& path_;
+    };
+
     bool fail(const std::string& path, std::string_view expected, const Json& value) {
         error_ =
             "member " + jsonString(path) + " must be " + std::string(expected) + ", found " + found(value);
         return false;
     }
 
+    const RealTexts& reals_;
+    KeyPath at_;
     std::string error_;
 };
 
@@ -464,9 +509,11 @@ std::optional<GameSettings> decodeSettings(std::string_view text, std::string* e
         return failed("contains a NUL byte at offset " + std::to_string(nul));
     }
     Json root;
+    RealTexts reals;
     try {
         ExactDomParser parser(root);
         Json::sax_parse(text.begin(), text.end(), &parser);
+        reals = parser.realTexts();
     } catch (const TooDeep&) {
         return failed("nested deeper than " + std::to_string(kMaxSettingsDepth) + " levels");
     } catch (const Json::exception& e) {
@@ -476,7 +523,7 @@ std::optional<GameSettings> decodeSettings(std::string_view text, std::string* e
         return failed(std::string("not a JSON object but ") + found(root));
 
     GameSettings settings;
-    Decoder decoder;
+    Decoder decoder(reals);
     if (!decoder.readRoot(root, settings))
         return failed(decoder.error());
     return settings;

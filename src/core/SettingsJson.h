@@ -25,8 +25,7 @@ std::string encodeSettings(const GameSettings& settings);
 // 1e2 are fine, 3.5 and -9223372036854775809 are not), totalScore and ratio any finite
 // number, flags booleans, the nested members objects; every member of showAd
 // must be a boolean, ids the catalogue doesn't know included. Unknown
-// members are kept, in file order, as compact JSON text (a real number that
-// is exactly a whole number there is written back as that integer). Nesting deeper than
+// members are kept, in file order, as compact JSON text. Nesting deeper than
 // kMaxSettingsDepth is refused.
 std::optional<GameSettings> decodeSettings(std::string_view text, std::string* error = nullptr);
 

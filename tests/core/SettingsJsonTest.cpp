@@ -159,6 +159,17 @@ TEST(SettingsJson, WholeNumbersMayBeWrittenAsIntegralReals) {
     EXPECT_EQ(decoded(R"({"totalScore": 7})").totalScore.get(), 7.0);
 }
 
+TEST(SettingsJson, RealNumbersOfUnknownMembersAreWrittenBackAsTheyRead) {
+    // Whole-number members are judged from their text; unknown ones are left as nlohmann reads them.
+    const GameSettings s = decoded(R"({"totalAmount": 1e2, "big": 3000922337203685547.80775, "two": 2.0,)"
+                                   R"( "pirateJackpot": {"amount": 5.0, "odd": 1e18}})");
+    EXPECT_EQ(s.totalAmount.get(), 100);
+    EXPECT_EQ(s.pirateJackpot.amount.get(), 5);
+    const std::string once = encodeSettings(s);
+    EXPECT_NE(once.find("\"two\": 2.0"), std::string::npos) << once;
+    EXPECT_EQ(encodeSettings(decoded(once)), once);
+}
+
 struct Refused {
     std::string text;
     std::string reason;  // part of the error
