@@ -269,18 +269,28 @@ std::optional<GameSettings> FileSettingsStore::load(std::int64_t nowSeconds) {
     }
     if (live.found == Found::Absent)
         return startOver(live.danglingLink);
+    return recover(std::move(fromBackup), backup.text, backup.found == Found::Absent, reason, backupError);
+}
+
+// The live file is damaged: the backup's record goes back in its place, or,
+// when there is none, both files are kept aside for a new game.
+std::optional<GameSettings> FileSettingsStore::recover(std::optional<GameSettings> fromBackup,
+                                                       const std::string& backupText, bool noBackup,
+                                                       const std::string& reason,
+                                                       const std::string& backupError) {
+    const std::string backupName = backupPath().filename().string();
     live_ = LiveFile::Corrupt;
     if (fromBackup) {
         // Put the good record back in place at once, so that a run stopped
         // before its first save still finds it next time.
         std::string error;
-        if (!replaceDamagedLive(backup.text, reason, &error))
+        if (!replaceDamagedLive(backupText, reason, &error))
             log_.line("could not put the record of " + backupName + " back in place: " + error);
         log_.line("settings taken from " + backupName);
         return fromBackup;
     }
     live_ = keepAside(filePath(), ".corrupt-", reason) ? LiveFile::Absent : LiveFile::Corrupt;
-    if (backup.found == Found::Absent) {
+    if (noBackup) {
         log_.line("no " + backupName + " to fall back on");
     } else if (!keepAside(backupPath(), ".corrupt-", "cannot be used either: it " + backupError)) {
         holdSaving("the damaged " + backupName + " could not be kept");

@@ -107,6 +107,9 @@ class FileSettingsStore : public SettingsStore {
     bool keepBackup();
     bool failSave(const std::string& reason);
     std::optional<GameSettings> startOver(bool danglingLink);
+    std::optional<GameSettings> recover(std::optional<GameSettings> fromBackup, const std::string& backupText,
+                                        bool noBackup, const std::string& reason,
+                                        const std::string& backupError);
 
     std::filesystem::path folder_;
     Log log_;
