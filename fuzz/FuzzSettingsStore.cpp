@@ -51,6 +51,7 @@ class FuzzFileOps : public FileOps {
     int fstat(int fd, struct stat* info) override { return pass() ? FileOps::fstat(fd, info) : -1; }
     int rename(const char* from, const char* to) override { return pass() ? FileOps::rename(from, to) : -1; }
     int link(const char* from, const char* to) override { return pass() ? FileOps::link(from, to) : -1; }
+    int exchange(const char* a, const char* b) override { return pass() ? FileOps::exchange(a, b) : -1; }
     int unlink(const char* path) override { return pass() ? FileOps::unlink(path) : -1; }
 
   private:

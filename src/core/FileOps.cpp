@@ -37,6 +37,9 @@ int FileOps::rename(const char* from, const char* to) {
 int FileOps::link(const char* from, const char* to) {
     return ::link(from, to);
 }
+int FileOps::exchange(const char* a, const char* b) {
+    return ::renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE);
+}
 int FileOps::unlink(const char* path) {
     return ::unlink(path);
 }

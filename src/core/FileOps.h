@@ -21,6 +21,8 @@ class FileOps {
     virtual int lstat(const char* path, struct stat* info);  // does not
     virtual int rename(const char* from, const char* to);
     virtual int link(const char* from, const char* to);
+    // Swaps two names in one step (both must exist); fails where the file system cannot.
+    virtual int exchange(const char* a, const char* b);
     virtual int unlink(const char* path);
 };
 

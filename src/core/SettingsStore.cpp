@@ -78,9 +78,10 @@ FileSettingsStore::LiveFile FileSettingsStore::inspectLive() {
     return LiveFile::Corrupt;
 }
 
-bool FileSettingsStore::keepAside(const fs::path& path, std::string_view tag, std::string_view reason) {
-    const std::string what = path.filename().string() + " " + std::string(reason);
-    const auto target = files::freeName(ops_, path.string() + std::string(tag) + std::to_string(stamp_));
+bool FileSettingsStore::keepAside(const fs::path& path, const fs::path& nameOf, std::string_view reason,
+                                  std::string_view tag) {
+    const std::string what = nameOf.filename().string() + " " + std::string(reason);
+    const auto target = files::freeName(ops_, nameOf.string() + std::string(tag) + std::to_string(stamp_));
     if (!target || ops_.rename(path.c_str(), target->c_str()) != 0) {
         log_.line(what + "; it could not be kept aside: " + files::errorText(target ? errno : EEXIST));
         return false;
@@ -117,7 +118,14 @@ bool FileSettingsStore::replaceDamagedLive(std::string_view text, std::string_vi
     std::string kept;
     if (keepCopy(live, &kept)) {
         log_.line(std::string(kFileName) + " " + std::string(reason) + "; kept as " + kept);
-    } else if (!keepAside(live, ".corrupt-", reason)) {
+    } else if (ops_.exchange(temporary.c_str(), live.c_str()) == 0) {
+        // Swapped in one step; what was damaged now sits under the temporary name.
+        files::syncFolder(ops_, folder_);
+        damaged_.reset();
+        live_ = LiveFile::Good;
+        keepAside(temporary, live, reason);
+        return true;
+    } else if (!keepAside(live, live, reason)) {
         // Neither a link nor a copy (a folder in its place, say): moved aside instead.
         *error = "the damaged " + std::string(kFileName) + " could not be kept";
         ops_.unlink(temporary.c_str());
@@ -223,7 +231,7 @@ std::optional<GameSettings> FileSettingsStore::startOver(bool danglingLink) {
     // fresh, but the old backup is kept rather than overwritten by the next saves.
     log_.line(std::string(kFileName) + (danglingLink ? " is a symbolic link to nothing" : " is missing") +
               ": a new game starts");
-    if (!keepAside(backupPath(), ".old-", "is from the earlier game"))
+    if (!keepAside(backupPath(), backupPath(), "is from the earlier game", ".old-"))
         holdSaving("the earlier " + backupPath().filename().string() + " could not be kept");
     return std::nullopt;
 }
@@ -231,9 +239,12 @@ std::optional<GameSettings> FileSettingsStore::startOver(bool danglingLink) {
 std::optional<GameSettings> FileSettingsStore::load(std::int64_t nowSeconds) {
     stamp_ = nowSeconds;
     const std::string backupName = backupPath().filename().string();
-    // Left by a run that stopped in the middle of a save; the live file is whole.
-    files::removeIfThere(ops_, sibling(".tmp"));
-    files::removeIfThere(ops_, sibling(".bak.tmp"));
+    // Left by a run that stopped in the middle of a save; the live file is
+    // whole. Something that cannot simply be removed is kept aside.
+    for (const fs::path& leftover : {sibling(".tmp"), sibling(".bak.tmp")}) {
+        if (!files::removeIfThere(ops_, leftover))
+            keepAside(leftover, leftover, "was left behind");
+    }
 
     FileText live = files::readFile(ops_, filePath());
     std::string reason = live.error;
@@ -289,10 +300,10 @@ std::optional<GameSettings> FileSettingsStore::recover(std::optional<GameSetting
         log_.line("settings taken from " + backupName);
         return fromBackup;
     }
-    live_ = keepAside(filePath(), ".corrupt-", reason) ? LiveFile::Absent : LiveFile::Corrupt;
+    live_ = keepAside(filePath(), filePath(), reason) ? LiveFile::Absent : LiveFile::Corrupt;
     if (noBackup) {
         log_.line("no " + backupName + " to fall back on");
-    } else if (!keepAside(backupPath(), ".corrupt-", "cannot be used either: it " + backupError)) {
+    } else if (!keepAside(backupPath(), backupPath(), "cannot be used either: it " + backupError)) {
         holdSaving("the damaged " + backupName + " could not be kept");
     }
     return std::nullopt;

@@ -100,7 +100,9 @@ class FileSettingsStore : public SettingsStore {
     std::filesystem::path sibling(std::string_view suffix) const;
     LiveFile inspectLive();
     void holdSaving(const std::string& why);
-    bool keepAside(const std::filesystem::path& path, std::string_view tag, std::string_view reason);
+    // Renames path to nameOf + tag + time (made unique), with one log line.
+    bool keepAside(const std::filesystem::path& path, const std::filesystem::path& nameOf,
+                   std::string_view reason, std::string_view tag = ".corrupt-");
     bool keepCopy(const std::filesystem::path& path, std::string* kept);
     bool replaceDamagedLive(std::string_view text, std::string_view reason, std::string* error);
     void notify(const char* text);

@@ -56,6 +56,9 @@ class ScriptedFileOps : public FileOps {
     int link(const char* from, const char* to) override {
         return pass("link", from) ? FileOps::link(from, to) : -1;
     }
+    int exchange(const char* a, const char* b) override {
+        return pass("exchange", a) ? FileOps::exchange(a, b) : -1;
+    }
     int unlink(const char* path) override { return pass("unlink", path) ? FileOps::unlink(path) : -1; }
 
   private:

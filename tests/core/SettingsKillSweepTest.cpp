@@ -60,17 +60,18 @@ class KillSweep : public testing::Test {
     // The coins the game starts with after `run` was stopped at call `stopAt`
     // (or ran through when stopAt is past its last call).
     std::int64_t coinsAfterStop(const std::function<void(const fs::path&)>& prepare, const GameRun& run,
-                                int stopAt) {
+                                int stopAt, bool noHardLinks) {
         const fs::path folder = root / ("at-" + std::to_string(stopAt));
+        fs::remove_all(folder);
         fs::create_directory(folder);
         prepare(folder);
         const pid_t child = ::fork();
         if (child == 0) {
             test::ScriptedFileOps ops;
-            ops.before = [&](std::string_view, const std::string&) {
+            ops.before = [&](std::string_view call, const std::string&) {
                 if (ops.calls > stopAt)
                     ::_exit(0);
-                return 0;
+                return noHardLinks && call == "link" ? EPERM : 0;
             };
             FileSettingsStore store(folder, Log::silent(), &ops);
             run(store);
@@ -91,25 +92,34 @@ class KillSweep : public testing::Test {
         return -1;
     }
 
-    int callsOf(const std::function<void(const fs::path&)>& prepare, const GameRun& run) {
+    int callsOf(const std::function<void(const fs::path&)>& prepare, const GameRun& run, bool noHardLinks) {
         const fs::path folder = root / "count";
         fs::create_directory(folder);
         prepare(folder);
         test::ScriptedFileOps ops;
+        ops.before = [&](std::string_view call, const std::string&) {
+            return noHardLinks && call == "link" ? EPERM : 0;
+        };
         FileSettingsStore store(folder, Log::silent(), &ops);
         run(store);
         fs::remove_all(folder);
         return ops.calls;
     }
 
-    // Every stop point; returns how many kept one of `good`, and prints n/n.
+    // Every stop point, on a file system with hard links and on one without
+    // (where the store copies instead); prints n/n.
     void sweep(const char* what, const std::function<void(const fs::path&)>& prepare, const GameRun& run,
                const std::set<std::int64_t>& good) {
-        const int calls = callsOf(prepare, run);
+        sweepOnce(what, prepare, run, good, false);
+        sweepOnce((std::string(what) + ", no hard links").c_str(), prepare, run, good, true);
+    }
+    void sweepOnce(const char* what, const std::function<void(const fs::path&)>& prepare, const GameRun& run,
+                   const std::set<std::int64_t>& good, bool noHardLinks) {
+        const int calls = callsOf(prepare, run, noHardLinks);
         ASSERT_GT(calls, 10);
         int kept = 0;
         for (int stopAt = 0; stopAt <= calls; ++stopAt) {
-            const std::int64_t coins = coinsAfterStop(prepare, run, stopAt);
+            const std::int64_t coins = coinsAfterStop(prepare, run, stopAt, noHardLinks);
             EXPECT_TRUE(good.count(coins)) << what << ": stopped at call " << stopAt << " of " << calls
                                            << ", the game then had " << coins << " coins";
             kept += good.count(coins) ? 1 : 0;

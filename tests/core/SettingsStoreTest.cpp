@@ -102,6 +102,17 @@ TEST_F(SettingsStoreTest, LeftoverTemporaryFilesAreIgnoredAndRemoved) {
     EXPECT_EQ(coinsIn(at("gamesettings.json.bak")), 7);
 }
 
+TEST_F(SettingsStoreTest, ALeftoverThatCannotBeRemovedIsKeptAsideSoSavesGoOn) {
+    // What a recovery stopped halfway through swapping a folder out leaves.
+    ASSERT_TRUE(makeStore().save(record(7)));
+    fs::create_directories(at("gamesettings.json.tmp") / "inside");
+    FileSettingsStore store = makeStore();
+    ASSERT_TRUE(store.load(10).has_value());
+    EXPECT_TRUE(fs::is_directory(at("gamesettings.json.tmp.corrupt-10") / "inside"));
+    EXPECT_TRUE(store.save(record(8)));
+    EXPECT_EQ(coinsIn(at("gamesettings.json")), 8);
+}
+
 struct Damage {
     const char* name;
     std::string text;
