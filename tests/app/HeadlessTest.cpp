@@ -116,14 +116,19 @@ TEST_F(Headless, ASecondRunOnTheSameFolderLeavesTheRecordAlone) {
 TEST_F(Headless, SavesThatFailAreToldToThePlayerOnceAndTheFileIsKept) {
     ASSERT_EQ(run("quit\n"), 0) << err();
     const auto before = readText(dir / "gamesettings.json");
-    // Something in the way of every new file: each save of this run fails.
-    std::filesystem::create_directories(dir / "gamesettings.json.tmp" / "in-the-way");
-    const std::string dump = (dir / "d.json").string();
-    EXPECT_EQ(run("expect-alert \"Notice\"\nalert 1\nwait 4000\nexpect-scene SceneMenu\ndump " + dump + "\n"),
-              0)
-        << err();
-    std::ifstream in(dump);
-    EXPECT_TRUE(nlohmann::json::parse(in)["alert"].is_null());  // told once, not once per save
+    // No file may grow at all in this run (as on a full disk): every save fails.
+    std::ofstream(dir / "script.txt")
+        << "expect-alert \"Notice\"\nalert 1\nwait 4000\nexpect-scene SceneMenu\n"
+           "alert 1\n";
+    // The limit holds inside the inner shell only; the messages go out through a pipe.
+    const std::string command = "(sh -c \"trap '' XFSZ; ulimit -f 0; exec " + std::string(KELVARRO_BINARY) +
+                                " --headless --data-dir " + dir.string() + " --script " +
+                                (dir / "script.txt").string() + "\" 2>&1; echo \"exit $?\") | cat >" +
+                                (dir / "err.txt").string();
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_NE(err().find("exit 1"), std::string::npos) << err();
+    // Told once: the second answer finds no alert open.
+    EXPECT_NE(err().find("script line 5: no alert is open"), std::string::npos) << err();
     EXPECT_EQ(readText(dir / "gamesettings.json"), before);
     std::size_t failures = 0;
     for (std::size_t at = err().find("could not save"); at != std::string::npos;
