@@ -56,7 +56,9 @@ fuzz:
 	CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DKELVARRO_FUZZ=ON -DKELVARRO_GAME=OFF -DKELVARRO_ASSETS=OFF
 	cmake --build build-fuzz -j $(JOBS)
-	@echo "fuzzers in build-fuzz/fuzz/ (run e.g. build-fuzz/fuzz/fuzz-settings -max_total_time=60)"
+	@echo "fuzzers in build-fuzz/fuzz/: fuzz-settings (seeds in fuzz/corpus) and fuzz-settings-store"
+	@echo "(seeds in fuzz/corpus-store); run e.g. build-fuzz/fuzz/fuzz-settings -max_total_time=60 DIR"
+	@echo "on a copy of the seeds in DIR, as the fuzzer adds what it finds there"
 
 asset-sheet: build
 	cmake --build $(BUILD) --target asset-sheet

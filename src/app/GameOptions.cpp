@@ -5,6 +5,8 @@
 #include <CLI/CLI.hpp>
 #include <filesystem>
 
+#include "core/NumberText.h"
+
 namespace kelvarro {
 
 std::string findAssetRoot() {
@@ -21,6 +23,24 @@ std::string findAssetRoot() {
     return ".";
 }
 
+namespace {
+
+// The latest wall clock the game takes: the last second of the year 9999.
+constexpr std::int64_t kLatestWallClock = 253'402'300'799;
+
+CLI::Validator wallClockCheck() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            if (wholeNumberIn<std::int64_t>(text, 0, kLatestWallClock))
+                return {};
+            return "Value " + text + " is not a time from 0 to " + std::to_string(kLatestWallClock) +
+                   " seconds";
+        },
+        "SECONDS");
+}
+
+}  // namespace
+
 std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
     CLI::App cli{"Kelvarro, a slot machine game"};
     std::string size;
@@ -36,7 +56,8 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
     cli.add_flag("--fullscreen", o.app.fullscreen, "fill the screen");
     cli.add_flag("--software", o.app.software, "draw with the software renderer");
     cli.add_option("--size", size, "window size WIDTHxHEIGHT (default 1280x720)");
-    auto* clock = cli.add_option("--wall-clock", wallClock, "wall clock at start, in seconds since 1970");
+    auto* clock = cli.add_option("--wall-clock", wallClock, "wall clock at start, in seconds since 1970")
+                      ->check(wallClockCheck());
     auto* assetOpt = cli.add_option("--assets", assets, "folder that holds assets/");
     auto* traceOpt = cli.add_option("--trace", trace, "write one JSON line per spin to this file");
     cli.add_flag("--exit-after-first-frame", o.app.exitAfterFirstFrame, "quit once the first frame is shown");

@@ -4,18 +4,41 @@
 #include <cstdlib>
 #include <iostream>
 #include <optional>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
 
 #include "app/GameOptions.h"
 #include "app/GameStartup.h"
+#include "core/FolderLock.h"
 #include "core/SettingsStore.h"
 #include "runtime/LocalAnalytics.h"
 #include "runtime/Script.h"
+
+namespace {
+
+void alreadyRunning(bool headless, const std::string& folder) {
+    const std::string text = "Kelvarro is already running with the data folder " + folder + ".";
+    std::fprintf(stderr, "kelvarro: %s\n", text.c_str());
+    if (!headless)
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Kelvarro", text.c_str(), nullptr);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace kelvarro;
     GameOptions options;
     if (auto code = parseGameOptions(argc, argv, options))
         return *code;
+    // A bad script is refused before the start-up has touched the record.
+    std::optional<std::vector<ScriptCommand>> script;
+    if (options.script) {
+        script = loadScriptFile(*options.script, std::cerr);
+        if (!script)
+            return ScriptRunner::BadScript;
+    }
 
     // What the scenes reach through their services lives longer than the app and its scenes.
     GameRun run;
@@ -36,7 +59,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kelvarro: no documents folder; pass --data-dir\n");
         return 1;
     }
+    // One run per data folder; a second one leaves the record alone.
+    FolderLock lock;
+    std::string lockError;
+    switch (lock.acquire(folder, &lockError)) {
+        case FolderLock::Result::Busy:
+            alreadyRunning(options.app.headless, folder.string());
+            return 1;
+        case FolderLock::Result::Failed:
+            app.log().line("cannot lock the data folder: " + lockError);
+            break;
+        case FolderLock::Result::Locked:
+            break;
+    }
     store.emplace(folder, app.log());
+    store->setFailureNotice([&app](const std::string& text) { app.alerts().show("Notice", text, {"OK"}); });
     outside.analytics = std::make_unique<LocalAnalytics>(
         folder / LocalAnalytics::kFileName, [&app] { return app.device().wallSeconds(); }, app.log());
     app.services().spinTrace = std::move(options.trace);
@@ -53,7 +90,7 @@ int main(int argc, char** argv) {
         return code;
     }
     ScriptRunner runner(app, std::cerr);
-    const int code = options.script ? runner.runFile(*options.script) : runner.runStream(std::cin);
+    const int code = script ? runner.runCommands(*script) : runner.runStream(std::cin);
     settleOwedCoins(*store, app.log());
     return code;
 }

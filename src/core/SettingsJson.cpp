@@ -1,13 +1,16 @@
 #include "core/SettingsJson.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <variant>
+#include <vector>
 
 namespace kelvarro {
 
@@ -190,31 +193,159 @@ std::string found(const Json& value) {
     return value.type_name();
 }
 
-std::optional<std::int64_t> wholeNumber(const Json& value) {
+// The whole number a JSON number text stands for exactly, when it has no
+// fraction and its magnitude fits in 64 bits ("3.0", "1e2", "-0.0").
+struct ExactWhole {
+    bool negative = false;
+    std::uint64_t magnitude = 0;
+};
+
+std::optional<ExactWhole> exactWhole(std::string_view text) {
+    ExactWhole whole;
+    whole.negative = !text.empty() && text.front() == '-';
+    if (whole.negative)
+        text.remove_prefix(1);
+    std::string digits;
+    std::int64_t exponent = 0;
+    std::size_t i = 0;
+    const auto isDigit = [&](std::size_t at) {
+        return at < text.size() && text[at] >= '0' && text[at] <= '9';
+    };
+    for (; isDigit(i); ++i)
+        digits += text[i];
+    if (i < text.size() && text[i] == '.') {
+        for (++i; isDigit(i); ++i, --exponent)
+            digits += text[i];
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        const bool down = i < text.size() && text[i] == '-';
+        if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+            ++i;
+        std::int64_t written = 0;
+        for (; isDigit(i); ++i)
+            written = std::min<std::int64_t>(written * 10 + (text[i] - '0'), 1'000'000'000'000);
+        exponent += down ? -written : written;
+    }
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos)
+        return whole;  // zero, whatever its exponent
+    digits.erase(0, first);
+    while (digits.back() == '0') {
+        digits.pop_back();
+        ++exponent;
+    }
+    // Without trailing zeros, a negative exponent leaves a fraction; more than
+    // 20 digits is past 2^64.
+    if (exponent < 0 || static_cast<std::int64_t>(digits.size()) + exponent > 20)
+        return std::nullopt;
+    unsigned __int128 value = 0;
+    for (char digit : digits)
+        value = value * 10 + static_cast<unsigned>(digit - '0');
+    for (std::int64_t k = 0; k < exponent; ++k)
+        value *= 10;
+    if (value > std::numeric_limits<std::uint64_t>::max())
+        return std::nullopt;
+    whole.magnitude = static_cast<std::uint64_t>(value);
+    return whole;
+}
+
+// Where a member sits: its key, and its object's key for a nested one.
+using KeyPath = std::vector<std::string>;
+// The text of every real number among the members at those two levels.
+using RealTexts = std::map<KeyPath, std::string>;
+
+struct TooDeep {};
+
+// Builds the document exactly as nlohmann's own parser does, refuses nesting
+// deeper than kMaxSettingsDepth, and keeps the text of the real numbers of
+// the first two levels, so that a whole number written as one (3.0, 1e2) is
+// judged from its text, never through a double. Where a key comes twice the
+// last one wins, in the document and here alike.
+class ExactDomParser : public nlohmann::detail::json_sax_dom_parser<Json> {
+  public:
+    using Base = nlohmann::detail::json_sax_dom_parser<Json>;
+    explicit ExactDomParser(Json& root) : Base(root, true) {}
+
+    const RealTexts& realTexts() const { return reals_; }
+
+    bool key(string_t& name) {
+        frames_.back().key = name;
+        return Base::key(name);
+    }
+    bool number_float(number_float_t value, const string_t& text) {
+        if (!frames_.empty() && frames_.size() <= 2) {
+            KeyPath path;
+            for (const Frame& frame : frames_) {
+                if (!frame.object)
+                    return Base::number_float(value, text);
+                path.push_back(frame.key);
+            }
+            reals_[path] = text;
+        }
+        return Base::number_float(value, text);
+    }
+    bool start_object(std::size_t elements) {
+        enter(true);
+        return Base::start_object(elements);
+    }
+    bool end_object() {
+        frames_.pop_back();
+        return Base::end_object();
+    }
+    bool start_array(std::size_t elements) {
+        enter(false);
+        return Base::start_array(elements);
+    }
+    bool end_array() {
+        frames_.pop_back();
+        return Base::end_array();
+    }
+
+  private:
+    struct Frame {
+        bool object;
+        std::string key;
+    };
+    void enter(bool object) {
+        if (static_cast<int>(frames_.size()) > kMaxSettingsDepth)
+            throw TooDeep{};
+        frames_.push_back({object, {}});
+    }
+    std::vector<Frame> frames_;
+    RealTexts reals_;
+};
+
+// An integer within 64 bits, or a real number whose text is exactly one.
+std::optional<std::int64_t> wholeNumber(const Json& value, const std::string* realText) {
+    constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
     if (value.is_number_unsigned()) {
         const auto u = value.get<std::uint64_t>();
-        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+        if (u > kMax)
             return std::nullopt;
         return static_cast<std::int64_t>(u);
     }
     if (value.is_number_integer())
         return value.get<std::int64_t>();
-    if (value.is_number_float()) {
-        const double d = value.get<double>();
-        // [-2^63, 2^63) holds exactly the doubles that convert without overflow.
-        if (!std::isfinite(d) || std::trunc(d) != d || d < -0x1p63 || d >= 0x1p63)
-            return std::nullopt;
-        return static_cast<std::int64_t>(d);
-    }
-    return std::nullopt;
+    if (!value.is_number_float() || !realText)
+        return std::nullopt;
+    const auto whole = exactWhole(*realText);
+    if (!whole || whole->magnitude > kMax + (whole->negative ? 1 : 0))
+        return std::nullopt;
+    if (whole->negative)
+        return whole->magnitude == kMax + 1 ? std::numeric_limits<std::int64_t>::min()
+                                            : -static_cast<std::int64_t>(whole->magnitude);
+    return static_cast<std::int64_t>(whole->magnitude);
 }
 
 class Decoder {
   public:
+    explicit Decoder(const RealTexts& reals) : reals_(reals) {}
     const std::string& error() const { return error_; }
 
     bool read(const Json& value, const std::string& path, Field<std::int64_t>& field) {
-        const auto number = wholeNumber(value);
+        const auto text = reals_.find(at_);
+        const auto number = wholeNumber(value, text == reals_.end() ? nullptr : &text->second);
         if (!number)
             return fail(path, "a whole number within 64 bits", value);
         field = *number;
@@ -241,6 +372,7 @@ class Decoder {
         for (auto it = value.begin(); it != value.end(); ++it) {
             const auto id = machineFromName(it.key());
             if (id && it.key() == sceneName(*id)) {
+                const Nested nested(at_, it.key());
                 if (!read(it.value(), path + "." + it.key(), object.of(*id)))
                     return false;
             } else {
@@ -262,6 +394,7 @@ class Decoder {
         for (auto it = value.begin(); it != value.end(); ++it) {
             const std::string& key = it.key();
             const std::string memberPath = path + "." + key;
+            const Nested nested(at_, key);
             bool good = true;
             if (key == "amount") {
                 good = read(it.value(), memberPath, jackpot.amount);
@@ -302,6 +435,7 @@ class Decoder {
                 settings.unknown.emplace_back(it.key(), it.value().dump());
                 continue;
             }
+            at_ = {it.key()};
             const bool good = std::visit(
                 [&](auto member) { return read(it.value(), it.key(), settings.*member); }, known->member);
             if (!good)
@@ -311,16 +445,28 @@ class Decoder {
     }
 
   private:
+    // The key of a nested member, on the path for as long as it is read.
+    class Nested {
+      public:
+        Nested(KeyPath& path, const std::string& key) : path_(path) { path_.push_back(key); }
+        Nested(const Nested&) = delete;
+        Nested& operator=(const Nested&) = delete;
+        ~Nested() { path_.pop_back(); }
+
+      private:
+        KeyPath& path_;
+    };
+
     bool fail(const std::string& path, std::string_view expected, const Json& value) {
         error_ =
             "member " + jsonString(path) + " must be " + std::string(expected) + ", found " + found(value);
         return false;
     }
 
+    const RealTexts& reals_;
+    KeyPath at_;
     std::string error_;
 };
-
-struct TooDeep {};
 
 std::string withoutPrefix(std::string_view what) {
     // "[json.exception.parse_error.101] parse error at ..." -> "parse error at ..."
@@ -364,13 +510,11 @@ std::optional<GameSettings> decodeSettings(std::string_view text, std::string* e
         return failed("contains a NUL byte at offset " + std::to_string(nul));
     }
     Json root;
+    RealTexts reals;
     try {
-        const Json::parser_callback_t limitDepth = [](int depth, Json::parse_event_t, Json&) {
-            if (depth > kMaxSettingsDepth)
-                throw TooDeep{};
-            return true;
-        };
-        root = Json::parse(text.begin(), text.end(), limitDepth);
+        ExactDomParser parser(root);
+        Json::sax_parse(text.begin(), text.end(), &parser);
+        reals = parser.realTexts();
     } catch (const TooDeep&) {
         return failed("nested deeper than " + std::to_string(kMaxSettingsDepth) + " levels");
     } catch (const Json::exception& e) {
@@ -380,7 +524,7 @@ std::optional<GameSettings> decodeSettings(std::string_view text, std::string* e
         return failed(std::string("not a JSON object but ") + found(root));
 
     GameSettings settings;
-    Decoder decoder;
+    Decoder decoder(reals);
     if (!decoder.readRoot(root, settings))
         return failed(decoder.error());
     return settings;

@@ -21,7 +21,8 @@ std::string encodeSettings(const GameSettings& settings);
 // The record in `text`, or nothing with a one-line reason in *error (when
 // error is not null). Fails unless the text is exactly one JSON object whose
 // known members have the right types: whole numbers must be integral and fit
-// in 64 bits (3.0 is fine, 3.5 is not), totalScore and ratio any finite
+// in 64 bits, judged exactly from the text, never through a double (3.0 and
+// 1e2 are fine, 3.5 and -9223372036854775809 are not), totalScore and ratio any finite
 // number, flags booleans, the nested members objects; every member of showAd
 // must be a boolean, ids the catalogue doesn't know included. Unknown
 // members are kept, in file order, as compact JSON text. Nesting deeper than

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "core/SettingsFiles.h"
 #include "core/SettingsJson.h"
 
 namespace kelvarro {
@@ -29,201 +30,144 @@ std::optional<GameSettings> MemorySettingsStore::load(std::int64_t /*nowSeconds*
     return decodeSettings(*text_);
 }
 
-// --- File helpers -------------------------------------------------------------------
+// --- FileSettingsStore ----------------------------------------------------------------
 
 namespace {
 
-constexpr off_t kMaxFileSize = 16 * 1024 * 1024;  // a real record is a few hundred bytes
+using files::FileText;
+using files::Found;
 
-std::string errorText(int error) {
-    return std::error_code(error, std::generic_category()).message();
-}
-
-// Closes the descriptor when it goes out of scope.
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    // Closes now and reports whether the close went well (it can report a failed write).
-    bool close() {
-        const int fd = std::exchange(fd_, -1);
-        return ::close(fd) == 0;
-    }
-
-  private:
-    int fd_;
-};
-
-struct FileText {
-    bool exists = false;
-    std::optional<std::string> text;  // nothing when it could not be read
-    std::string error;                // why not
-};
-
-FileText readFile(const fs::path& path) {
-    FileText result;
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) {
-        result.exists = errno != ENOENT;
-        result.error = "cannot be opened: " + errorText(errno);
-        return result;
-    }
-    result.exists = true;
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) {
-        result.error = "cannot be examined: " + errorText(errno);
-        return result;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        result.error = "is not a regular file";
-        return result;
-    }
-    if (info.st_size > kMaxFileSize) {
-        result.error = "is larger than 16 MiB";
-        return result;
-    }
-    std::string text;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0) {
-            result.error = "cannot be read: " + errorText(errno);
-            return result;
-        }
-        if (count == 0)
-            break;
-        text.append(buffer, static_cast<std::size_t>(count));
-        if (text.size() > static_cast<std::size_t>(kMaxFileSize)) {
-            result.error = "is larger than 16 MiB";
-            return result;
-        }
-    }
-    result.text = std::move(text);
-    return result;
-}
-
-// Removes a file if it is there; false (with errno set) on any other failure.
-bool removeIfThere(const fs::path& path) {
-    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
-}
-
-bool writeAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t count = ::write(fd, data.data(), data.size());
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0) {
-            if (count == 0)
-                errno = EIO;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(count));
-    }
-    return true;
-}
-
-// Writes a new file that is on disk when this returns true. On failure the
-// reason is in *error and no partial file is left behind.
-bool writeDurably(const fs::path& path, std::string_view data, std::string* error) {
-    if (!removeIfThere(path)) {
-        *error = "cannot remove the old " + path.filename().string() + ": " + errorText(errno);
-        return false;
-    }
-    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (!fd.valid()) {
-        *error = "cannot create " + path.filename().string() + ": " + errorText(errno);
-        return false;
-    }
-    const char* step = nullptr;
-    if (!writeAll(fd.get(), data)) {
-        step = "cannot write ";
-    } else if (::fsync(fd.get()) != 0) {
-        step = "cannot flush ";
-    } else if (!fd.close()) {
-        step = "cannot close ";
-    }
-    if (step) {
-        *error = step + path.filename().string() + ": " + errorText(errno);
-        ::unlink(path.c_str());
-        return false;
-    }
-    return true;
-}
-
-// Makes a rename in the folder durable. File systems that cannot sync a
-// folder are not an error: the rename itself has happened.
-void syncFolder(const fs::path& folder) {
-    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.valid())
-        ::fsync(fd.get());
-}
-
-bool pathTaken(const fs::path& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 || errno != ENOENT;
-}
+const char* const kSaveFailedNotice =
+    "Your progress could not be saved. The game goes on and keeps trying; your last saved progress is "
+    "safe.";
+const char* const kSavingHeldNotice =
+    "Your saved game could not be read just now, so this session will not be saved. Your saved game is "
+    "left as it was: restart the game to play on with it.";
 
 }  // namespace
 
-// --- FileSettingsStore ----------------------------------------------------------------
+FileSettingsStore::FileSettingsStore(fs::path folder, const Log& log, FileOps* ops)
+    : folder_(std::move(folder)), log_(log), ops_(ops ? *ops : systemOps_) {}
 
-FileSettingsStore::FileSettingsStore(fs::path folder, const Log& log)
-    : folder_(std::move(folder)), log_(log) {}
-
-FileSettingsStore::LiveFile FileSettingsStore::inspectLive() {
-    const FileText live = readFile(filePath());
-    if (!live.exists)
-        return LiveFile::Absent;
-    return live.text && decodeSettings(*live.text) ? LiveFile::Good : LiveFile::Corrupt;
+fs::path FileSettingsStore::sibling(std::string_view suffix) const {
+    return folder_ / (std::string(kFileName) + std::string(suffix));
 }
 
-bool FileSettingsStore::keepAside(const fs::path& path, std::string_view reason) {
-    const std::string base = path.filename().string() + ".corrupt-" + std::to_string(stamp_);
-    fs::path target = folder_ / base;
-    for (int n = 1; pathTaken(target) && n <= 1000; ++n)
-        target = folder_ / (base + "-" + std::to_string(n));
-    const std::string what = path.filename().string() + " " + std::string(reason);
-    const bool taken = pathTaken(target);
-    if (taken || ::rename(path.c_str(), target.c_str()) != 0) {
-        log_.line(what + "; it could not be kept aside: " + errorText(taken ? EEXIST : errno));
+void FileSettingsStore::holdSaving(const std::string& why) {
+    held_ = true;
+    log_.line("saving is held off for this run: " + why + "; every file is left as it is");
+}
+
+FileSettingsStore::LiveFile FileSettingsStore::inspectLive() {
+    FileText live = files::readFile(ops_, filePath());
+    damaged_.reset();
+    switch (live.found) {
+        case Found::Absent:
+            return LiveFile::Absent;
+        case Found::Unreadable:
+            holdSaving(std::string(kFileName) + " " + live.error);
+            return LiveFile::Unknown;
+        case Found::Damaged:
+            return LiveFile::Corrupt;
+        case Found::Read:
+            break;
+    }
+    if (decodeSettings(live.text))
+        return LiveFile::Good;
+    damaged_ = std::move(live.text);
+    return LiveFile::Corrupt;
+}
+
+bool FileSettingsStore::keepAside(const fs::path& path, const fs::path& nameOf, std::string_view reason,
+                                  std::string_view tag) {
+    const std::string what = nameOf.filename().string() + " " + std::string(reason);
+    const auto target = files::freeName(ops_, nameOf.string() + std::string(tag) + std::to_string(stamp_));
+    if (!target || ops_.rename(path.c_str(), target->c_str()) != 0) {
+        log_.line(what + "; it could not be kept aside: " + files::errorText(target ? errno : EEXIST));
         return false;
     }
-    syncFolder(folder_);
-    log_.line(what + "; kept as " + target.filename().string());
+    files::syncFolder(ops_, folder_);
+    log_.line(what + "; kept as " + target->filename().string());
+    return true;
+}
+
+bool FileSettingsStore::keepCopy(const fs::path& path, std::string* kept) {
+    const auto target = files::freeName(ops_, path.string() + ".corrupt-" + std::to_string(stamp_));
+    if (!target)
+        return false;
+    std::string error;
+    // A hard link where the file system has them, else a copy of what was read.
+    if (ops_.link(path.c_str(), target->c_str()) != 0 &&
+        !(damaged_ && files::writeDurably(ops_, *target, *damaged_, &error))) {
+        return false;
+    }
+    files::syncFolder(ops_, folder_);
+    *kept = target->filename().string();
+    return true;
+}
+
+// The new record goes to disk first, a copy of the damaged file is kept next,
+// and only then does the record take the damaged file's place: whenever the
+// process stops, the live file or the backup still holds the last good record.
+bool FileSettingsStore::replaceDamagedLive(std::string_view text, std::string_view reason,
+                                           std::string* error) {
+    const fs::path live = filePath();
+    const fs::path temporary = sibling(".tmp");
+    if (!files::writeDurably(ops_, temporary, text, error))
+        return false;
+    std::string kept;
+    if (keepCopy(live, &kept)) {
+        log_.line(std::string(kFileName) + " " + std::string(reason) + "; kept as " + kept);
+    } else if (ops_.exchange(temporary.c_str(), live.c_str()) == 0) {
+        // Swapped in one step; what was damaged now sits under the temporary name.
+        files::syncFolder(ops_, folder_);
+        damaged_.reset();
+        live_ = LiveFile::Good;
+        keepAside(temporary, live, reason);
+        return true;
+    } else if (!keepAside(live, live, reason)) {
+        // Neither a link nor a copy (a folder in its place, say): moved aside instead.
+        *error = "the damaged " + std::string(kFileName) + " could not be kept";
+        ops_.unlink(temporary.c_str());
+        return false;
+    }
+    live_ = LiveFile::Absent;  // until the rename below, as far as the file system goes
+    if (ops_.rename(temporary.c_str(), live.c_str()) != 0) {
+        *error = "cannot rename " + temporary.filename().string() + ": " + files::errorText(errno);
+        ops_.unlink(temporary.c_str());
+        if (!files::pathTaken(ops_, live))
+            return false;
+        live_ = LiveFile::Corrupt;
+        return false;
+    }
+    files::syncFolder(ops_, folder_);
+    damaged_.reset();
+    live_ = LiveFile::Good;
     return true;
 }
 
 bool FileSettingsStore::keepBackup() {
     const fs::path live = filePath();
     const fs::path backup = backupPath();
-    const fs::path pending = folder_ / (std::string(kFileName) + ".bak.tmp");
+    const fs::path pending = sibling(".bak.tmp");
     std::string error;
-    bool kept = removeIfThere(pending);
+    bool kept = files::removeIfThere(ops_, pending);
     if (!kept)
-        error = errorText(errno);
-    if (kept && ::link(live.c_str(), pending.c_str()) != 0) {
+        error = files::errorText(errno);
+    if (kept && ops_.link(live.c_str(), pending.c_str()) != 0) {
         if (errno == ENOENT)
             return true;  // nothing to keep
         // No hard links on this file system: copy the file instead.
-        const FileText current = readFile(live);
-        kept = current.text && writeDurably(pending, *current.text, &error);
-        if (!current.text)
+        const FileText current = files::readFile(ops_, live);
+        kept = current.found == Found::Read && files::writeDurably(ops_, pending, current.text, &error);
+        if (current.found != Found::Read)
             error = current.error;
     }
-    if (kept && ::rename(pending.c_str(), backup.c_str()) != 0) {
+    if (kept && ops_.rename(pending.c_str(), backup.c_str()) != 0) {
         kept = false;
-        error = errorText(errno);
+        error = files::errorText(errno);
     }
-    ::unlink(pending.c_str());  // still there when it already was the backup
+    ops_.unlink(pending.c_str());  // still there when it already was the backup
     if (!kept && !backupFailureLogged_) {
         backupFailureLogged_ = true;
         log_.line("could not keep " + backup.filename().string() + ": " + error);
@@ -231,94 +175,137 @@ bool FileSettingsStore::keepBackup() {
     return kept;
 }
 
-bool FileSettingsStore::save(const GameSettings& settings) {
-    const std::string text = encodeSettings(settings);
-    const fs::path live = filePath();
-    const fs::path temporary = folder_ / (std::string(kFileName) + ".tmp");
+void FileSettingsStore::notify(const char* text) {
+    if (notice_ && !noticeGiven_) {
+        noticeGiven_ = true;
+        notice_(text);
+    }
+}
 
-    if (live_ == LiveFile::Unknown)
+bool FileSettingsStore::failSave(const std::string& reason) {
+    if (!saveFailureLogged_) {
+        saveFailureLogged_ = true;
+        log_.line("could not save " + std::string(kFileName) + ": " + reason +
+                  " (the file in place is kept; later failures of this run are not logged)");
+    }
+    notify(kSaveFailedNotice);
+    return false;
+}
+
+bool FileSettingsStore::save(const GameSettings& settings) {
+    if (!held_ && live_ == LiveFile::Unknown)
         live_ = inspectLive();
+    if (held_) {
+        notify(kSavingHeldNotice);
+        return false;
+    }
+    const std::string text = encodeSettings(settings);
+    std::string error;
     if (live_ == LiveFile::Corrupt) {
         // Never replace a file we could not read without keeping it.
-        if (!keepAside(live, "cannot be decoded")) {
-            log_.line("could not save " + live.filename().string() + ": the file in place could not be kept");
-            return false;
-        }
-        live_ = LiveFile::Absent;
+        if (!replaceDamagedLive(text, "cannot be decoded", &error))
+            return failSave(error);
+        return true;
     }
-
-    std::string error;
-    if (!writeDurably(temporary, text, &error)) {
-        log_.line("could not save " + live.filename().string() + ": " + error);
-        return false;
-    }
+    const fs::path live = filePath();
+    const fs::path temporary = sibling(".tmp");
+    if (!files::writeDurably(ops_, temporary, text, &error))
+        return failSave(error);
     if (live_ == LiveFile::Good)
         keepBackup();
-    if (::rename(temporary.c_str(), live.c_str()) != 0) {
-        log_.line("could not save " + live.filename().string() + ": cannot rename " +
-                  temporary.filename().string() + ": " + errorText(errno));
-        ::unlink(temporary.c_str());
-        return false;
+    if (ops_.rename(temporary.c_str(), live.c_str()) != 0) {
+        error = "cannot rename " + temporary.filename().string() + ": " + files::errorText(errno);
+        ops_.unlink(temporary.c_str());
+        return failSave(error);
     }
-    syncFolder(folder_);
+    files::syncFolder(ops_, folder_);
     live_ = LiveFile::Good;
     return true;
 }
 
+std::optional<GameSettings> FileSettingsStore::startOver(bool danglingLink) {
+    live_ = LiveFile::Absent;
+    if (!files::pathTaken(ops_, backupPath()))
+        return std::nullopt;  // a new installation
+    // The player removed the file to start over: a fine reason to start
+    // fresh, but the old backup is kept rather than overwritten by the next saves.
+    log_.line(std::string(kFileName) + (danglingLink ? " is a symbolic link to nothing" : " is missing") +
+              ": a new game starts");
+    if (!keepAside(backupPath(), backupPath(), "is from the earlier game", ".old-"))
+        holdSaving("the earlier " + backupPath().filename().string() + " could not be kept");
+    return std::nullopt;
+}
+
 std::optional<GameSettings> FileSettingsStore::load(std::int64_t nowSeconds) {
     stamp_ = nowSeconds;
-    const std::string name = kFileName;
     const std::string backupName = backupPath().filename().string();
-    // Left by a run that stopped in the middle of a save; the live file is whole.
-    removeIfThere(folder_ / (name + ".tmp"));
-    removeIfThere(folder_ / (name + ".bak.tmp"));
-
-    const FileText live = readFile(filePath());
-    if (!live.exists) {
-        // No file is a new installation (or a player starting over): nothing to load.
-        live_ = LiveFile::Absent;
-        return std::nullopt;
+    // Left by a run that stopped in the middle of a save; the live file is
+    // whole. Something that cannot simply be removed is kept aside.
+    for (const fs::path& leftover : {sibling(".tmp"), sibling(".bak.tmp")}) {
+        if (!files::removeIfThere(ops_, leftover))
+            keepAside(leftover, leftover, "was left behind");
     }
-    std::string reason;
-    std::string decodeError;
-    if (live.text) {
-        if (auto settings = decodeSettings(*live.text, &decodeError)) {
+
+    FileText live = files::readFile(ops_, filePath());
+    std::string reason = live.error;
+    damaged_.reset();
+    if (live.found == Found::Read) {
+        std::string decodeError;
+        if (auto settings = decodeSettings(live.text, &decodeError)) {
             live_ = LiveFile::Good;
             return settings;
         }
         reason = "cannot be decoded (" + decodeError + ")";
-    } else {
-        reason = live.error;
+        damaged_ = std::move(live.text);
     }
-    live_ = keepAside(filePath(), reason) ? LiveFile::Absent : LiveFile::Corrupt;
+    if (live.found == Found::Absent && !files::pathTaken(ops_, backupPath()))
+        return startOver(live.danglingLink);
 
-    const FileText backup = readFile(backupPath());
-    if (!backup.exists) {
-        log_.line("no " + backupName + " to fall back on");
-        return std::nullopt;
-    }
+    const FileText backup = files::readFile(ops_, backupPath());
     std::string backupError = backup.error;
-    if (backup.text) {
-        if (auto settings = decodeSettings(*backup.text, &backupError)) {
-            log_.line("settings taken from " + backupName);
-            // Put the good record back in place at once, so that a run stopped
-            // before its first save still finds it next time.
-            if (live_ == LiveFile::Absent) {
-                const fs::path temporary = folder_ / (name + ".tmp");
-                std::string error;
-                if (writeDurably(temporary, *backup.text, &error) &&
-                    ::rename(temporary.c_str(), filePath().c_str()) == 0) {
-                    syncFolder(folder_);
-                    live_ = LiveFile::Good;
-                } else {
-                    ::unlink(temporary.c_str());
-                }
-            }
-            return settings;
-        }
-        backupError = "cannot be decoded (" + backupError + ")";
+    std::optional<GameSettings> fromBackup;
+    if (backup.found == Found::Read) {
+        fromBackup = decodeSettings(backup.text, &backupError);
+        if (!fromBackup)
+            backupError = "cannot be decoded (" + backupError + ")";
     }
-    log_.line(backupName + " cannot be used either: it " + backupError);
+    if (live.found == Found::Unreadable || backup.found == Found::Unreadable) {
+        const bool liveUnreadable = live.found == Found::Unreadable;
+        holdSaving((liveUnreadable ? std::string(kFileName) : backupName) + " " +
+                   (liveUnreadable ? live.error : backup.error));
+        live_ = LiveFile::Unknown;
+        if (fromBackup && live.found != Found::Read)
+            log_.line("settings taken from " + backupName);
+        return live.found == Found::Read ? std::nullopt : fromBackup;
+    }
+    if (live.found == Found::Absent)
+        return startOver(live.danglingLink);
+    return recover(std::move(fromBackup), backup.text, backup.found == Found::Absent, reason, backupError);
+}
+
+// The live file is damaged: the backup's record goes back in its place, or,
+// when there is none, both files are kept aside for a new game.
+std::optional<GameSettings> FileSettingsStore::recover(std::optional<GameSettings> fromBackup,
+                                                       const std::string& backupText, bool noBackup,
+                                                       const std::string& reason,
+                                                       const std::string& backupError) {
+    const std::string backupName = backupPath().filename().string();
+    live_ = LiveFile::Corrupt;
+    if (fromBackup) {
+        // Put the good record back in place at once, so that a run stopped
+        // before its first save still finds it next time.
+        std::string error;
+        if (!replaceDamagedLive(backupText, reason, &error))
+            log_.line("could not put the record of " + backupName + " back in place: " + error);
+        log_.line("settings taken from " + backupName);
+        return fromBackup;
+    }
+    live_ = keepAside(filePath(), filePath(), reason) ? LiveFile::Absent : LiveFile::Corrupt;
+    if (noBackup) {
+        log_.line("no " + backupName + " to fall back on");
+    } else if (!keepAside(backupPath(), backupPath(), "cannot be used either: it " + backupError)) {
+        holdSaving("the damaged " + backupName + " could not be kept");
+    }
     return std::nullopt;
 }
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <string>
 
 namespace kelvarro {
 
@@ -209,17 +211,68 @@ bool Graphics::drawUpright(const Texture* texture, const PixelRect& source, cons
     return true;
 }
 
+namespace {
+
+// An SDL stream that only collects what is written to it.
+std::size_t appendWritten(SDL_RWops* stream, const void* data, std::size_t size, std::size_t count) {
+    static_cast<std::string*>(stream->hidden.unknown.data1)
+        ->append(static_cast<const char*>(data), size * count);
+    return count;
+}
+Sint64 noSize(SDL_RWops*) {
+    return -1;
+}
+Sint64 noSeek(SDL_RWops*, Sint64, int) {
+    return -1;
+}
+std::size_t noRead(SDL_RWops*, void*, std::size_t, std::size_t) {
+    return 0;
+}
+int keepOpen(SDL_RWops*) {
+    return 0;
+}
+
+// The picture as PNG bytes; false when it cannot be encoded.
+bool encodePng(SDL_Surface* picture, std::string& png) {
+    SDL_RWops* stream = SDL_AllocRW();
+    if (!stream)
+        return false;
+    stream->type = SDL_RWOPS_UNKNOWN;
+    stream->size = noSize;
+    stream->seek = noSeek;
+    stream->read = noRead;
+    stream->write = appendWritten;
+    stream->close = keepOpen;
+    stream->hidden.unknown.data1 = &png;
+    const bool ok = IMG_SavePNG_RW(picture, stream, 0) == 0;
+    SDL_FreeRW(stream);
+    return ok;
+}
+
+}  // namespace
+
+// The picture is encoded in memory and then written with every write
+// checked, so that a full disk is reported rather than leaving a cut file.
 bool Graphics::saveScreenshot(const std::string& file) {
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, metrics_.pixelWidth, metrics_.pixelHeight, 32,
                                                        SDL_PIXELFORMAT_ABGR8888);
     if (!shot)
         return false;
+    std::string png;
     bool ok =
         SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, shot->pixels, shot->pitch) == 0;
     if (ok)
-        ok = IMG_SavePNG(shot, file.c_str()) == 0;
+        ok = encodePng(shot, png);
+    std::string why = ok ? "" : SDL_GetError();
+    if (ok) {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(png.data(), static_cast<std::streamsize>(png.size()));
+        out.close();
+        ok = static_cast<bool>(out);
+        why = "the file could not be written";
+    }
     if (!ok)
-        log_.line("cannot write the screenshot " + file + ": " + SDL_GetError());
+        log_.line("cannot write the screenshot " + file + ": " + why);
     SDL_FreeSurface(shot);
     return ok;
 }

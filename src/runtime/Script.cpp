@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -53,6 +54,31 @@ bool splitWords(const std::string& text, std::vector<std::string>& out, std::str
     return true;
 }
 
+// A piece of a line short enough to quote in a message.
+std::string shortPiece(const std::string& text) {
+    constexpr std::size_t kQuoted = 40;
+    return text.size() <= kQuoted ? text : text.substr(0, kQuoted) + "...";
+}
+
+// The numbers a command may take: times up to a day, positions near the board.
+std::string checkRanges(const ScriptCommand& c) {
+    const bool timed = c.name == "wait" || c.name == "hold" || c.name == "drag";
+    if (timed && c.numbers.back() < 0)
+        return c.name + ": a time cannot be negative";
+    if (timed && c.numbers.back() > kMaxScriptWaitMs)
+        return c.name + ": a time is at most a day (86400000 ms)";
+    if (c.name == "alert" &&
+        (c.numbers[0] < 1 || c.numbers[0] > 3 || c.numbers[0] != std::floor(c.numbers[0])))
+        return "alert: the button number is 1, 2 or 3";
+    if (c.name == "tapAt" || c.name == "drag") {
+        for (std::size_t k = 0; k < 4 && k < c.numbers.size(); ++k) {
+            if (std::fabs(c.numbers[k]) > kMaxScriptPosition)
+                return c.name + ": a position is at most 10000 board units from the centre";
+        }
+    }
+    return {};
+}
+
 bool toNumber(const std::string& word, double& value) {
     const char* first = word.data();
     const char* last = word.data() + word.size();
@@ -63,6 +89,11 @@ bool toNumber(const std::string& word, double& value) {
 }  // namespace
 
 std::optional<ScriptCommand> parseScriptLine(const std::string& text, int line, std::string& error) {
+    if (text.size() > kMaxScriptLine) {
+        error = "the line is too long (" + std::to_string(text.size()) + " characters, at most " +
+                std::to_string(kMaxScriptLine) + "): \"" + shortPiece(text) + "\"";
+        return std::nullopt;
+    }
     std::vector<std::string> words;
     if (!splitWords(text, words, error))
         return std::nullopt;
@@ -74,7 +105,7 @@ std::optional<ScriptCommand> parseScriptLine(const std::string& text, int line, 
     c.words.assign(words.begin() + 1, words.end());
     auto it = syntaxTable().find(c.name);
     if (it == syntaxTable().end()) {
-        error = "unknown command \"" + c.name + "\"";
+        error = "unknown command \"" + shortPiece(c.name) + "\"";
         return std::nullopt;
     }
     if (static_cast<int>(c.words.size()) != it->second.words) {
@@ -86,22 +117,21 @@ std::optional<ScriptCommand> parseScriptLine(const std::string& text, int line, 
         for (std::size_t k = it->second.firstNumber; k < c.words.size(); ++k) {
             double v = 0;
             if (!toNumber(c.words[k], v)) {
-                error = c.name + ": \"" + c.words[k] + "\" is not a number";
+                error = c.name + ": \"" + shortPiece(c.words[k]) + "\" is not a number";
                 return std::nullopt;
             }
             c.numbers.push_back(v);
         }
     }
-    const bool timed = c.name == "wait" || c.name == "hold" || c.name == "drag";
-    if (timed && c.numbers.back() < 0) {
-        error = c.name + ": a time cannot be negative";
+    error = checkRanges(c);
+    if (!error.empty())
         return std::nullopt;
-    }
-    if (c.name == "alert" && (c.numbers[0] < 1 || c.numbers[0] != std::floor(c.numbers[0]))) {
-        error = "alert: the button number is a whole number from 1";
-        return std::nullopt;
-    }
     return c;
+}
+
+double scriptCommandTime(const ScriptCommand& c) {
+    const bool timed = c.name == "wait" || c.name == "hold" || c.name == "drag";
+    return timed ? c.numbers.back() : 0;
 }
 
 ScriptRunner::Step ScriptRunner::fail(const ScriptCommand& c, const std::string& reason) {
@@ -190,7 +220,7 @@ ScriptRunner::Step ScriptRunner::execute(const ScriptCommand& c) {
         waitForTransition();
         DisplayObject* button = findButton(app_, c.words[0]);
         if (!button)
-            return fail(c, "no button \"" + c.words[0] + "\" in " + app_.scenes().currentName());
+            return fail(c, "no button \"" + shortPiece(c.words[0]) + "\" in " + app_.scenes().currentName());
         if (app_.alerts().isOpen()) {
             err_ << "script line " << c.line << ": " << c.words[0] << " ignored, an alert is open\n";
             return Continue;
@@ -260,12 +290,14 @@ ScriptRunner::Step ScriptRunner::execute(const ScriptCommand& c) {
         }
     } else if (c.name == "shot") {
         if (!app_.screenshot(c.words[0]))
-            return fail(c, "cannot write " + c.words[0]);
+            return fail(c, "cannot write " + shortPiece(c.words[0]));
     } else if (c.name == "dump") {
         std::ofstream out(c.words[0]);
+        if (out)
+            out << dumpState(app_).dump(2) << '\n';
+        out.close();
         if (!out)
-            return fail(c, "cannot write " + c.words[0]);
-        out << dumpState(app_).dump(2) << '\n';
+            return fail(c, "cannot write " + shortPiece(c.words[0]));
     } else if (c.name == "quit") {
         return Quit;
     }
@@ -295,19 +327,50 @@ bool ScriptRunner::nextCommand(std::istream& in, const std::string& where, int& 
     return false;
 }
 
-int ScriptRunner::runFile(const std::string& file) {
+std::optional<std::vector<ScriptCommand>> loadScriptFile(const std::string& file, std::ostream& err) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        err << "cannot read the script " << file << ": it is a folder\n";
+        return std::nullopt;
+    }
     std::ifstream in(file);
     if (!in) {
-        err_ << "cannot read the script " << file << '\n';
-        return BadScript;
+        err << "cannot read the script " << file << '\n';
+        return std::nullopt;
     }
     std::vector<ScriptCommand> commands;
+    double total = 0;
     int line = 0;
-    bool bad = false;
-    for (ScriptCommand command; nextCommand(in, file + ":", line, command, bad);)
-        commands.push_back(command);
-    if (bad)
-        return BadScript;
+    for (std::string text; std::getline(in, text);) {
+        ++line;
+        std::string error;
+        auto parsed = parseScriptLine(text, line, error);
+        if (!error.empty()) {
+            err << file << ":" << line << ": " << error << '\n';
+            return std::nullopt;
+        }
+        if (!parsed)
+            continue;
+        total += scriptCommandTime(*parsed);
+        if (total > kMaxScriptWaitMs) {
+            err << file << ":" << line << ": the script waits more than a day of game time in all\n";
+            return std::nullopt;
+        }
+        commands.push_back(std::move(*parsed));
+    }
+    if (in.bad()) {
+        err << "cannot read the script " << file << ": reading stopped at line " << line << '\n';
+        return std::nullopt;
+    }
+    return commands;
+}
+
+int ScriptRunner::runFile(const std::string& file) {
+    const auto commands = loadScriptFile(file, err_);
+    return commands ? runCommands(*commands) : BadScript;
+}
+
+int ScriptRunner::runCommands(const std::vector<ScriptCommand>& commands) {
     for (const auto& c : commands) {
         const Step s = execute(c);
         if (s == Stop)
@@ -321,7 +384,13 @@ int ScriptRunner::runFile(const std::string& file) {
 int ScriptRunner::runStream(std::istream& in) {
     int line = 0;
     bool bad = false;
+    double total = 0;
     for (ScriptCommand command; nextCommand(in, "line ", line, command, bad);) {
+        total += scriptCommandTime(command);
+        if (total > kMaxScriptWaitMs) {
+            err_ << "line " << line << ": the commands wait more than a day of game time in all\n";
+            return BadScript;
+        }
         const Step s = execute(command);
         if (s == Stop)
             return Failed;

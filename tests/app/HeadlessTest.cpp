@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "core/FolderLock.h"
 #include "runtime/TestApp.h"
 
 namespace kelvarro {
@@ -16,13 +17,18 @@ class Headless : public ::testing::Test {
     void SetUp() override { dir = test::tempFolder("headless"); }
     int run(const std::string& script, const std::string& args = "") {
         std::ofstream(dir / "script.txt") << script;
-        const std::string command = std::string(KELVARRO_BINARY) + " --headless --data-dir " + dir.string() +
-                                    " --wall-clock 1700000000 " + args + " --script " +
-                                    (dir / "script.txt").string() + " 2>" + (dir / "err.txt").string();
+        const std::string command =
+            std::string(KELVARRO_BINARY) + " --headless --data-dir " + dir.string() +
+            (args.find("--wall-clock") == std::string::npos ? " --wall-clock 1700000000 " : " ") + args +
+            " --script " + (dir / "script.txt").string() + " 2>" + (dir / "err.txt").string();
         return WEXITSTATUS(std::system(command.c_str()));
     }
     std::string err() const {
         std::ifstream in(dir / "err.txt");
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    static std::string readText(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
     std::filesystem::path dir;
@@ -57,6 +63,78 @@ TEST_F(Headless, ExitCodesTellPassFailAndBadScript) {
     EXPECT_EQ(run("quit\n", "--seed notanumber"), 2);
     EXPECT_EQ(run("quit\n", "--size 12by7"), 2);
     EXPECT_EQ(run("wait 300\nexpect-scene SceneMenu\n", "--simulator"), 0) << err();
+}
+
+TEST_F(Headless, ABadScriptIsRefusedBeforeTheStartUpTouchesTheRecord) {
+    const std::string longLine = "tap " + std::string(10'000'000, 'x') + "\n";
+    for (const std::string& script :
+         {std::string("wait 10\nwait 1e300\n"), std::string("wait 86400001\n"),
+          std::string("wait 50000000\nhold Spin 50000000\n"), std::string("tapAt 1e9 0\n"),
+          std::string("drag 0 0 1 1 1e12\n"), std::string("alert 4\n"), longLine}) {
+        SCOPED_TRACE(script.substr(0, 40));
+        EXPECT_EQ(run(script), 2);
+        EXPECT_FALSE(std::filesystem::exists(dir / "gamesettings.json"));
+        EXPECT_LT(err().size(), 400u) << err().substr(0, 400);  // a short piece of the line at most
+    }
+    // A folder is no script.
+    const std::string command = std::string(KELVARRO_BINARY) + " --headless --data-dir " + dir.string() +
+                                " --script " + dir.string() + " 2>" + (dir / "err.txt").string();
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 2);
+    EXPECT_NE(err().find("it is a folder"), std::string::npos) << err();
+    EXPECT_FALSE(std::filesystem::exists(dir / "gamesettings.json"));
+}
+
+TEST_F(Headless, ADumpOrShotThatCannotBeWrittenFailsTheScript) {
+    for (const char* line : {"dump /dev/full\n", "shot /dev/full\n"}) {
+        EXPECT_EQ(run(line), 1) << line;
+        EXPECT_NE(err().find("script line 1: cannot write /dev/full"), std::string::npos) << err();
+    }
+}
+
+TEST_F(Headless, WallClockPastTheYear9999IsRefused) {
+    EXPECT_EQ(run("quit\n", "--wall-clock -9223372036854775808"), 2);
+    EXPECT_EQ(run("quit\n", "--wall-clock 99999999999999999999"), 2);
+    EXPECT_EQ(run("quit\n", "--wall-clock 253402300800"), 2);
+    EXPECT_EQ(run("quit\n", "--wall-clock 253402300799"), 0) << err();
+}
+
+TEST_F(Headless, ASecondRunOnTheSameFolderLeavesTheRecordAlone) {
+    ASSERT_EQ(run("quit\n"), 0) << err();
+    const auto before = readText(dir / "gamesettings.json");
+    const auto backupBefore = readText(dir / "gamesettings.json.bak");
+    FolderLock lock;  // as a first run holds it
+    std::string error;
+    ASSERT_EQ(lock.acquire(dir, &error), FolderLock::Result::Locked) << error;
+    EXPECT_EQ(run("quit\n"), 1);
+    EXPECT_NE(err().find("already running"), std::string::npos) << err();
+    EXPECT_EQ(readText(dir / "gamesettings.json"), before);
+    EXPECT_EQ(readText(dir / "gamesettings.json.bak"), backupBefore);
+    lock.release();
+    EXPECT_EQ(run("quit\n"), 0) << err();
+}
+
+TEST_F(Headless, SavesThatFailAreToldToThePlayerOnceAndTheFileIsKept) {
+    ASSERT_EQ(run("quit\n"), 0) << err();
+    const auto before = readText(dir / "gamesettings.json");
+    // No file may grow at all in this run (as on a full disk): every save fails.
+    std::ofstream(dir / "script.txt")
+        << "expect-alert \"Notice\"\nalert 1\nwait 4000\nexpect-scene SceneMenu\n"
+           "alert 1\n";
+    // The limit holds inside the inner shell only; the messages go out through a pipe.
+    const std::string command = "(sh -c \"trap '' XFSZ; ulimit -f 0; exec " + std::string(KELVARRO_BINARY) +
+                                " --headless --data-dir " + dir.string() + " --script " +
+                                (dir / "script.txt").string() + "\" 2>&1; echo \"exit $?\") | cat >" +
+                                (dir / "err.txt").string();
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_NE(err().find("exit 1"), std::string::npos) << err();
+    // Told once: the second answer finds no alert open.
+    EXPECT_NE(err().find("script line 5: no alert is open"), std::string::npos) << err();
+    EXPECT_EQ(readText(dir / "gamesettings.json"), before);
+    std::size_t failures = 0;
+    for (std::size_t at = err().find("could not save"); at != std::string::npos;
+         at = err().find("could not save", at + 1))
+        ++failures;
+    EXPECT_EQ(failures, 1u) << err();
 }
 
 TEST_F(Headless, TraceStartsAnEmptyFileAndAnUnwritableOneIsABadArgument) {

@@ -143,12 +143,31 @@ TEST(SettingsJson, WholeNumbersMayBeWrittenAsIntegralReals) {
         {"9223372036854775807", std::numeric_limits<std::int64_t>::max()},
         {"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
         {"-9.223372036854775808e18", std::numeric_limits<std::int64_t>::min()},
+        // Read from the text exactly; a double would round these.
+        {"9223372036854775807.0", std::numeric_limits<std::int64_t>::max()},
+        {"-9223372036854775808.000", std::numeric_limits<std::int64_t>::min()},
+        {"1000000000000000001.0", 1'000'000'000'000'000'001},
+        {"9007199254740993e0", 9'007'199'254'740'993},
+        {"100e-2", 1},
+        {"0.15e2", 15},
+        {"0e999999999999999999", 0},
     };
     for (const auto& c : cases) {
         const GameSettings s = decoded(std::string(R"({"pirateJackpot": {"amount": )") + c.text + "}}");
         EXPECT_EQ(s.pirateJackpot.amount.get(), c.value) << c.text;
     }
     EXPECT_EQ(decoded(R"({"totalScore": 7})").totalScore.get(), 7.0);
+}
+
+TEST(SettingsJson, RealNumbersOfUnknownMembersAreWrittenBackAsTheyRead) {
+    // Whole-number members are judged from their text; unknown ones are left as nlohmann reads them.
+    const GameSettings s = decoded(R"({"totalAmount": 1e2, "big": 3000922337203685547.80775, "two": 2.0,)"
+                                   R"( "pirateJackpot": {"amount": 5.0, "odd": 1e18}})");
+    EXPECT_EQ(s.totalAmount.get(), 100);
+    EXPECT_EQ(s.pirateJackpot.amount.get(), 5);
+    const std::string once = encodeSettings(s);
+    EXPECT_NE(once.find("\"two\": 2.0"), std::string::npos) << once;
+    EXPECT_EQ(encodeSettings(decoded(once)), once);
 }
 
 struct Refused {
@@ -191,6 +210,12 @@ INSTANTIATE_TEST_SUITE_P(
                     Refused{R"({"totalAmount": 9223372036854775808})", "totalAmount"},
                     Refused{R"({"totalAmount": 18446744073709551616})", "totalAmount"},
                     Refused{R"({"totalAmount": 9.3e18})", "totalAmount"},
+                    Refused{R"({"totalAmount": -9223372036854775809})", "totalAmount"},
+                    Refused{R"({"totalAmount": -9223372036854775809.0})", "totalAmount"},
+                    Refused{R"({"totalAmount": 9223372036854775808.0})", "totalAmount"},
+                    Refused{R"({"totalAmount": 1.0000000000000000001})", "totalAmount"},
+                    Refused{R"({"totalAmount": 1e-400})", "totalAmount"},
+                    Refused{R"({"totalAmount": 1e999999999999999999})", "number overflow"},
                     Refused{R"({"totalScore": "1"})", R"("totalScore" must be a finite number)"},
                     Refused{R"({"totalScore": true})", "totalScore"},
                     Refused{R"({"totalScore": 1e400})", "number overflow"},

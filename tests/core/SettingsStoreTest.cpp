@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ScriptedFileOps.h"
 #include "core/SettingsJson.h"
 
 namespace kelvarro {
@@ -26,8 +29,9 @@ class SettingsStoreTest : public testing::Test {
     }
     void TearDown() override { fs::remove_all(folder); }
 
-    FileSettingsStore makeStore() {
-        return FileSettingsStore(folder, Log([this](std::string_view text) { lines.emplace_back(text); }));
+    FileSettingsStore makeStore(FileOps* ops = nullptr) {
+        return FileSettingsStore(folder, Log([this](std::string_view text) { lines.emplace_back(text); }),
+                                 ops);
     }
     fs::path at(const std::string& name) const { return folder / name; }
     static std::string read(const fs::path& path) {
@@ -98,6 +102,17 @@ TEST_F(SettingsStoreTest, LeftoverTemporaryFilesAreIgnoredAndRemoved) {
     EXPECT_EQ(coinsIn(at("gamesettings.json.bak")), 7);
 }
 
+TEST_F(SettingsStoreTest, ALeftoverThatCannotBeRemovedIsKeptAsideSoSavesGoOn) {
+    // What a recovery stopped halfway through swapping a folder out leaves.
+    ASSERT_TRUE(makeStore().save(record(7)));
+    fs::create_directories(at("gamesettings.json.tmp") / "inside");
+    FileSettingsStore store = makeStore();
+    ASSERT_TRUE(store.load(10).has_value());
+    EXPECT_TRUE(fs::is_directory(at("gamesettings.json.tmp.corrupt-10") / "inside"));
+    EXPECT_TRUE(store.save(record(8)));
+    EXPECT_EQ(coinsIn(at("gamesettings.json")), 8);
+}
+
 struct Damage {
     const char* name;
     std::string text;
@@ -141,12 +156,17 @@ TEST_P(DamagedFile, IsKeptAsideAndTheBackupIsUsed) {
 
 TEST_P(DamagedFile, WithABadBackupTooLoadsNothingAndKeepsBoth) {
     damage("{\"totalAmount\": ");
-    const auto back = makeStore().load(42);
+    FileSettingsStore store = makeStore();
+    const auto back = store.load(42);
     EXPECT_FALSE(back.has_value());
-    EXPECT_EQ(read(at("gamesettings.json.corrupt-42")), GetParam().text);
-    EXPECT_EQ(read(at("gamesettings.json.bak")), "{\"totalAmount\": ");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[1].find("gamesettings.json.bak cannot be used either"), std::string::npos) << lines[1];
+    // The start-up's two saves of a new record must not overwrite either of them.
+    ASSERT_TRUE(store.save(record(7)));
+    ASSERT_TRUE(store.save(record(8)));
+    EXPECT_EQ(read(at("gamesettings.json.corrupt-42")), GetParam().text);
+    EXPECT_EQ(read(at("gamesettings.json.bak.corrupt-42")), "{\"totalAmount\": ");
+    EXPECT_EQ(coinsIn(at("gamesettings.json")), 8);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedFile,
@@ -168,11 +188,37 @@ TEST_F(SettingsStoreTest, KeptAsideNameIsMadeUnique) {
     EXPECT_EQ(read(at("gamesettings.json.corrupt-9-2")), "broken");
 }
 
-TEST_F(SettingsStoreTest, MissingFileLoadsNothingEvenBesideABackup) {
-    // Removing the file is how a player starts over; the backup doesn't bring it back.
-    write(at("gamesettings.json.bak"), encodeSettings(record(5)));
-    EXPECT_FALSE(makeStore().load(1).has_value());
-    EXPECT_TRUE(lines.empty());
+// Removing the file is how a player starts over; the backup doesn't bring the
+// old game back, but it is kept rather than overwritten by the new game's saves.
+TEST_F(SettingsStoreTest, MissingFileStartsOverAndKeepsTheOldBackupAside) {
+    struct Case {
+        const char* name;
+        bool danglingLink;
+        std::string backup;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"removed", false, encodeSettings(record(5)), "gamesettings.json is missing"},
+        {"dangling link", true, encodeSettings(record(5)), "gamesettings.json is a symbolic link to nothing"},
+        {"damaged backup", false, "{broken", "gamesettings.json is missing"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        lines.clear();
+        write(at("gamesettings.json.bak"), c.backup);
+        if (c.danglingLink)
+            fs::create_symlink(at("nowhere.json"), at("gamesettings.json"));
+        FileSettingsStore store = makeStore();
+        EXPECT_FALSE(store.load(1).has_value());
+        ASSERT_TRUE(store.save(record(300)));
+        ASSERT_TRUE(store.save(record(301)));
+        EXPECT_EQ(read(at("gamesettings.json.bak.old-1")), c.backup);
+        EXPECT_EQ(coinsIn(at("gamesettings.json")), 301);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0], std::string(c.logged) + ": a new game starts");
+        EXPECT_NE(lines[1].find("kept as gamesettings.json.bak.old-1"), std::string::npos) << lines[1];
+    }
 }
 
 TEST_F(SettingsStoreTest, SaveWithoutLoadNeverDropsAFileItCannotDecode) {
@@ -208,6 +254,111 @@ TEST_F(SettingsStoreTest, SaveIntoARemovedFolderFailsWithoutRecreatingIt) {
     EXPECT_FALSE(store.save(record(2)));
     EXPECT_FALSE(fs::exists(folder));
     EXPECT_EQ(lines.size(), 1u);
+}
+
+// Trouble reading a file is not damage: nothing is moved, nothing is written
+// over, and the run goes on with what could be read.
+TEST_F(SettingsStoreTest, AFileThatCannotBeReadNowIsLeftAloneAndSavingIsHeld) {
+    struct Case {
+        const char* call;
+        const char* file;
+        int error;
+        std::int64_t loaded;  // -1: nothing
+    };
+    const Case cases[] = {
+        {"open", "gamesettings.json", EMFILE, 1},  {"open", "gamesettings.json", ENOMEM, 1},
+        {"read", "gamesettings.json", EIO, 1},     {"stat", "gamesettings.json", EACCES, 1},
+        {"open", "gamesettings.json.bak", EIO, 2}, {"read", "gamesettings.json.bak", EIO, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.call) + " " + c.file + " " + std::to_string(c.error));
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        lines.clear();
+        write(at("gamesettings.json.bak"), encodeSettings(record(1)));
+        write(at("gamesettings.json"), encodeSettings(record(2)));
+        const std::string file = (folder / c.file).string();
+        test::ScriptedFileOps ops;
+        ops.before = [&](std::string_view call, const std::string& path) {
+            return call == c.call && path == file ? c.error : 0;
+        };
+        if (c.loaded == 2)
+            write(at("gamesettings.json"), "{damaged");
+        FileSettingsStore store = makeStore(&ops);
+        int notices = 0;
+        store.setFailureNotice([&](const std::string&) { ++notices; });
+        const auto loaded = store.load(9);
+        if (c.loaded == 2) {
+            EXPECT_FALSE(loaded.has_value());  // the backup could not be read
+        } else {
+            ASSERT_TRUE(loaded.has_value());
+            EXPECT_EQ(loaded->totalAmount.get(), 1);  // the run goes on with what it could read
+        }
+        const auto before = names();
+        EXPECT_TRUE(store.savingHeld());
+        EXPECT_FALSE(store.save(record(300000)));
+        EXPECT_FALSE(store.save(record(300000)));
+        EXPECT_EQ(notices, 1);
+        EXPECT_EQ(names(), (std::set<std::string>{"gamesettings.json", "gamesettings.json.bak"}));
+        EXPECT_EQ(coinsIn(at("gamesettings.json.bak")), 1);
+        if (c.loaded == 1) {
+            EXPECT_EQ(coinsIn(at("gamesettings.json")), 2);
+        }
+        ASSERT_EQ(lines.size(), c.loaded == 1 ? 2u : 1u);
+        EXPECT_NE(lines[0].find("saving is held off"), std::string::npos) << lines[0];
+    }
+}
+
+// A FIFO, a folder or a device in the file's place is damage, refused without waiting on it.
+TEST_F(SettingsStoreTest, ANonRegularFileIsKeptAsideWithoutBlocking) {
+    ::alarm(20);  // a blocked open would hang here for ever
+    for (const char* kind : {"fifo", "folder"}) {
+        SCOPED_TRACE(kind);
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        lines.clear();
+        write(at("gamesettings.json.bak"), encodeSettings(record(4)));
+        if (std::string(kind) == "fifo")
+            ASSERT_EQ(::mkfifo(at("gamesettings.json").c_str(), 0644), 0);
+        else
+            fs::create_directory(at("gamesettings.json"));
+        FileSettingsStore store = makeStore();
+        const auto back = store.load(3);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(back->totalAmount.get(), 4);
+        EXPECT_EQ(coinsIn(at("gamesettings.json")), 4);
+        EXPECT_FALSE(fs::is_regular_file(at("gamesettings.json.corrupt-3")));
+        EXPECT_TRUE(fs::exists(at("gamesettings.json.corrupt-3")));
+        EXPECT_NE(lines[0].find("is not a regular file"), std::string::npos) << lines[0];
+    }
+    ::alarm(0);
+}
+
+TEST_F(SettingsStoreTest, SavesThatAllFailAreLoggedAndNoticedOnceAndKeepTheLastFile) {
+    FileSettingsStore plain = makeStore();
+    ASSERT_TRUE(plain.save(record(1)));
+    ASSERT_TRUE(plain.save(record(2)));
+    lines.clear();
+    for (int error : {ENOSPC, EROFS, EDQUOT}) {
+        SCOPED_TRACE(error);
+        lines.clear();
+        test::ScriptedFileOps ops;
+        ops.before = [&](std::string_view call, const std::string& path) {
+            const bool creates = call == "open" && path.size() > 4 && path.ends_with(".tmp");
+            return call == "write" || (error == EROFS && creates) ? error : 0;
+        };
+        FileSettingsStore store = makeStore(&ops);
+        std::vector<std::string> notices;
+        store.setFailureNotice([&](const std::string& text) { notices.push_back(text); });
+        ASSERT_TRUE(store.load(5).has_value());
+        for (int i = 0; i < 5; ++i)
+            EXPECT_FALSE(store.save(record(10 + i)));
+        EXPECT_EQ(lines.size(), 1u);
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_NE(notices[0].find("could not be saved"), std::string::npos);
+        EXPECT_EQ(coinsIn(at("gamesettings.json")), 2);
+        EXPECT_EQ(coinsIn(at("gamesettings.json.bak")), 1);
+        EXPECT_EQ(names(), (std::set<std::string>{"gamesettings.json", "gamesettings.json.bak"}));
+    }
 }
 
 TEST(MemorySettingsStore, KeepsTheLastTextOrOnlyCounts) {

@@ -219,13 +219,23 @@ TEST_F(ScriptDriver, TheDumpListsTheAnalyticsEventsOfTheRun) {
 }
 
 TEST(ScriptParse, BadLinesAreRefusedWithAReason) {
-    for (const std::string bad : {"wait", "wait -5", "wait soon", "alert 0", "alert 1.5", "bogus 1", "tap",
-                                  "drag 1 2 3", "expect-alert \"open", "quit now"}) {
+    for (const std::string bad :
+         {"wait", "wait -5", "wait soon", "alert 0", "alert 1.5", "bogus 1", "tap", "drag 1 2 3",
+          "expect-alert \"open", "quit now", "wait 86400001", "wait 1e300", "hold Spin 1e20", "alert 4",
+          "alert 1e300", "tapAt 10001 0", "tapAt 0 -1e300", "drag 0 0 0 0 1e300", "drag 0 1e12 0 0 10"}) {
         std::string error;
         EXPECT_FALSE(parseScriptLine(bad, 1, error).has_value()) << bad;
         EXPECT_FALSE(error.empty()) << bad;
     }
     std::string error;
+    EXPECT_TRUE(parseScriptLine("wait 86400000", 1, error).has_value()) << error;  // a day is the most
+    // A huge line is refused, and only a short piece of it is quoted.
+    for (const std::string& huge :
+         {"tap " + std::string(10'000'000, 'x'), std::string(5000, 'y'), "wait " + std::string(4000, '9')}) {
+        EXPECT_FALSE(parseScriptLine(huge, 1, error).has_value());
+        EXPECT_LT(error.size(), 200u);
+        error.clear();
+    }
     EXPECT_FALSE(parseScriptLine("   # only a comment", 1, error).has_value());
     EXPECT_TRUE(error.empty());
     auto c = parseScriptLine("expect-alert \"Free Coins Awarded!\"  # comment", 4, error);
@@ -244,6 +254,18 @@ TEST_F(ScriptDriver, AFileWithABadLineRunsNothing) {
     EXPECT_NE(err.str().find(":3: unknown command \"wiat\""), std::string::npos) << err.str();
     EXPECT_EQ(centrePresses, 0);
     EXPECT_EQ(runner.runFile((dir / "missing.txt").string()), 2);
+    EXPECT_EQ(runner.runFile(dir.string()), 2);  // a folder
+    EXPECT_NE(err.str().find("it is a folder"), std::string::npos) << err.str();
+}
+
+TEST_F(ScriptDriver, MoreThanADayOfWaitingInAllIsABadScript) {
+    const auto dir = test::tempFolder("script-long");
+    std::ofstream(dir / "s.txt") << "tap Centre\nwait 50000000\nhold Centre 36400001\n";
+    ScriptRunner runner(*app, err);
+    EXPECT_EQ(runner.runFile((dir / "s.txt").string()), 2);
+    EXPECT_NE(err.str().find(":3: the script waits more than a day"), std::string::npos) << err.str();
+    EXPECT_EQ(centrePresses, 0);
+    EXPECT_EQ(run("wait 50000000\nwait 36400001\n"), 2);
 }
 
 }  // namespace

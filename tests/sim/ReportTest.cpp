@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "RunSim.h"
 
 #include <sys/wait.h>
@@ -117,10 +119,27 @@ TEST(ReportCommand, WritesTheReportFiles) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(ReportCommand, AReportThatCannotBeWrittenWholeLeavesNothingOfItsOwn) {
+    const auto dir = std::filesystem::temp_directory_path() / "kelvarro-report-partial";
+    std::filesystem::remove_all(dir);
+    // A folder where a later file must go: every file before it is written
+    // fine, then this one cannot be.
+    std::filesystem::create_directories(dir / "deer-wins.svg" / "in-the-way");
+    const Command c = runSim("report --spins 20000 --career 10000 --threads 2 --out " + dir.string());
+    EXPECT_EQ(c.exitCode, 2);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"deer-wins.svg"});
+    std::filesystem::remove_all(dir);
+}
+
 TEST(ReportCommand, BadInputExitsTwo) {
     for (const char* arguments :
          {"report --spins 0", "report --spins many", "report --threads -1", "report --career 0",
-          "report --seed -1", "report --out /proc/no-such-place/x --spins 100"}) {
+          "report --seed -1", "report --out /proc/no-such-place/x --spins 100",
+          "report --spins 9223372036854775808", "report --career 99999999999999999999",
+          "report --seed 18446744073709551616"}) {
         const Command c = runSim(arguments);
         EXPECT_EQ(c.exitCode, 2) << arguments;
         EXPECT_EQ(c.out, "") << arguments;

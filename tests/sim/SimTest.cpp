@@ -32,7 +32,7 @@ TEST(SimEval, PrintsTheEvaluationAsJson) {
 }
 
 TEST(SimEval, BadInputExitsTwoWithNothingOnStdout) {
-    const std::array<std::string, 8> bad{
+    const std::array<std::string, 13> bad{
         "eval --machine pirate --grid '1,2,3,4,5;1,2,3,4,5'",             // two rows on a three-row machine
         "eval --machine jaguar --grid '1,2,3,4,5;1,2,3,4,5;1,2,3,4,5'",   // three rows on the four-row one
         "eval --machine pirate --grid '1,2,3,4,5;1,2,3,4,5;1,2,3,4,13'",  // id out of range
@@ -41,6 +41,12 @@ TEST(SimEval, BadInputExitsTwoWithNothingOnStdout) {
         "eval --machine robot --grid '1,2,3,4,5;1,2,3,4,5;1,2,3,4,5'",
         "eval --machine pirate",
         "run --machine pirate --spins 10 --line-multiplier 300",
+        // Past their types: refused, not clamped (a clamped spin count would run for ever).
+        "run --machine pirate --spins 9223372036854775808",
+        "run --machine pirate --spins 99999999999999999999",
+        "run --machine pirate --spins 5 --seed 18446744073709551616",
+        "run --machine pirate --spins 5 --seed 1e3",
+        "run --machine pirate --spins 2.5",
     };
     for (const std::string& arguments : bad) {
         const Command c = runSim(arguments);
@@ -50,6 +56,14 @@ TEST(SimEval, BadInputExitsTwoWithNothingOnStdout) {
     EXPECT_EQ(runSim("run --machine pirate --spins -3").exitCode, 2);
     EXPECT_EQ(runSim("run --machine pirate --spins 5 --boost 9").exitCode, 2);
     EXPECT_EQ(runSim("run --machine pirate --spins 5 --seed -1").exitCode, 2);
+}
+
+TEST(SimRun, SceneNamesAreMachineNamesToo) {
+    const Command byScene = runSim("run --machine SceneBoardJaguar --spins 20 --seed 4");
+    const Command byName = runSim("run --machine jaguar --spins 20 --seed 4");
+    EXPECT_EQ(byScene.exitCode, 0);
+    EXPECT_EQ(byScene.out, byName.out);
+    EXPECT_NE(runSim("run --help").out.find("SceneBoardJaguar"), std::string::npos);
 }
 
 TEST(SimRun, TheSameSeedReplaysTheSameTraceByteForByte) {

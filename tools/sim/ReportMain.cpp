@@ -58,16 +58,16 @@ CLI::App* addReportCommand(CLI::App& app, ReportCommand& command) {
     CLI::App* report = app.add_subcommand("report", "the machines' math: exact and simulated returns, plots");
     ReportOptions& o = command.options;
     report->add_option("--spins", o.spins, "spins per machine, for the random check and for the schedule")
-        ->check(CLI::PositiveNumber)
+        ->check(wholeNumberCheck<std::int64_t>(1))
         ->capture_default_str();
     report->add_option("--seed", o.seed, "seed of the report's random streams")
-        ->check(CLI::NonNegativeNumber)
+        ->check(wholeNumberCheck<std::uint64_t>(0))
         ->capture_default_str();
     report->add_option("--threads", o.threads, "worker threads (0: every core)")
         ->check(CLI::Range(0, 1024))
         ->capture_default_str();
     report->add_option("--career", o.career, "paid spins of one player's career through the schedule")
-        ->check(CLI::PositiveNumber)
+        ->check(wholeNumberCheck<std::int64_t>(1))
         ->capture_default_str();
     report->add_option("--out", command.out, "folder for report.md, report.json and the plots")
         ->capture_default_str();

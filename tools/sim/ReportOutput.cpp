@@ -3,9 +3,12 @@
 #include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <numeric>
+#include <utility>
+#include <vector>
 
 #include "tools/sim/Json.h"
 #include "tools/sim/Plot.h"
@@ -294,29 +297,72 @@ hundred, so a failed check on a new seed calls for a second seed before a bug hu
     return out;
 }
 
-std::string writeReport(const Report& report, const std::string& dir) {
-    namespace fs = std::filesystem;
+namespace {
+
+namespace fs = std::filesystem;
+
+// The report's files by name, in the order they are written.
+std::vector<std::pair<std::string, std::string>> reportFiles(const Report& report) {
+    std::vector<std::pair<std::string, std::string>> files;
+    files.emplace_back("report.json", reportJson(report).dump(2) + "\n");
+    files.emplace_back("report.md", reportMarkdown(report));
+    for (const MachineReport& m : report.machines) {
+        const std::string name{shortName(m.machine)};
+        files.emplace_back(name + "-convergence.svg", convergenceSvg(m));
+        files.emplace_back(name + "-wins.svg", winDistributionSvg(m));
+    }
+    return files;
+}
+
+std::string writeFile(const fs::path& path, const std::string& content) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << content;
+    file.close();
+    return file ? std::string{} : "cannot write '" + path.string() + "'";
+}
+
+// Moves every staged file into `dir`; on a failure takes back out what was
+// already moved, so that the folder never holds half a report.
+std::string moveIn(const fs::path& staging, const fs::path& dir, const std::vector<std::string>& names) {
     std::error_code ec;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        fs::rename(staging / names[i], dir / names[i], ec);
+        if (!ec)
+            continue;
+        const std::string error = "cannot write '" + (dir / names[i]).string() + "': " + ec.message();
+        for (std::size_t k = 0; k < i; ++k)
+            fs::remove(dir / names[k], ec);
+        return error;
+    }
+    return {};
+}
+
+}  // namespace
+
+// Written into a staging folder first and moved in at the end: a report that
+// fails leaves no file of its own behind.
+std::string writeReport(const Report& report, const std::string& dir) {
+    std::error_code ec;
+    const bool existed = fs::exists(dir, ec);
     fs::create_directories(dir, ec);
     if (ec)
         return "cannot create the folder '" + dir + "': " + ec.message();
-    const auto write = [&](const std::string& name, const std::string& content) -> std::string {
-        const fs::path path = fs::path(dir) / name;
-        std::ofstream file(path, std::ios::binary | std::ios::trunc);
-        file << content;
-        file.close();
-        return file ? std::string{} : "cannot write '" + path.string() + "'";
-    };
-    std::string error = write("report.json", reportJson(report).dump(2) + "\n");
-    if (error.empty())
-        error = write("report.md", reportMarkdown(report));
-    for (const MachineReport& m : report.machines) {
-        const std::string name{shortName(m.machine)};
+    std::string pattern = (fs::path(dir) / ".report-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        return "cannot write into the folder '" + dir + "'";
+    const fs::path staging = pattern;
+    std::vector<std::string> names;
+    std::string error;
+    for (const auto& [name, content] : reportFiles(report)) {
         if (error.empty())
-            error = write(name + "-convergence.svg", convergenceSvg(m));
-        if (error.empty())
-            error = write(name + "-wins.svg", winDistributionSvg(m));
+            error = writeFile(staging / name, content);
+        names.push_back(name);
     }
+    if (error.empty())
+        error = moveIn(staging, dir, names);
+    fs::remove_all(staging, ec);
+    if (!error.empty() && !existed)
+        fs::remove(dir, ec);  // only if it is empty
     return error;
 }
 

@@ -14,7 +14,8 @@ std::string reportMarkdown(const Report& report);
 std::string headlineTable(const Report& report);
 
 // Writes every file into `dir` (created if missing); gives an error text, or
-// an empty one on success.
+// an empty one on success. On a failure none of the report's files is left
+// in `dir` (nor `dir` itself, when this call created it).
 std::string writeReport(const Report& report, const std::string& dir);
 
 }  // namespace kelvarro::sim

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/GlobalVariable.h"
+#include "core/NumberText.h"
 #include "core/UtilityBasic.h"
 #include "tools/sim/Eval.h"
 #include "tools/sim/Json.h"
@@ -34,6 +35,10 @@ bool onLadder(std::int64_t value) {
     return false;
 }
 
+const char* const kMachineHelp =
+    "pirate, jaguar or deer (the scene names SceneBoardPirate, SceneBoardJaguar and SceneBoardDeer "
+    "are accepted too)";
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,19 +49,19 @@ int main(int argc, char** argv) {
     std::string machineName;
     std::string gridText;
     CLI::App* eval = app.add_subcommand("eval", "evaluate one visible grid");
-    eval->add_option("--machine", machineName, "pirate, jaguar or deer")->required();
+    eval->add_option("--machine", machineName, kMachineHelp)->required();
     eval->add_option("--grid", gridText, "visible rows top to bottom, ';' between rows, ',' between symbols")
         ->required();
 
     sim::RunOptions options;
     std::string traceFile;
     CLI::App* run = app.add_subcommand("run", "play paid spins through the whole schedule");
-    run->add_option("--machine", machineName, "pirate, jaguar or deer")->required();
+    run->add_option("--machine", machineName, kMachineHelp)->required();
     run->add_option("--spins", options.spins, "paid spins to play")
         ->required()
-        ->check(CLI::NonNegativeNumber);
+        ->check(sim::wholeNumberCheck<std::int64_t>(0));
     run->add_option("--seed", options.seed, "seed of the gameplay random stream")
-        ->check(CLI::NonNegativeNumber);
+        ->check(sim::wholeNumberCheck<std::uint64_t>(0));
     run->add_option("--line-multiplier", options.lineMultiplier,
                     "coins per payline (100, 200, 500, ... 10000000)");
     run->add_option("--boost", options.boost, "boost factor 1 to 5")->check(CLI::Range(1, 5));
@@ -80,7 +85,7 @@ int main(int argc, char** argv) {
 
     const auto machine = machineFromName(machineName);
     if (!machine)
-        return fail("unknown machine '" + machineName + "' (pirate, jaguar or deer)");
+        return fail("unknown machine '" + machineName + "' (" + kMachineHelp + ")");
 
     if (eval->parsed()) {
         const sim::EvalResult result = sim::evaluateGridText(*machine, gridText);
