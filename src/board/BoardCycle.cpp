@@ -15,6 +15,8 @@
 #include "lobby/SceneBonusLevelClear.h"
 #include "lobby/SceneBonusMegaWin.h"
 #include "runtime/Alerts.h"
+#include "runtime/Graphics.h"
+#include "runtime/ImageStore.h"
 #include "runtime/OutsideServices.h"
 #include "runtime/SceneManager.h"
 #include "runtime/Services.h"
@@ -42,6 +44,7 @@ SceneBoard::~SceneBoard() = default;
 
 void SceneBoard::enter() {
     services.scenes.removeOtherScenes();
+    services.graphics.images().forgetPrefetched();  // what the lobby decoded for the other boards
     refreshListener_ = addFrameListener([this](double) { updateTotalAmount(); });
     autoBetListener_ = addFrameListener([this](double now) { updateAutoBet(now); });
     countdownListener_ = addFrameListener([this](double) { refreshCountdown(); });

@@ -129,9 +129,10 @@ std::string commaOf(std::int64_t value) {
 
 // Every picture the board is built from, decoded side by side before the
 // board is built: the first visit waits for the largest, not for their sum.
-std::vector<std::string> SceneBoard::pictures() const {
-    std::vector<std::string> files{std::string(table_.reels.sheet),
-                                   std::string(table_.background),
+std::vector<std::string> SceneBoard::picturesOf(MachineId machine) {
+    const BoardTable& table = boardTable(machine);
+    std::vector<std::string> files{std::string(table.reels.sheet),
+                                   std::string(table.background),
                                    "assets/graphics/backgroundFrame.png",
                                    "assets/graphics/border.png",
                                    "assets/graphics/flyingStar.png",
@@ -147,13 +148,13 @@ std::vector<std::string> SceneBoard::pictures() const {
     }
     for (const PictureSpec& spec : kStatusPictures)
         files.emplace_back(spec.file);
-    if (table_.jackpotPieces) {
+    if (table.jackpotPieces) {
         for (const char* file : {"assets/pirate/jackpotFrame.png", "assets/pirate/jackpot.png"})
             files.emplace_back(file);
     }
-    if (table_.sparkles)
+    if (table.sparkles)
         files.emplace_back("assets/pirate/sparkle.png");
-    if (table_.fireCovers) {
+    if (table.fireCovers) {
         for (const char* file : {"assets/deer/fireImage.png", "assets/deer/wildImage.png"})
             files.emplace_back(file);
     }
@@ -162,7 +163,7 @@ std::vector<std::string> SceneBoard::pictures() const {
 
 void SceneBoard::create(const SceneParams&) {
     BoardTimers::clearForNewBoard();
-    services.graphics.images().prefetch(pictures());
+    services.graphics.images().prefetch(picturesOf(table_.machine));
     const RuleContext& rules = *services.rules;
     machine_ = std::make_unique<SlotMachine>(table_.machine, rules);
     sequence_ = std::make_unique<SpinSequence>(*machine_);

@@ -37,6 +37,9 @@ class SceneBoard : public Scene, private JackpotPresenter {
     // The cycle's phase: idle, pressing, spinning, follow-up, overlay or jackpot.
     std::string phase() const;
 
+    // Every picture a board of this machine is built from (for decoding ahead).
+    static std::vector<std::string> picturesOf(MachineId machine);
+
   private:
     // A text that shows numbers: it is laid out anew only when they change,
     // so the per-frame refresh costs a comparison.
@@ -60,7 +63,6 @@ class SceneBoard : public Scene, private JackpotPresenter {
     };
 
     // Building (BoardView.cpp).
-    std::vector<std::string> pictures() const;
     void buildReels(Group& layer);
     void buildButtons(Group& layer);
     void buildStatusBar(Group& layer);

@@ -35,22 +35,27 @@ namespace {
 
 // Scans the alpha of a decoded picture block by block.
 AlphaBlocks alphaBlocksOf(SDL_Surface* decoded) {
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+    // Pictures decode to 32 bits with alpha; anything else is converted first.
+    SDL_Surface* s = decoded;
+    if (s->format->BytesPerPixel != 4 || s->format->Amask == 0)
+        s = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
     if (!s)
         return {};
+    const int alphaByte = SDL_BYTEORDER == SDL_LIL_ENDIAN ? s->format->Ashift / 8 : 3 - s->format->Ashift / 8;
     AlphaBlocks blocks(s->w, s->h, {});
     blocks =
         AlphaBlocks(s->w, s->h, std::vector<std::uint8_t>(std::size_t(blocks.columns()) * blocks.rows(), 0));
     SDL_LockSurface(s);
     for (int y = 0; y < s->h; ++y) {
-        const auto* row = static_cast<const Uint8*>(s->pixels) + std::ptrdiff_t(y) * s->pitch;
+        const auto* row = static_cast<const Uint8*>(s->pixels) + std::ptrdiff_t(y) * s->pitch + alphaByte;
         for (int x = 0; x < s->w; ++x) {
-            if (row[4 * x + 3] != 0)
+            if (row[4 * x] != 0)
                 blocks.set(x / AlphaBlocks::kBlock, y / AlphaBlocks::kBlock);
         }
     }
     SDL_UnlockSurface(s);
-    SDL_FreeSurface(s);
+    if (s != decoded)
+        SDL_FreeSurface(s);
     return blocks;
 }
 
@@ -89,6 +94,12 @@ ImageStore::ImageStore(SDL_Renderer* renderer, std::filesystem::path root, const
 ImageStore::~ImageStore() {
     for (auto& [path, future] : pending_)
         SDL_FreeSurface(future.get()->surface);
+}
+
+void ImageStore::forgetPrefetched() {
+    for (auto& [path, future] : pending_)
+        SDL_FreeSurface(future.get()->surface);
+    pending_.clear();
 }
 
 void ImageStore::prefetch(const std::vector<std::string>& paths) {

@@ -35,6 +35,8 @@ class ImageStore {
     TexturePtr load(const std::string& path);
     // Starts decoding the files not loaded yet; load() picks them up.
     void prefetch(const std::vector<std::string>& paths);
+    // Drops what was decoded ahead and not loaded (a scene that was not entered).
+    void forgetPrefetched();
     double density() const { return density_; }
     double densityFor(const std::string& path) const;
     const std::filesystem::path& root() const { return root_; }
