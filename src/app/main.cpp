@@ -8,6 +8,7 @@
 #include "app/GameOptions.h"
 #include "app/GameStartup.h"
 #include "core/SettingsStore.h"
+#include "runtime/DesktopServices.h"
 #include "runtime/LocalAnalytics.h"
 #include "runtime/Script.h"
 
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     store.emplace(folder, app.log());
     outside.analytics = std::make_unique<LocalAnalytics>(
         folder / LocalAnalytics::kFileName, [&app] { return app.device().wallSeconds(); }, app.log());
+    installDesktopServices(outside, app, folder, readDesktopConfig(app, folder));
     app.services().spinTrace = std::move(options.trace);
     runStartup(app, outside, *store, buildCredentials(), run, options.scene.value_or(""));
 

@@ -4,7 +4,8 @@
 //   expect-scene NAME | expect-alert "TITLE" | shot FILE.png | dump FILE.json | quit
 // Positions are board units. Exit codes: 0 ran through, 1 an expectation
 // failed, 2 a bad script.
-// tap and hold press an object of the overlay (or, without one, of the scene)
+// tap and hold press an object of what an outside service shows over the game
+// (a store's confirmation, an ad), else of the overlay (or, without one, of the scene)
 // with that id: a button or any other object that takes touches, which gets
 // the touch's began and ended phases. Of several with the same id the topmost
 // (drawn last) that is visible and, for buttons, enabled is pressed; when none
