@@ -115,6 +115,7 @@ DesktopConfig parseDesktopConfig(const std::string& text, std::vector<std::strin
         StoreConfig& c = config.store;
         r.choice(s, "store", "interface", {"apple", "android", "none"}, c.interface);
         r.flag(s, "store", "active", c.active);
+        r.millis(s, "store", "inactiveAfterMs", c.inactiveAfterMs);
         r.flag(s, "store", "canMakePurchases", c.canMakePurchases);
         r.choice(s, "store", "outcome", {"purchased", "failed"}, c.outcome);
         r.text(s, "store", "failType", c.failType);

@@ -6,7 +6,8 @@
 // configuration never stops the game.
 //
 // {
-//   "store":        {"interface": "apple", "active": true, "canMakePurchases": true,
+//   "store":        {"interface": "apple", "active": true, "inactiveAfterMs": -1,
+//                    "canMakePurchases": true,
 //                    "outcome": "purchased", "failType": "...", "failMessage": "...",
 //                    "answerDelayMs": 300},
 //   "video":        {"available": true, "cacheDelayMs": 2000, "durationMs": 5000},
@@ -24,6 +25,7 @@ namespace kelvarro {
 struct StoreConfig {
     std::string interface = "apple";  // "apple", "android" (as if on an Android device) or "none"
     bool active = true;
+    double inactiveAfterMs = -1;  // >= 0: the store stops being active this long into the run
     bool canMakePurchases = true;
     std::string outcome = "purchased";  // what the confirmation's Buy gives: "purchased" or "failed"
     std::string failType = "paymentDeclined";

@@ -109,6 +109,10 @@ bool TestStore::write() {
     return false;
 }
 
+bool TestStore::isActive() const {
+    return config_.active && (config_.inactiveAfterMs < 0 || timers_.now() < config_.inactiveAfterMs);
+}
+
 void TestStore::init(bool androidInterface, TransactionHandler handler) {
     android_ = androidInterface;
     handler_ = std::move(handler);
@@ -128,7 +132,7 @@ void TestStore::consumePurchase(const std::vector<std::string>& products) {
 }
 
 void TestStore::purchase(const std::string& productIdentifier) {
-    if (!config_.active || !config_.canMakePurchases) {
+    if (!isActive() || !config_.canMakePurchases) {
         deliverLater({"", "failed", "storeUnavailable", "The store cannot take purchases now.",
                       productIdentifier, "", ""});
         return;
@@ -199,7 +203,7 @@ void TestStore::finishTransaction(const StoreTransaction& transaction) {
 
 nlohmann::json TestStore::state() const {
     nlohmann::json j{{"interface", android_ ? "android" : config_.interface},
-                     {"active", config_.active},
+                     {"active", isActive()},
                      {"canMakePurchases", config_.canMakePurchases},
                      {"asking", asking_.empty() ? nlohmann::json(nullptr) : nlohmann::json(asking_)},
                      {"pending", nlohmann::json::array()},

@@ -33,7 +33,7 @@ class TestStore : public PurchaseStore {
     void consumePurchase(const std::vector<std::string>& products) override;
     void purchase(const std::string& productIdentifier) override;
     void finishTransaction(const StoreTransaction& transaction) override;
-    bool isActive() const override { return config_.active; }
+    bool isActive() const override;
     bool canMakePurchases() const override { return config_.canMakePurchases; }
     bool appleStoreAvailable() const override { return config_.interface == "apple"; }
     bool standsInForAndroid() const override { return config_.interface == "android"; }
