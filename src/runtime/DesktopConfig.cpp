@@ -107,7 +107,8 @@ DesktopConfig parseDesktopConfig(const std::string& text, std::vector<std::strin
     DesktopConfig config;
     const Json root = Json::parse(text, nullptr, false);
     if (root.is_discarded() || !root.is_object()) {
-        problems.push_back("not a JSON object; every default is used");
+        problems.push_back(root.is_discarded() ? "not valid JSON; every default is used"
+                                               : "not a JSON object; every default is used");
         return config;
     }
     Reader r(root, problems);

@@ -35,6 +35,10 @@ TEST(Interstitial, ACachedOneIsShownWithoutAnyDraw) {
     EXPECT_EQ(w.onScreen()["source"], "interstitial network interstitial");
     w.tap("AdClose");
     EXPECT_TRUE(w.onScreen().is_null());
+    // The one shown is gone; the next is cached after the configured delay.
+    EXPECT_FALSE(w.outside.interstitial->hasCachedInterstitial(UtilityAds::kCachedInterstitial));
+    w.wait(100 + kFrameMs);
+    EXPECT_TRUE(w.outside.interstitial->hasCachedInterstitial(UtilityAds::kCachedInterstitial));
 }
 
 TEST(Interstitial, WithNothingAvailableNothingHappens) {

@@ -37,7 +37,7 @@ TEST(DesktopConfigFile, EachBrokenPartIsNamedAndKeepsItsDefault) {
         const char* named;
     };
     for (const Case& c :
-         {Case{"{not json", "not a JSON object"}, Case{"[1, 2]", "not a JSON object"},
+         {Case{"{not json", "not valid JSON"}, Case{"[1, 2]", "not a JSON object"},
           Case{R"({"store": 3})", "\"store\" should be an object"},
           Case{R"({"store": {"interface": "paypal"}})", "\"store.interface\" should be one of"},
           Case{R"({"video": {"available": "yes"}})", "\"video.available\" should be true or false"},
@@ -64,7 +64,7 @@ TEST(DesktopConfigFile, ABrokenFileBesideTheSettingsIsReportedAndTheGameRuns) {
     LogLines log;
     auto app = makeApp(log);
     const DesktopConfig config = readDesktopConfig(*app, folder);
-    EXPECT_EQ(log.count("services.json: not a JSON object; every default is used"), 1);
+    EXPECT_EQ(log.count("services.json: not valid JSON; every default is used"), 1);
     EXPECT_TRUE(config.video.available);
 }
 
