@@ -1,5 +1,6 @@
 #include "app/GameStartup.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "board/SceneBoardDeer.h"
@@ -15,6 +16,10 @@
 #include "lobby/SceneBonusMegaWin.h"
 #include "lobby/SceneLoadingPage.h"
 #include "lobby/SceneMenu.h"
+#include "monetization/Purchases.h"
+#include "monetization/SceneAd.h"
+#include "monetization/SceneBuyCoins.h"
+#include "monetization/SceneBuyGems.h"
 #include "rules/Accounting.h"
 #include "runtime/Device.h"
 
@@ -52,6 +57,16 @@ void registerScenes(App& app) {
                          [](Services& s) { return std::make_unique<SceneBonusLevelClear>(s); });
     scenes.registerScene(SceneBonusMegaWin::kName,
                          [](Services& s) { return std::make_unique<SceneBonusMegaWin>(s); });
+    scenes.registerScene(SceneBuyCoins::kName,
+                         [](Services& s) { return std::make_unique<SceneBuyCoins>(s); });
+    scenes.registerScene(SceneBuyGems::kName, [](Services& s) { return std::make_unique<SceneBuyGems>(s); });
+    scenes.registerScene(SceneAd::kName, [](Services& s) { return std::make_unique<SceneAd>(s); });
+}
+
+bool isAnalyticsKeyForm(const std::string& key) {
+    return key.size() == 20 && std::all_of(key.begin(), key.end(), [](char c) {
+               return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+           });
 }
 
 void settleOwedCoins(SettingsStore& store, const Log& log) {
@@ -67,12 +82,13 @@ void runStartup(App& app, OutsideServices& outside, SettingsStore& store, const 
     Device& device = app.device();
 
     // 1 and 3: the content settings and the board space came with the app (no status bar on the desktop).
-    // 2: the platform's services, the purchase store with the interface of the platform.
+    // The platform's services, the purchase store with the interface of the platform.
+    // The store keeps what it has for the game's handler, which it gets once the settings are loaded.
     app.services().outside = &outside;
-    outside.usingAndroidStore = device.platformName() == "Android";
-    outside.store->init(outside.usingAndroidStore);
+    outside.usingAndroidStore = device.platformName() == "Android" || outside.store->standsInForAndroid();
+    outside.store->init(outside.usingAndroidStore, {});
 
-    // 4 to 7: the advertising networks, the analytics logger and the mediation service.
+    // The advertising networks, the analytics logger and the mediation service.
     outside.rewardedVideo->init(outside.appID, outside.tableAdListener);
     AdListener printing;
     printing.onEvent = [&log](const std::map<std::string, std::string>& event) {
@@ -83,6 +99,12 @@ void runStartup(App& app, OutsideServices& outside, SettingsStore& store, const 
                                 printing);
     outside.interstitial->cacheInterstitial("myCachedInterstitial");
     outside.interstitial->cacheRewardedVideo("myCachedVideo");
+    // Without a key the events stay on this computer; a key of the wrong form
+    // switches analytics off. The key itself is never written anywhere.
+    if (!credentials.analyticsKey.empty() && !isAnalyticsKeyForm(credentials.analyticsKey)) {
+        log.line("analytics: the key is not of its form (20 capital letters and digits); analytics is off");
+        outside.analytics = std::make_unique<AnalyticsLogger>();
+    }
     outside.analytics->init(credentials.analyticsKey);
     outside.mediation->init(outside.tableAdListener);
     outside.mediation->loadZone("Default");
@@ -93,6 +115,11 @@ void runStartup(App& app, OutsideServices& outside, SettingsStore& store, const 
     app.services().settingsStore = &store;
     run.rules = makeRuleContext(app, store);
     app.services().rules = run.rules.get();
+    Services& services = app.services();
+    outside.gameTransactionHandler = [&services](const StoreEvent& event) {
+        Purchases::handleTransaction(services, event);
+    };
+    outside.store->init(outside.usingAndroidStore, outside.gameTransactionHandler);
     app.soundOn = [] { return gameSettings.soundOn.get(); };
     app.settingsDump = [] {
         auto json = nlohmann::json::parse(encodeSettings(gameSettings), nullptr, false);

@@ -18,6 +18,8 @@ struct Credentials {
     std::string analyticsKey;
 };
 Credentials buildCredentials();
+// The analytics key's form: 20 capital letters and digits.
+bool isAnalyticsKeyForm(const std::string& key);
 
 // What the game keeps for the whole run beside the app. The scenes reach into
 // it through Services (rules: services.rules), and timers of the rules keep

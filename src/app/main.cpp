@@ -13,6 +13,7 @@
 #include "app/GameStartup.h"
 #include "core/FolderLock.h"
 #include "core/SettingsStore.h"
+#include "runtime/DesktopServices.h"
 #include "runtime/LocalAnalytics.h"
 #include "runtime/Script.h"
 
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
     store->setFailureNotice([&app](const std::string& text) { app.alerts().show("Notice", text, {"OK"}); });
     outside.analytics = std::make_unique<LocalAnalytics>(
         folder / LocalAnalytics::kFileName, [&app] { return app.device().wallSeconds(); }, app.log());
+    installDesktopServices(outside, app, folder, readDesktopConfig(app, folder));
     app.services().spinTrace = std::move(options.trace);
     runStartup(app, outside, *store, buildCredentials(), run, options.scene.value_or(""));
 

@@ -6,6 +6,8 @@
 #include "core/SettingsStore.h"
 #include "core/UtilityBasic.h"
 #include "lobby/SceneMenu.h"
+#include "monetization/SceneBuyCoins.h"
+#include "monetization/SceneBuyGems.h"
 #include "monetization/UtilityAds.h"
 #include "runtime/Device.h"
 #include "runtime/SceneManager.h"
@@ -14,8 +16,8 @@
 namespace kelvarro {
 
 namespace {
-constexpr const char* kCoinShop = "SceneBuyCoins";
-constexpr const char* kGemShop = "SceneBuyGems";
+constexpr const char* kCoinShop = SceneBuyCoins::kName;
+constexpr const char* kGemShop = SceneBuyGems::kName;
 constexpr const char* kOptions = "SceneOption";
 constexpr double kOverlayTime = 150;
 constexpr double kPayTableTime = 50;

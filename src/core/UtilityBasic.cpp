@@ -154,11 +154,17 @@ bool checkSubString(std::string_view text, std::span<const std::string_view> lis
 }
 
 std::optional<std::string_view> randomSelectAd(Rng& rng, const GameSettings& settings, const Log& log) {
+    return randomSelectAd(rng, settings, GlobalVariable::advertising, log);
+}
+
+std::optional<std::string_view> randomSelectAd(Rng& rng, const GameSettings& settings,
+                                               std::span<const GlobalVariable::Advertiser> catalogue,
+                                               const Log& log) {
     auto eligible = [&](const GlobalVariable::Advertiser& ad) {
         return ad.show && settings.showAd.get(std::string(ad.id));
     };
     int total = 0;
-    for (const auto& ad : GlobalVariable::advertising) {
+    for (const auto& ad : catalogue) {
         if (!eligible(ad))
             continue;
         log.line("ad " + std::string(ad.id));
@@ -168,7 +174,7 @@ std::optional<std::string_view> randomSelectAd(Rng& rng, const GameSettings& set
         return std::nullopt;
     const int r = rng.uniform(1, total);
     int sum = 0;
-    for (const auto& ad : GlobalVariable::advertising) {
+    for (const auto& ad : catalogue) {
         if (!eligible(ad))
             continue;
         sum += ad.percent;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/GlobalVariable.h"
 #include "core/Log.h"
 #include "core/Random.h"
 
@@ -45,5 +46,9 @@ bool checkSubString(std::string_view text, std::span<const std::string_view> lis
 // Weighted choice among the advertisers whose flag is on and whose catalogue
 // entry may be shown; none when no advertiser is eligible.
 std::optional<std::string_view> randomSelectAd(Rng& rng, const GameSettings& settings, const Log& log);
+// The same choice over any catalogue.
+std::optional<std::string_view> randomSelectAd(Rng& rng, const GameSettings& settings,
+                                               std::span<const GlobalVariable::Advertiser> catalogue,
+                                               const Log& log);
 
 }  // namespace kelvarro::UtilityBasic

@@ -3,17 +3,82 @@
 #include <string>
 
 #include "core/GlobalVariable.h"
+#include "core/Settings.h"
+#include "core/UtilityBasic.h"
+#include "monetization/AdLinks.h"
+#include "monetization/SceneAd.h"
 #include "rules/Accounting.h"
+#include "runtime/Device.h"
+#include "runtime/OutsideServices.h"
+#include "runtime/SceneManager.h"
 #include "runtime/Services.h"
 
 namespace kelvarro::UtilityAds {
 
+namespace {
+
+std::string joined(std::string_view prefix, std::string_view kind) {
+    return std::string(prefix) + std::string(kind);
+}
+
+void rewardLater(Services& services) {
+    services.timers.schedule(kRewardDelayMs, [&services] { addVungleBonus(services); });
+}
+
+}  // namespace
+
+void logEvent(Services& services, const std::string& name) {
+    if (services.outside && services.outside->analytics)
+        services.outside->analytics->logEvent(name);
+}
+
+bool luckyDraw(Rng& cosmetic) {
+    return cosmetic.uniform(1, 10) <= 3;
+}
+
 void createInterstitial(Services& services, std::string_view prefix) {
-    services.log.line("interstitial requested: " + std::string(prefix) + " (nothing to show)");
+    services.log.line("interstitial requested: " + std::string(prefix));
+    OutsideServices* outside = services.outside;
+    if (!outside)
+        return;
+    if (outside->interstitial->hasCachedInterstitial(kCachedInterstitial)) {
+        outside->interstitial->showInterstitial(kCachedInterstitial);
+        logEvent(services, joined(prefix, "ChartboostInterstitial"));
+        return;
+    }
+    const auto advertiser = UtilityBasic::randomSelectAd(services.cosmetic, gameSettings, services.log);
+    const bool loaded = outside->mediation->isZoneLoaded(kZone);
+    const bool lucky = luckyDraw(services.cosmetic);
+    if (loaded && (lucky || !advertiser)) {
+        outside->mediation->showZone(kZone);
+        logEvent(services, joined(prefix, "FuseInterstitial"));
+    } else if (advertiser) {
+        createZarudiInterstitial(services, *advertiser, prefix);
+    } else if (isVideoAdAvailable(services)) {
+        services.timers.schedule(kPromptDelayMs, [&services] {
+            if (services.outside && services.outside->videoOfferPrompt)
+                services.outside->videoOfferPrompt(services);
+            else
+                services.log.line("no video offer prompt to show");
+        });
+    }
 }
 
 void createRewardedVideo(Services& services, std::string_view prefix) {
-    services.log.line("rewarded video requested: " + std::string(prefix) + " (nothing to show)");
+    services.log.line("rewarded video requested: " + std::string(prefix));
+    OutsideServices* outside = services.outside;
+    if (!outside)
+        return;
+    outside->rewardedVideo->makeCurrentProvider();
+    if (outside->rewardedVideo->isVideoAvailable()) {
+        outside->rewardedVideo->showVideo();
+        rewardLater(services);
+        logEvent(services, joined(prefix, "VungleRewardedVideo"));
+    } else if (outside->interstitial->hasCachedRewardedVideo(kCachedVideo)) {
+        outside->interstitial->showRewardedVideo(kCachedVideo);
+        logEvent(services, joined(prefix, "ChartboostRewardedVideo"));
+        rewardLater(services);
+    }
 }
 
 void addVungleBonus(Services& services) {
@@ -21,8 +86,30 @@ void addVungleBonus(Services& services) {
         updateScore(*services.rules, GlobalVariable::vungleMenupageBonusAmount);
 }
 
-bool isVideoAdAvailable(Services&) {
-    return false;
+bool isVideoAdAvailable(Services& services) {
+    if (services.device.isSimulator() || !services.outside)
+        return false;
+    services.outside->rewardedVideo->makeCurrentProvider();
+    return services.outside->rewardedVideo->isVideoAvailable() ||
+           services.outside->interstitial->hasCachedRewardedVideo(kCachedVideo);
+}
+
+void createZarudiInterstitial(Services& services, std::string_view advertiser, std::string_view prefix) {
+    const GlobalVariable::Advertiser* entry = GlobalVariable::findAdvertiser(advertiser);
+    if (!entry)
+        return;
+    // The overlay's options are made anew for every opening.
+    SceneOptions options;
+    options.effect = "zoomOutIn";
+    options.time = 0;
+    options.isModal = true;
+    options.params = {{"adArray",
+                       {{"picture", std::string(entry->fullPage.picture)},
+                        {"link", AdLinks::linkFor(entry->fullPage.linkKey)}}},
+                      {"adId", std::string(advertiser)},
+                      {"adType", "zarudi"}};
+    services.scenes.showOverlay(SceneAd::kName, std::move(options));
+    logEvent(services, joined(joined(prefix, "ZarudiInterstitial"), advertiser));
 }
 
 }  // namespace kelvarro::UtilityAds

@@ -45,6 +45,7 @@ App::App(AppOptions options, Log log)
     sceneLayer_ = stage_->add<Group>();
     overlayLayer_ = stage_->add<Group>();
     overlayLayer_->setPosition(kContentWidth / 2, kContentHeight / 2);
+    coverLayer_ = stage_->add<Group>();
     alertLayer_ = stage_->add<Group>();
 
     audio_ = std::make_unique<Audio>(
@@ -65,6 +66,8 @@ App::~App() {
     input_.reset();
     scenes_.reset();  // the scenes go before the services they use
     alertLayer_.reset();
+    coverLayer_->clear();
+    coverLayer_.reset();
     overlayLayer_.reset();
     sceneLayer_.reset();
     stage_.reset();
@@ -113,9 +116,19 @@ void App::syncAlertView() {
     buildAlertView(*alertLayer_, alerts_, graphics_->fonts(), graphics_->metrics());
 }
 
+bool App::covered() const {
+    for (const auto& child : coverLayer_->children()) {
+        if (child->isVisible)
+            return true;
+    }
+    return false;
+}
+
 std::vector<DisplayObject*> App::touchRoots() {
     if (alerts_.isOpen())
         return {alertLayer_.get()};
+    if (covered())
+        return {coverLayer_.get()};
     if (scenes_->inTransition())
         return {};
     std::vector<DisplayObject*> roots;

@@ -63,6 +63,11 @@ class App {
     FrameListeners& frames() { return frames_; }
     Group& stage() { return *stage_; }
     Group& alertLayer() { return *alertLayer_; }
+    // Where the outside services cover the game (a store's confirmation, an ad):
+    // above the scenes and overlays, below the alerts. While it holds anything it
+    // takes every touch.
+    const GroupPtr& coverLayer() const { return coverLayer_; }
+    bool covered() const;
 
     // The loop's clock: frame n ends at n * 1000 / 30 ms.
     double now() const { return static_cast<double>(frame_) * 1000.0 / 30.0; }
@@ -103,7 +108,7 @@ class App {
     std::string error_;
     bool sdlStarted_ = false;
     std::unique_ptr<Graphics> graphics_;
-    GroupPtr stage_, sceneLayer_, overlayLayer_, alertLayer_;
+    GroupPtr stage_, sceneLayer_, overlayLayer_, coverLayer_, alertLayer_;
     Scheduler timers_;
     Tweens tweens_;
     Alerts alerts_;

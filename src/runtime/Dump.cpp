@@ -24,6 +24,15 @@ void collectButtons(Scene* scene, const char* layer, nlohmann::json& out) {
 
 }  // namespace
 
+nlohmann::json OutsideServices::state() const {
+    auto of = [](const auto& service) { return service ? service->state() : nlohmann::json(nullptr); };
+    return {{"store", of(store)},
+            {"rewardedVideo", of(rewardedVideo)},
+            {"interstitial", of(interstitial)},
+            {"mediation", of(mediation)},
+            {"onScreen", onScreen ? onScreen() : nlohmann::json(nullptr)}};
+}
+
 nlohmann::json dumpState(App& app) {
     nlohmann::json j;
     auto& scenes = app.scenes();
@@ -48,6 +57,7 @@ nlohmann::json dumpState(App& app) {
     const OutsideServices* outside = app.services().outside;
     j["analytics"] =
         outside && outside->analytics ? outside->analytics->runEvents() : std::vector<std::string>{};
+    j["services"] = outside ? outside->state() : nlohmann::json(nullptr);
     nlohmann::json audio;
     for (int c = 1; c <= Audio::kChannels; ++c)
         audio[std::to_string(c)] = app.audio().isPlaying(c);

@@ -1,43 +1,95 @@
 #pragma once
 // The outside parties the start-up brings up and the scenes later ask: the
 // purchase store, the two advertising networks, the interstitial mediation
-// service and the analytics logger. These are empty layers: each call does
-// nothing and nothing is ever cached, until the real services replace them
-// (on the desktop the analytics logger is LocalAnalytics).
+// service and the analytics logger. Each is an interface of ours; the game
+// talks to nothing else, so a phone or store port replaces the implementation
+// without touching a scene. The base classes are the services that did not
+// start: every call does nothing, nothing is ever cached or available. The
+// desktop implementations are in DesktopStore.h and HouseAds.h (and
+// LocalAnalytics.h for the logger).
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace kelvarro {
 
-// An empty listener record: it handles no events.
+// An empty listener record handles no events.
 struct AdListener {
     std::function<void(const std::map<std::string, std::string>&)> onEvent;
 };
 
+// --- Purchase store -------------------------------------------------------------
+
+struct StoreTransaction {
+    std::string identifier;  // the store's own id of this transaction
+    std::string state;       // "purchased", "cancelled", "failed", "consumed", "restored", ...
+    std::string errorType;
+    std::string errorString;
+    std::string productIdentifier;
+    std::string receipt;
+    std::string signature;
+};
+
+struct StoreEvent {
+    std::string name;  // "storeTransaction"
+    StoreTransaction transaction;
+};
+
+using TransactionHandler = std::function<void(const StoreEvent&)>;
+
 class PurchaseStore {
   public:
     virtual ~PurchaseStore() = default;
-    virtual void init(bool /*androidInterface*/) {}
+    // Selects the store's interface (Android or Apple) and the handler that gets
+    // every transaction event from now on; unfinished transactions are handed
+    // to the new handler again. An empty handler keeps them for a later one.
+    virtual void init(bool /*androidInterface*/, TransactionHandler /*handler*/) {}
+    // Android: gives the listed products back to be bought again; each owned one
+    // is reported as "consumed" through the handler.
+    virtual void consumePurchase(const std::vector<std::string>& /*products*/) {}
+    // Asks the player to buy one product; the answer comes as a transaction event.
+    virtual void purchase(const std::string& /*productIdentifier*/) {}
+    // The game has credited (or given up on) the transaction: the store forgets it.
+    virtual void finishTransaction(const StoreTransaction& /*transaction*/) {}
     virtual bool isActive() const { return false; }
+    virtual bool canMakePurchases() const { return false; }
+    virtual bool appleStoreAvailable() const { return false; }
+    // A desktop store that plays the Android store's part (the platform's name aside).
+    virtual bool standsInForAndroid() const { return false; }
+    // The store's state for test dumps.
+    virtual nlohmann::json state() const { return nullptr; }
 };
+
+// --- Advertising ----------------------------------------------------------------
 
 class RewardedVideoNetwork {
   public:
     virtual ~RewardedVideoNetwork() = default;
     virtual void init(const std::string& /*appId*/, const AdListener& /*listener*/) {}
+    virtual void makeCurrentProvider() {}
+    virtual bool isVideoAvailable() const { return false; }
+    // Covers the game with a video; the device's back button does nothing while it plays.
+    virtual void showVideo() {}
+    virtual nlohmann::json state() const { return nullptr; }
 };
 
 class InterstitialNetwork {
   public:
     virtual ~InterstitialNetwork() = default;
+    // Announces the app to the network (again, on every return from the background).
     virtual void start(const std::string& /*appId*/, const std::string& /*appSignature*/,
                        const AdListener& /*listener*/) {}
     virtual void cacheInterstitial(const std::string& /*location*/) {}
     virtual void cacheRewardedVideo(const std::string& /*location*/) {}
     virtual bool hasCachedInterstitial(const std::string& /*location*/) const { return false; }
+    virtual bool hasCachedRewardedVideo(const std::string& /*location*/) const { return false; }
+    virtual void showInterstitial(const std::string& /*location*/) {}
+    virtual void showRewardedVideo(const std::string& /*location*/) {}
+    virtual nlohmann::json state() const { return nullptr; }
 };
 
 class MediationService {
@@ -45,6 +97,9 @@ class MediationService {
     virtual ~MediationService() = default;
     virtual void init(const AdListener& /*listener*/) {}
     virtual void loadZone(const std::string& /*zone*/) {}
+    virtual bool isZoneLoaded(const std::string& /*zone*/) const { return false; }
+    virtual void showZone(const std::string& /*zone*/) {}
+    virtual nlohmann::json state() const { return nullptr; }
 };
 
 class AnalyticsLogger {
@@ -56,6 +111,8 @@ class AnalyticsLogger {
     virtual std::vector<std::string> runEvents() const { return {}; }
 };
 
+struct Services;
+
 struct OutsideServices {
     std::unique_ptr<PurchaseStore> store = std::make_unique<PurchaseStore>();
     std::unique_ptr<RewardedVideoNetwork> rewardedVideo = std::make_unique<RewardedVideoNetwork>();
@@ -66,6 +123,16 @@ struct OutsideServices {
     bool usingAndroidStore = false;
     std::string appID = "com.Qorvanta.Kelvarro";
     AdListener tableAdListener;  // handles nothing
+    // Gets every transaction while no shop is open (set at start-up).
+    TransactionHandler gameTransactionHandler;
+    // The prompt that offers a rewarded video, when the game has one.
+    std::function<void(Services&)> videoOfferPrompt;
+
+    // What the services show over the game now, for dumps (null: nothing).
+    std::function<nlohmann::json()> onScreen;
+
+    // What a dump shows of the services: the store's transactions and the ad on screen.
+    nlohmann::json state() const;
 };
 
 }  // namespace kelvarro

@@ -151,9 +151,11 @@ namespace {
 std::vector<DisplayObject*> touchCandidates(App& app, const std::string& id) {
     Scene* scene = app.scenes().overlay() ? app.scenes().overlay() : app.scenes().current();
     std::vector<DisplayObject*> found;
-    if (!scene)
+    // What an outside service shows over the game (a store's confirmation, an ad) comes first.
+    DisplayObject* root = app.covered() ? app.coverLayer().get() : scene ? &scene->view() : nullptr;
+    if (!root)
         return found;
-    forEachObject(scene->view(), [&](DisplayObject& o) {
+    forEachObject(*root, [&](DisplayObject& o) {
         if (o.id == id && (o.kind() == Kind::Button || o.takesTouches()))
             found.push_back(&o);
     });

@@ -8,7 +8,8 @@
 // day of game time (kMaxScriptWaitMs), and so is the sum of a script's times;
 // a position lies within kMaxScriptPosition board units of the centre; an
 // alert button is 1, 2 or 3. Errors quote at most a short piece of a line.
-// tap and hold press an object of the overlay (or, without one, of the scene)
+// tap and hold press an object of what an outside service shows over the game
+// (a store's confirmation, an ad), else of the overlay (or, without one, of the scene)
 // with that id: a button or any other object that takes touches, which gets
 // the touch's began and ended phases. Of several with the same id the topmost
 // (drawn last) that is visible and, for buttons, enabled is pressed; when none

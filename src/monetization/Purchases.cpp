@@ -1,0 +1,164 @@
+#include "monetization/Purchases.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "core/GlobalVariable.h"
+#include "core/Settings.h"
+#include "rules/RuleContext.h"
+#include "runtime/Alerts.h"
+#include "runtime/Services.h"
+
+namespace kelvarro::Purchases {
+
+namespace {
+
+// Old enough ids leave the ledger: the store hands a transaction over again
+// only until it is finished, which follows its credit at once.
+constexpr std::size_t kLedgerSize = 64;
+
+nlohmann::json ledgerOf(const GameSettings& settings) {
+    for (const auto& [name, text] : settings.unknown) {
+        if (name == kLedgerMember) {
+            auto j = nlohmann::json::parse(text, nullptr, false);
+            return j.is_array() ? j : nlohmann::json::array();
+        }
+    }
+    return nlohmann::json::array();
+}
+
+void record(GameSettings& settings, const std::string& transaction) {
+    nlohmann::json ledger = ledgerOf(settings);
+    ledger.push_back(transaction);
+    while (ledger.size() > kLedgerSize)
+        ledger.erase(ledger.begin());
+    auto it = std::find_if(settings.unknown.begin(), settings.unknown.end(),
+                           [](const auto& member) { return member.first == kLedgerMember; });
+    if (it == settings.unknown.end())
+        settings.unknown.emplace_back(kLedgerMember, ledger.dump());
+    else
+        it->second = ledger.dump();
+}
+
+void notice(Services& services, const std::string& message) {
+    services.alerts.show("Notice", message, {"OK"});
+}
+
+// Credits a purchased transaction; the message for the player, empty for none.
+std::string creditPurchase(Services& services, const StoreTransaction& t) {
+    const Package* package = packageForProduct(t.productIdentifier);
+    if (!package) {
+        services.log.line("transaction " + t.identifier + " names the unknown product \"" +
+                          t.productIdentifier + "\"; nothing credited");
+        return {};
+    }
+    GameSettings& settings = services.rules->settings;
+    if (!t.identifier.empty() && wasCredited(settings, t.identifier)) {
+        services.log.line("transaction " + t.identifier + " was credited before; nothing credited again");
+        return {};
+    }
+    if (package->currency == Currency::Coins)
+        settings.totalAmount += amountOf(*package);
+    else
+        settings.totalGem += amountOf(*package);
+    settings.showReview = false;
+    settings.showBuyAd = false;
+    if (!t.identifier.empty())
+        record(settings, t.identifier);
+    services.rules->saveSettings();  // the credit and its ledger entry in one save
+    return "Transaction successful!";
+}
+
+}  // namespace
+
+const std::array<Package, 14> packages{{
+    {Currency::Coins, 1, "Super Mega Coins Package", "com.Qorvanta.slots.coins189.99",
+     "android.qorvanta.slots.coins189.99"},
+    {Currency::Coins, 2, "Mega Coins Package", "com.Qorvanta.slots.coins99.99",
+     "android.qorvanta.slots.coins99.99"},
+    {Currency::Coins, 3, "Pro Coins Package", "com.Qorvanta.slots.coins49.99",
+     "android.qorvanta.slots.coins49.99"},
+    {Currency::Coins, 4, "Deluxe Coins Package", "com.Qorvanta.slots.coins19.99",
+     "android.qorvanta.slots.coins19.99"},
+    {Currency::Coins, 5, "Advanced Coins Package", "com.Qorvanta.slots.coins9.99",
+     "android.qorvanta.slots.coins9.99"},
+    {Currency::Coins, 6, "Large Coins Package", "com.Qorvanta.slots.coins4.99",
+     "android.qorvanta.slots.coins4.99"},
+    {Currency::Coins, 7, "Mini Coins Package", "com.Qorvanta.slots.coins1.99",
+     "android.qorvanta.slots.coins1.99"},
+    {Currency::Gems, 1, "Super Mega Gems Package", "com.Qorvanta.slots.gems189.99",
+     "android.qorvanta.slots.gems189.99"},
+    {Currency::Gems, 2, "Mega Gems Package", "com.Qorvanta.slots.gems99.99",
+     "android.qorvanta.slots.gems99.99"},
+    {Currency::Gems, 3, "Pro Gems Package", "com.Qorvanta.slots.gems49.99",
+     "android.qorvanta.slots.gems49.99"},
+    {Currency::Gems, 4, "Deluxe Gems Package", "com.Qorvanta.slots.gems19.99",
+     "android.qorvanta.slots.gems19.99"},
+    {Currency::Gems, 5, "Advanced Gems Package", "com.Qorvanta.slots.gems9.99",
+     "android.qorvanta.slots.gems9.99"},
+    {Currency::Gems, 6, "Large Gems Package", "com.Qorvanta.slots.gems4.99",
+     "android.qorvanta.slots.gems4.99"},
+    {Currency::Gems, 7, "Mini Gems Package", "com.Qorvanta.slots.gems1.99",
+     "android.qorvanta.slots.gems1.99"},
+}};
+
+const Package& packageAt(Currency currency, int row) {
+    const int index = std::clamp(row, 1, 7) - 1 + (currency == Currency::Gems ? 7 : 0);
+    return packages[static_cast<std::size_t>(index)];
+}
+
+const Package* packageForProduct(std::string_view productIdentifier) {
+    for (const Package& p : packages) {
+        if (p.appleProduct == productIdentifier || p.androidProduct == productIdentifier)
+            return &p;
+    }
+    return nullptr;
+}
+
+std::int64_t amountOf(const Package& package) {
+    const auto index = static_cast<std::size_t>(package.row - 1);
+    return package.currency == Currency::Coins ? GlobalVariable::coinsBuyAmount[index]
+                                               : GlobalVariable::gemsBuyAmount[index];
+}
+
+std::vector<std::string> productList(Currency currency, bool android) {
+    std::vector<std::string> list;
+    for (int row = 1; row <= 7; ++row) {
+        const Package& p = packageAt(currency, row);
+        list.emplace_back(android ? p.androidProduct : p.appleProduct);
+    }
+    return list;
+}
+
+bool wasCredited(const GameSettings& settings, const std::string& transaction) {
+    const nlohmann::json ledger = ledgerOf(settings);
+    return std::find(ledger.begin(), ledger.end(), transaction) != ledger.end();
+}
+
+void handleTransaction(Services& services, const StoreEvent& event) {
+    const StoreTransaction& t = event.transaction;
+    services.log.line(event.name + " " + t.state + " " + t.errorType + " " + t.errorString);
+    std::string message;
+    if (t.state == "purchased") {
+        if (!services.rules) {
+            services.log.line("transaction " + t.identifier +
+                              " arrived before the settings; kept by the store");
+            return;  // not finished: the store hands it over again
+        }
+        message = creditPurchase(services, t);
+    } else if (t.state == "consumed") {
+        services.log.line("Transaction consumed! " + t.productIdentifier);
+    } else if (t.state == "cancelled") {
+        message = "Transaction cancelled by user.";
+    } else if (t.state == "failed") {
+        message = "Transaction failed, type: " + t.errorType + " " + t.errorString;
+    } else {
+        message = "Unknown event";
+    }
+    if (!message.empty())
+        notice(services, message);
+    if (services.outside)
+        services.outside->store->finishTransaction(t);
+}
+
+}  // namespace kelvarro::Purchases

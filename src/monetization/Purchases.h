@@ -1,0 +1,52 @@
+#pragma once
+// The packages the shops sell and what the game does with a store's
+// transaction. A purchase is credited by the product the transaction names,
+// never by what a shop shows as selected, and exactly once: the transaction's
+// id goes into the settings record in the same save as the credit, so a
+// transaction the store hands over again (after a crash between the credit
+// and its finish) pays nothing the second time.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/OutsideServices.h"
+
+namespace kelvarro {
+
+struct GameSettings;
+struct Services;
+
+namespace Purchases {
+
+enum class Currency { Coins, Gems };
+
+struct Package {
+    Currency currency;
+    int row;  // from 1, the largest first
+    std::string_view name;
+    std::string_view appleProduct;
+    std::string_view androidProduct;
+};
+
+// Seven coin packages, then seven gem packages, each by row.
+extern const std::array<Package, 14> packages;
+
+const Package& packageAt(Currency currency, int row);
+// Either store's identifier; null for one we don't sell.
+const Package* packageForProduct(std::string_view productIdentifier);
+std::int64_t amountOf(const Package& package);
+// The seven identifiers of one shop, by row, for the Android or the Apple store.
+std::vector<std::string> productList(Currency currency, bool android);
+
+// The member of the settings record that keeps the ids of credited transactions.
+inline constexpr const char* kLedgerMember = "creditedTransactions";
+bool wasCredited(const GameSettings& settings, const std::string& transaction);
+
+// The game's answer to every store event: logs it, credits a purchase (once),
+// shows the "Notice" alert, and finishes the transaction with the store.
+void handleTransaction(Services& services, const StoreEvent& event);
+
+}  // namespace Purchases
+}  // namespace kelvarro

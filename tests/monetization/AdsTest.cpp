@@ -1,0 +1,176 @@
+// Interstitials, rewarded videos and the partners' page, on the desktop's
+// house-ad networks and mediation zone.
+#include <gtest/gtest.h>
+
+#include "core/UtilityBasic.h"
+#include "monetization/SceneAd.h"
+#include "monetization/ShopFixture.h"
+#include "monetization/UtilityAds.h"
+
+namespace kelvarro::test {
+namespace {
+
+// Every source off; each test switches on what it needs.
+DesktopConfig nothingAvailable() {
+    DesktopConfig c;
+    c.video.available = false;
+    c.interstitial.interstitial = false;
+    c.interstitial.rewardedVideo = false;
+    c.mediation.zone = false;
+    c.video.cacheDelayMs = c.interstitial.cacheDelayMs = c.mediation.loadDelayMs = 100;
+    return c;
+}
+
+TEST(Interstitial, ACachedOneIsShownWithoutAnyDraw) {
+    DesktopConfig c = nothingAvailable();
+    c.interstitial.interstitial = true;
+    c.mediation.zone = true;
+    ShopWorld w(freshFolder("a"), c);
+    w.wait(200);
+    const Rng before = w.services().cosmetic;
+    UtilityAds::createInterstitial(w.services(), "Bootup");
+    Rng after = w.services().cosmetic, untouched = before;
+    EXPECT_EQ(after.uniform(1, 1000000), untouched.uniform(1, 1000000));
+    EXPECT_EQ(w.analytics->events, std::vector<std::string>{"BootupChartboostInterstitial"});
+    EXPECT_EQ(w.onScreen()["source"], "interstitial network interstitial");
+    w.tap("AdClose");
+    EXPECT_TRUE(w.onScreen().is_null());
+    // The one shown is gone; the next is cached after the configured delay.
+    EXPECT_FALSE(w.outside.interstitial->hasCachedInterstitial(UtilityAds::kCachedInterstitial));
+    w.wait(100 + kFrameMs);
+    EXPECT_TRUE(w.outside.interstitial->hasCachedInterstitial(UtilityAds::kCachedInterstitial));
+}
+
+TEST(Interstitial, WithNothingAvailableNothingHappens) {
+    ShopWorld w(freshFolder("a"), nothingAvailable());
+    w.wait(200);
+    UtilityAds::createInterstitial(w.services(), "LevelUp");
+    w.wait(100);
+    EXPECT_TRUE(w.analytics->events.empty());
+    EXPECT_TRUE(w.onScreen().is_null());
+    EXPECT_EQ(w.overlay(), "");
+    EXPECT_EQ(w.log.count("video offer prompt"), 0);
+}
+
+TEST(Interstitial, TheZoneShowsWithoutAdvertiserElseTheVideoOfferPrompt) {
+    DesktopConfig zone = nothingAvailable();
+    zone.mediation.zone = true;
+    ShopWorld w(freshFolder("zone"), zone);
+    w.wait(200);
+    UtilityAds::createInterstitial(w.services(), "MenuMoreGames");
+    EXPECT_EQ(w.analytics->events, std::vector<std::string>{"MenuMoreGamesFuseInterstitial"});
+    EXPECT_EQ(w.onScreen()["source"], "mediation zone Default");
+
+    DesktopConfig video = nothingAvailable();
+    video.video.available = true;
+    ShopWorld v(freshFolder("video"), video);
+    int prompts = 0;
+    v.outside.videoOfferPrompt = [&](Services&) { ++prompts; };
+    v.wait(200);
+    UtilityAds::createInterstitial(v.services(), "CollectFreeCoins");
+    EXPECT_EQ(prompts, 0);  // it follows 20 ms later
+    v.wait(kFrameMs);
+    EXPECT_EQ(prompts, 1);
+    EXPECT_TRUE(v.analytics->events.empty());
+}
+
+TEST(RewardedVideo, EitherNetworksVideoPaysThreeThousandFromOneSecondAfterItStarts) {
+    struct Case {
+        bool videoNetwork;
+        const char* event;
+    };
+    for (const Case& c : {Case{true, "ScenePirateVideoVungleRewardedVideo"},
+                          Case{false, "ScenePirateVideoChartboostRewardedVideo"}}) {
+        SCOPED_TRACE(c.event);
+        DesktopConfig config = nothingAvailable();
+        config.video.available = c.videoNetwork;
+        config.interstitial.rewardedVideo = !c.videoNetwork;
+        config.video.durationMs = config.interstitial.videoDurationMs = 3000;
+        ShopWorld w(freshFolder(c.event), config);
+        w.wait(200);
+        ASSERT_TRUE(UtilityAds::isVideoAdAvailable(w.services()));
+        const std::int64_t start = gameSettings.totalAmount.get();
+        UtilityAds::createRewardedVideo(w.services(), "ScenePirateVideo");
+        EXPECT_EQ(w.analytics->events, std::vector<std::string>{c.event});
+        EXPECT_EQ(w.onScreen()["closable"], false);
+        w.wait(1000 - kFrameMs);
+        EXPECT_EQ(gameSettings.totalAmount.get(), start);
+        w.wait(kFrameMs + 100);  // the first of the gradual steps
+        EXPECT_GT(gameSettings.totalAmount.get(), start);
+        w.wait(3000);
+        EXPECT_EQ(gameSettings.totalAmount.get(), start + 3000);
+        EXPECT_EQ(w.onScreen()["closable"], true);
+        w.tap("AdClose");
+        EXPECT_TRUE(w.onScreen().is_null());
+        EXPECT_EQ(w.saved()["totalAmount"], start + 3000);
+    }
+}
+
+TEST(RewardedVideo, NoneInTheSimulatorAndNoneWithoutASource) {
+    ShopWorld w(freshFolder("a"), nothingAvailable());
+    w.wait(200);
+    EXPECT_FALSE(UtilityAds::isVideoAdAvailable(w.services()));
+    UtilityAds::createRewardedVideo(w.services(), "MenuFreeCoins");
+    w.wait(2000);
+    EXPECT_TRUE(w.analytics->events.empty());
+    EXPECT_EQ(gameSettings.totalAmount.get(), 300000);
+}
+
+TEST(PartnerPage, ATapOpensTheLinkSwitchesThatAdvertiserOffForGoodAndStaysOpen) {
+    ShopWorld w(freshFolder("a"));
+    UtilityAds::createZarudiInterstitial(w.services(), "oldVegas", "Bootup");
+    w.app->settle();
+    ASSERT_EQ(w.overlay(), SceneAd::kName);
+    EXPECT_EQ(w.shop()["picture"], "assets/advertising/slotomaniaFullPage.jpg");
+    EXPECT_EQ(w.analytics->events, std::vector<std::string>{"BootupZarudiInterstitialoldVegas"});
+    w.tap("Click");
+    w.tap("Click");
+    const auto& opened = w.app->device().openedUrls();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], opened[1]);
+    EXPECT_NE(opened[0].find("source=slotomaniaFullPage"), std::string::npos);
+    EXPECT_EQ(w.overlay(), SceneAd::kName);
+    EXPECT_EQ(w.saved()["showAd"]["oldVegas"], false);
+    EXPECT_EQ(w.saved()["showAd"]["slotomania"], true);
+    w.tap("Back");
+    EXPECT_EQ(w.overlay(), "");
+}
+
+// The shipped catalogue shows no advertiser, so these draw from one that shows all.
+std::vector<GlobalVariable::Advertiser> allShown(bool reversed) {
+    std::vector<GlobalVariable::Advertiser> catalogue(GlobalVariable::advertising.begin(),
+                                                      GlobalVariable::advertising.end());
+    for (auto& ad : catalogue)
+        ad.show = true;
+    if (reversed)
+        std::reverse(catalogue.begin(), catalogue.end());
+    return catalogue;
+}
+
+TEST(RandomSelectAd, WeighsTheEligibleAdvertisersByPercentInAnyOrder) {
+    GameSettings settings;
+    for (const auto& ad : GlobalVariable::advertising)
+        settings.showAd.set(std::string(ad.id), false);
+    settings.showAd.set("slotomania", true);  // 50
+    settings.showAd.set("oldVegas", true);    // 20
+    for (bool reversed : {false, true}) {
+        const auto catalogue = allShown(reversed);
+        Rng rng(7);
+        int slotomania = 0, other = 0;
+        constexpr int kDraws = 7000;
+        for (int i = 0; i < kDraws; ++i) {
+            const auto id = UtilityBasic::randomSelectAd(rng, settings, catalogue, Log::silent());
+            ASSERT_TRUE(id);
+            (*id == "slotomania" ? slotomania : other) += 1;
+        }
+        EXPECT_NEAR(slotomania, kDraws * 5 / 7, 150) << "reversed " << reversed;
+        EXPECT_EQ(slotomania + other, kDraws);
+    }
+    settings.showAd.set("slotomania", false);
+    settings.showAd.set("oldVegas", false);
+    Rng rng(1);
+    EXPECT_FALSE(UtilityBasic::randomSelectAd(rng, settings, allShown(false), Log::silent()));
+}
+
+}  // namespace
+}  // namespace kelvarro::test

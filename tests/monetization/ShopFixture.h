@@ -1,0 +1,123 @@
+#pragma once
+// A headless game with the desktop's outside services (test store, house ads,
+// mediation zone) on the virtual clock, started on a board with the real
+// start-up. The settings and the store's transactions live in a folder of
+// their own, so a run can be stopped and a new one started on what it left.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/GameStartup.h"
+#include "core/Settings.h"
+#include "core/SettingsStore.h"
+#include "runtime/DesktopServices.h"
+#include "runtime/Script.h"
+#include "runtime/TestApp.h"
+#include "runtime/TestStore.h"
+
+namespace kelvarro::test {
+
+class EventsKept : public AnalyticsLogger {
+  public:
+    void logEvent(const std::string& name) override { events.push_back(name); }
+    std::vector<std::string> runEvents() const override { return events; }
+    std::vector<std::string> events;
+};
+
+inline std::filesystem::path freshFolder(const std::string& name) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    auto folder = std::filesystem::temp_directory_path() /
+                  ("kelvarro-shop-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" + name);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// Saves like the file store and can run a check right after each save.
+class WatchedStore : public SettingsStore {
+  public:
+    WatchedStore(const std::filesystem::path& folder, const Log& log) : file_(folder, log) {}
+    bool save(const GameSettings& settings) override {
+        const bool ok = file_.save(settings);
+        ++saves;
+        if (afterSave)
+            afterSave();
+        return ok;
+    }
+    std::optional<GameSettings> load(std::int64_t now) override { return file_.load(now); }
+    std::function<void()> afterSave;
+    int saves = 0;
+
+  private:
+    FileSettingsStore file_;
+};
+
+struct ShopWorld {
+    explicit ShopWorld(std::filesystem::path dataFolder, DesktopConfig config = {},
+                       Credentials credentials = {}, std::string scene = "SceneBoardPirate")
+        : folder(std::move(dataFolder)) {
+        AppOptions o;
+        o.headless = true;
+        o.device.wallClockStart = 1'700'000'000;
+        o.device.country = "US";
+        app = std::make_unique<App>(o, log.log());
+        auto kept = std::make_unique<EventsKept>();
+        analytics = kept.get();
+        outside.analytics = std::move(kept);
+        installDesktopServices(outside, *app, folder, config);
+        store = std::make_unique<WatchedStore>(folder, app->log());
+        registerScenes(*app);
+        runStartup(*app, outside, *store, credentials, run, scene);
+        runner = std::make_unique<ScriptRunner>(*app, errors);
+    }
+    ~ShopWorld() { app.reset(); }
+
+    void command(const std::string& line) {
+        std::string error;
+        auto parsed = parseScriptLine(line, 1, error);
+        ASSERT_TRUE(parsed) << line << ": " << error;
+        ASSERT_EQ(runner->execute(*parsed), ScriptRunner::Continue) << line << ": " << errors.str();
+    }
+    void tap(const std::string& id) { command("tap " + id); }
+    void wait(double ms) { app->advance(ms); }
+    Services& services() { return app->services(); }
+    void openOverlay(const std::string& name, SceneParams params = SceneParams::object()) {
+        app->scenes().showOverlay(name, SceneOptions{"", 0, std::move(params), true});
+        app->settle();
+    }
+    std::string overlay() const { return app->scenes().overlay() ? app->scenes().overlay()->name() : ""; }
+    nlohmann::json shop() const { return app->scenes().overlay()->state(); }
+    std::string alertMessage() const {
+        const Alert* a = app->alerts().current();
+        return a ? a->message : std::string();
+    }
+    nlohmann::json onScreen() const {
+        return outside.onScreen ? outside.onScreen() : nlohmann::json(nullptr);
+    }
+    // The settings as the file on disk holds them.
+    nlohmann::json saved() const {
+        std::ifstream in(folder / FileSettingsStore::kFileName);
+        return nlohmann::json::parse(in, nullptr, false);
+    }
+    TestStore& testStore() { return static_cast<TestStore&>(*outside.store); }
+    bool hasEvent(const std::string& name) const {
+        return std::find(analytics->events.begin(), analytics->events.end(), name) != analytics->events.end();
+    }
+
+    std::filesystem::path folder;
+    LogLines log;
+    std::unique_ptr<App> app;
+    OutsideServices outside;
+    EventsKept* analytics = nullptr;
+    std::unique_ptr<WatchedStore> store;
+    GameRun run;
+    std::ostringstream errors;
+    std::unique_ptr<ScriptRunner> runner;
+};
+
+}  // namespace kelvarro::test
