@@ -13,6 +13,9 @@
 #include "lobby/SceneBonusJackpot.h"
 #include "lobby/SceneBonusLevelClear.h"
 #include "lobby/SceneBonusMegaWin.h"
+#include "lobby/SceneInfoDeer.h"
+#include "lobby/SceneInfoJaguar.h"
+#include "lobby/SceneInfoPirate.h"
 #include "lobby/SceneLoadingPage.h"
 #include "lobby/SceneMenu.h"
 #include "runtime/Device.h"
@@ -51,6 +54,12 @@ void registerScenes(App& app) {
                          [](Services& s) { return std::make_unique<SceneBonusLevelClear>(s); });
     scenes.registerScene(SceneBonusMegaWin::kName,
                          [](Services& s) { return std::make_unique<SceneBonusMegaWin>(s); });
+    scenes.registerScene(SceneInfoPirate::kName,
+                         [](Services& s) { return std::make_unique<SceneInfoPirate>(s); });
+    scenes.registerScene(SceneInfoJaguar::kName,
+                         [](Services& s) { return std::make_unique<SceneInfoJaguar>(s); });
+    scenes.registerScene(SceneInfoDeer::kName,
+                         [](Services& s) { return std::make_unique<SceneInfoDeer>(s); });
 }
 
 void runStartup(App& app, OutsideServices& outside, SettingsStore& store, const Credentials& credentials,
