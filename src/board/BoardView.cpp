@@ -192,6 +192,10 @@ void SceneBoard::buildReels(Group& layer) {
     }
     cells.location = places;
     spinObject_ = images_.createSpriteMatrix(parent, cells);
+    for (int c = 1; c <= kColumns; ++c) {
+        for (int r = 1; r <= g.totalObject(); ++r)
+            spinObject_[c - 1][r - 1]->id = fmt::format("cell{}.{}", c, r);
+    }
     const double yMax = images_.place({0, g.firstLocation.y + g.visibleRows * g.pitch().y}).y;
     reels_ = std::make_unique<Reels>(spinObject_, yMax, g.numSpinFrames, services.cosmetic);
     reels_->showRandomFrames();
@@ -238,8 +242,11 @@ void SceneBoard::buildPieces(Group& root) {
     borders.location = places;
     const std::vector<SpritePtr> made = images_.createSpriteArray(*layer(Layer::Borders), borders);
     covers_.borders.assign(kColumns, {});
-    for (std::size_t i = 0; i < made.size(); ++i)
-        covers_.borders[i / g.totalObject()].push_back(made[i]);
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        const auto column = i / static_cast<std::size_t>(g.totalObject());
+        made[i]->id = fmt::format("border{}.{}", column + 1, covers_.borders[column].size() + 1);
+        covers_.borders[column].push_back(made[i]);
+    }
 
     Props frame;
     frame.file = std::string("assets/graphics/backgroundFrame.png");
