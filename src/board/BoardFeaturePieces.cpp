@@ -24,7 +24,7 @@ enum class Piece {
 };
 enum class Count { One, PerRow, PerColumn };
 
-struct PieceSpec {
+struct PieceRecord {
     MachineId machine;
     Piece piece;
     Layer layer;
@@ -38,7 +38,7 @@ struct PieceSpec {
 };
 
 // Lowest first within a layer.
-constexpr std::array<PieceSpec, 10> kPieces{{
+constexpr std::array<PieceRecord, 10> kPieces{{
     {MachineId::Pirate, Piece::LongBack, Layer::LongSprites, "LongBackSprite",
      "assets/pirate/longBackSprite.png", 183, 347, 1, 2000, "topleft", Count::PerColumn},
     {MachineId::Pirate, Piece::Long, Layer::LongSprites, "LongSprite", "assets/pirate/longSprite.png", 779,
@@ -109,20 +109,20 @@ Placement placementOf(Piece piece, const ReelGeometry& g, int index) {
 void SceneBoard::buildFeaturePieces(const std::function<Group*(Layer)>& layer) {
     const auto& b = services.board;
     const ReelGeometry& g = table_.reels;
-    for (const PieceSpec& spec : kPieces) {
-        if (spec.machine != table_.machine)
+    for (const PieceRecord& record : kPieces) {
+        if (record.machine != table_.machine)
             continue;
-        const int count = spec.count == Count::PerRow      ? g.totalObject()
-                          : spec.count == Count::PerColumn ? kColumns
-                                                           : 1;
+        const int count = record.count == Count::PerRow      ? g.totalObject()
+                          : record.count == Count::PerColumn ? kColumns
+                                                             : 1;
         for (int i = 1; i <= count; ++i) {
-            const Placement place = placementOf(spec.piece, g, i);
+            const Placement place = placementOf(record.piece, g, i);
             Props p;
-            p.file = std::string(spec.file);
+            p.file = std::string(record.file);
             p.location = place.at;
-            p.align = spec.align;
+            p.align = record.align;
             p.alpha = 0;
-            const double w = spec.frameWidth, h = spec.frameHeight;
+            const double w = record.frameWidth, h = record.frameHeight;
             if (place.uniform) {
                 p.scale = {b.xScale * place.size.x / w, b.xScale * place.size.x / w};
             } else if (place.size.x > 0) {
@@ -131,21 +131,21 @@ void SceneBoard::buildFeaturePieces(const std::function<Group*(Layer)>& layer) {
                 p.scale = {b.xScale * place.factor, b.yScale * place.factor};
             }
             DisplayPtr made;
-            if (spec.numFrames > 0) {
-                p.width = spec.frameWidth;
-                p.height = spec.frameHeight;
-                p.numFrames = spec.numFrames;
-                p.time = spec.time;
+            if (record.numFrames > 0) {
+                p.width = record.frameWidth;
+                p.height = record.frameHeight;
+                p.numFrames = record.numFrames;
+                p.time = record.time;
                 p.loop = 1;
-                made = images_.createSprite(*layer(spec.layer), p);
+                made = images_.createSprite(*layer(record.layer), p);
             } else {
-                made = images_.createImage(*layer(spec.layer), p);
+                made = images_.createImage(*layer(record.layer), p);
             }
-            made->id = count > 1 ? spec.id + std::to_string(i) : spec.id;
+            made->id = count > 1 ? record.id + std::to_string(i) : record.id;
             pieces_.named.push_back(made);
             const auto sprite = std::dynamic_pointer_cast<Sprite>(made);
             const auto image = std::dynamic_pointer_cast<Image>(made);
-            switch (spec.piece) {
+            switch (record.piece) {
                 case Piece::SuperRow:
                     pieces_.superRows.push_back(sprite);
                     pieces_.superRowStartX = sprite->x;
