@@ -14,6 +14,9 @@
 #include "lobby/SceneBonusJackpot.h"
 #include "lobby/SceneBonusLevelClear.h"
 #include "lobby/SceneBonusMegaWin.h"
+#include "lobby/SceneInfoDeer.h"
+#include "lobby/SceneInfoJaguar.h"
+#include "lobby/SceneInfoPirate.h"
 #include "lobby/SceneLoadingPage.h"
 #include "lobby/SceneMenu.h"
 #include "monetization/Purchases.h"
@@ -61,6 +64,12 @@ void registerScenes(App& app) {
                          [](Services& s) { return std::make_unique<SceneBuyCoins>(s); });
     scenes.registerScene(SceneBuyGems::kName, [](Services& s) { return std::make_unique<SceneBuyGems>(s); });
     scenes.registerScene(SceneAd::kName, [](Services& s) { return std::make_unique<SceneAd>(s); });
+    scenes.registerScene(SceneInfoPirate::kName,
+                         [](Services& s) { return std::make_unique<SceneInfoPirate>(s); });
+    scenes.registerScene(SceneInfoJaguar::kName,
+                         [](Services& s) { return std::make_unique<SceneInfoJaguar>(s); });
+    scenes.registerScene(SceneInfoDeer::kName,
+                         [](Services& s) { return std::make_unique<SceneInfoDeer>(s); });
 }
 
 bool isAnalyticsKeyForm(const std::string& key) {

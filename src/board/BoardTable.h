@@ -48,6 +48,40 @@ struct BoardSounds {
     std::string_view betSound;  // both bet buttons
     std::string_view megaWinSound;
     std::string_view jackpotSound;
+    // The features' sounds (empty: the board has no such feature).
+    std::string_view superSpinSound;            // title: the super-spin banner
+    std::string_view superSpinFireSound;        // title: a row's super symbols spread
+    std::string_view superSpinLongSpriteSound;  // title: the long sprites
+    std::string_view superSpinImageSound;       // jaguar: the split-symbol announcement
+    std::string_view superspinBackgroundSound;  // deer: the music of a fire sequence
+};
+
+// How a winning cell shows its win.
+enum class WinEffect {
+    OwnSequence,         // the symbol's own frame sequence
+    OwnSequenceSparkle,  // its own sequence and the sparkle picture turning over it
+    Spin,                // flips about the vertical axis, twice per pass
+    Dim,                 // fades out and back, twice per pass
+    SpinSparkle,         // one flip per pass and the sparkle picture
+};
+std::string_view winEffectName(WinEffect effect);  // also the tag of its tweens
+
+// Frames `from` to `to` one by one (either way), each shown `times` times; times 0 ends the list.
+struct FrameRun {
+    int from = 0, to = 0, times = 0;
+};
+struct SymbolLook {
+    int id;
+    WinEffect effect;
+    std::array<FrameRun, 9> frames;
+};
+
+struct WinEffects {
+    double spriteTime;                  // ms per pass of an effect
+    int loop;                           // passes
+    double stepDivisor;                 // a flip or a fade step lasts spriteTime / stepDivisor
+    std::array<int, 4> stepPoints;      // when the four steps start, in steps from the pass's start
+    std::span<const SymbolLook> looks;  // by symbol id; empty: the cells show no effect
 };
 
 // How a machine's spin cycle departs from the title board's.
@@ -90,7 +124,9 @@ enum class Layer {
     Buttons,
     FreeSpinCounter,
     Countdown,
+    SuperFrontImage,
     CoinShower,
+    CoinFlights,
     Busy,
 };
 inline constexpr std::size_t kMaxLayers = 24;
@@ -101,6 +137,8 @@ struct BoardTable {
     ReelGeometry reels;
     BoardSounds sounds;
     CycleDifferences cycle;
+    WinEffects winEffects;
+    bool framedLines;  // lines frame the winning cells (else they pass through every cell's centre)
     std::string_view payTableScene;
     std::string_view videoPlacement;
     std::string_view freeCoinsPlacement;

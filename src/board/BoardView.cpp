@@ -178,7 +178,7 @@ void SceneBoard::create(const SceneParams&) {
     background.file = std::string(table_.background);
     background.location = Point{0, 0};
     background.scale = {services.board.xScale, services.board.yScale};
-    images_.createImage(layerOf(Layer::Background), background);
+    pieces_.background = images_.createImage(layerOf(Layer::Background), background);
     buildReels(layerOf(Layer::Cells));
     buildPieces(view());
     boostPanel_ = std::make_unique<BoostPanel>(
@@ -204,8 +204,23 @@ void SceneBoard::buildReels(Group& layer) {
     cells.align = "topleft";
     cells.scale = {b.xScale * g.widthAfterScale / g.frameWidth,
                    b.yScale * g.heightAfterScale / g.frameHeight};
-    if (g.namedSequences)
+    if (g.namedSequences) {
+        // The resting sequence over the whole sheet, then a sequence of its own
+        // for every symbol whose win shows several frames.
+        const WinEffects& w = table_.winEffects;
         cells.sequence = {SpriteSequence{"seq", 1, g.numFrames, {}, 0, 0}};
+        for (const SymbolLook& look : w.looks) {
+            std::vector<int> frames;
+            for (const FrameRun& run : look.frames) {
+                const int step = run.to >= run.from ? 1 : -1;
+                for (int f = run.from; run.times > 0 && f != run.to + step; f += step)
+                    frames.insert(frames.end(), run.times, f);
+            }
+            if (frames.size() > 1)
+                cells.sequence.push_back(
+                    {"seq" + std::to_string(look.id), 0, 0, frames, w.spriteTime, w.loop});
+        }
+    }
     Matrix<Point> places(kColumns);
     for (int c = 1; c <= kColumns; ++c) {
         for (int r = 1; r <= g.totalObject(); ++r)
@@ -213,6 +228,10 @@ void SceneBoard::buildReels(Group& layer) {
     }
     cells.location = places;
     spinObject_ = images_.createSpriteMatrix(parent, cells);
+    for (int c = 1; c <= kColumns; ++c) {
+        for (int r = 1; r <= g.totalObject(); ++r)
+            spinObject_[c - 1][r - 1]->id = fmt::format("cell{}.{}", c, r);
+    }
     const double yMax = images_.place({0, g.firstLocation.y + g.visibleRows * g.pitch().y}).y;
     reels_ = std::make_unique<Reels>(spinObject_, yMax, g.numSpinFrames, services.cosmetic);
     reels_->showRandomFrames();
@@ -226,18 +245,20 @@ void SceneBoard::buildPieces(Group& root) {
         const auto it = std::find(order.begin(), order.end(), l);
         return it == order.end() ? nullptr : static_cast<Group*>(root.children()[it - order.begin()].get());
     };
-    const auto perCell = [&](Group& parent, const std::string& file, double w, double h, bool hidden) {
+    const auto perCell = [&](Group& parent, const std::string& file, double w, double h) {
         Props p;
         p.file = file;
         p.align = "topleft";
         p.scale = {b.xScale * g.widthAfterScale / w, b.yScale * g.heightAfterScale / h};
         p.alpha = 0;
+        Matrix<ImagePtr> made(kColumns);
         for (int c = 1; c <= kColumns; ++c) {
             for (int r = 1; r <= g.totalObject(); ++r) {
                 p.location = g.location(c, r);
-                images_.createImage(parent, p)->isVisible = !hidden;
+                made[c - 1].push_back(images_.createImage(parent, p));
             }
         }
+        return made;
     };
 
     Props borders;
@@ -245,7 +266,7 @@ void SceneBoard::buildPieces(Group& root) {
     borders.width = borders.height = 96;
     borders.numFrames = 30;
     borders.time = 2000;
-    borders.loop = 1;
+    borders.loop = 0;  // a winning cell's border runs until the next spin
     borders.align = "topleft";
     borders.initialFrame = 30;
     borders.scale = {b.xScale * g.widthAfterScale / 96, b.yScale * g.heightAfterScale / 96};
@@ -255,7 +276,13 @@ void SceneBoard::buildPieces(Group& root) {
             places.push_back(g.location(c, r));
     }
     borders.location = places;
-    images_.createSpriteArray(*layer(Layer::Borders), borders);
+    const std::vector<SpritePtr> made = images_.createSpriteArray(*layer(Layer::Borders), borders);
+    covers_.borders.assign(kColumns, {});
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        const auto column = i / static_cast<std::size_t>(g.totalObject());
+        made[i]->id = fmt::format("border{}.{}", column + 1, covers_.borders[column].size() + 1);
+        covers_.borders[column].push_back(made[i]);
+    }
 
     Props frame;
     frame.file = std::string("assets/graphics/backgroundFrame.png");
@@ -270,6 +297,8 @@ void SceneBoard::buildPieces(Group& root) {
         tint->alpha = table_.tintHidden ? table_.tintAlpha : 0;
         tint->isVisible = !table_.tintHidden;
         tint->id = "tintOverlay";
+        pieces_.tint = tint;
+        pieces_.named.push_back(tint);
     }
     if (table_.jackpotPieces) {
         Props jackpotFrame;
@@ -277,26 +306,33 @@ void SceneBoard::buildPieces(Group& root) {
         jackpotFrame.location = Point{0, 0};
         jackpotFrame.scale = {b.xScale / 1.5, b.yScale / 1.5};
         images_.createImage(*layer(Layer::JackpotFrame), jackpotFrame);
-        perCell(*layer(Layer::JackpotCovers), "assets/pirate/jackpot.png", g.frameWidth, g.frameHeight,
-                false);
+        covers_.jackpot =
+            perCell(*layer(Layer::JackpotCovers), "assets/pirate/jackpot.png", g.frameWidth, g.frameHeight);
     }
     if (table_.sparkles) {
         Props sparkle;
         sparkle.file = std::string("assets/pirate/sparkle.png");
         sparkle.scale = {b.xScale * g.widthAfterScale / 463, b.yScale * g.heightAfterScale / 463};
         sparkle.alpha = 0;
+        covers_.sparkles.assign(kColumns, {});
         for (int c = 1; c <= kColumns; ++c) {
             for (int r = 1; r <= g.totalObject(); ++r) {
                 sparkle.location = Point{g.firstLocation.x + (c - 1 + 0.75) * g.pitch().x,
                                          g.firstLocation.y + (r - 2 + 0.25) * g.pitch().y};
-                images_.createImage(*layer(Layer::Sparkles), sparkle);
+                covers_.sparkles[c - 1].push_back(images_.createImage(*layer(Layer::Sparkles), sparkle));
             }
         }
     }
     if (table_.fireCovers) {
-        perCell(*layer(Layer::FireCovers), "assets/deer/fireImage.png", g.frameWidth, g.frameHeight, false);
-        perCell(*layer(Layer::WildCovers), "assets/deer/wildImage.png", g.frameWidth, g.frameHeight, false);
+        covers_.fire =
+            perCell(*layer(Layer::FireCovers), "assets/deer/fireImage.png", g.frameWidth, g.frameHeight);
+        covers_.wild =
+            perCell(*layer(Layer::WildCovers), "assets/deer/wildImage.png", g.frameWidth, g.frameHeight);
     }
+    buildFeaturePieces(layer);
+    buildWinLines(*layer(Layer::WinLines));
+    if (table_.jackpotPieces)
+        buildJackpotPieces(*layer(Layer::CoinShower), *layer(Layer::CoinFlights));
 
     Props star;
     star.file = std::string("assets/graphics/flyingStar.png");
@@ -324,8 +360,11 @@ void SceneBoard::buildPieces(Group& root) {
 
 void SceneBoard::buildStatusBar(Group& layer) {
     const auto& b = services.board;
-    for (const PictureSpec& spec : kStatusPictures)
-        images_.createImage(layer, pictureProps(spec, b));
+    for (const PictureSpec& spec : kStatusPictures) {
+        ImagePtr picture = images_.createImage(layer, pictureProps(spec, b));
+        if (&spec == &kStatusPictures[1])
+            status_.coinIcon = picture;
+    }
     const GameSettings& s = gameSettings;
     status_.coins.text = images_.createText(layer, textProps(kCoinsText, commaOf(s.totalAmount)));
     status_.gems.text = images_.createText(layer, textProps(kGemsText, commaOf(s.totalGem)));
@@ -414,9 +453,20 @@ void SceneBoard::loadSounds() {
     const auto load = [this](std::string_view file) {
         return file.empty() ? SoundPtr{} : services.audio.load(std::string(file));
     };
-    sounds_ = {load(s.openSound), load(s.backgroundSound), load(s.freespinBackgroundSound),
-               load(s.winSound),  load(s.winBigSound),     load(s.winHugeSound),
-               load(s.betSound),  load(s.megaWinSound),    load(s.jackpotSound)};
+    sounds_ = {load(s.openSound),
+               load(s.backgroundSound),
+               load(s.freespinBackgroundSound),
+               load(s.winSound),
+               load(s.winBigSound),
+               load(s.winHugeSound),
+               load(s.betSound),
+               load(s.megaWinSound),
+               load(s.jackpotSound),
+               load(s.superSpinSound),
+               load(s.superSpinFireSound),
+               load(s.superSpinLongSpriteSound),
+               load(s.superSpinImageSound),
+               load(s.superspinBackgroundSound)};
 }
 
 void SceneBoard::updateTotalAmount() {

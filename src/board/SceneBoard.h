@@ -6,12 +6,14 @@
 // dresses with reels, sounds, buttons and announcements.
 #include <array>
 #include <climits>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "board/BoardPieces.h"
 #include "board/BoardTable.h"
 #include "board/BoostPanel.h"
 #include "board/Reels.h"
@@ -56,10 +58,11 @@ class SceneBoard : public Scene, private JackpotPresenter {
     struct StatusTexts {
         NumberText coins, gems, totalBet, lastWin, freeSpinCounter, countdown, jackpotAmount, jackpotCount;
         std::shared_ptr<Text> level;
-        ImagePtr levelFill, levelStar;
+        ImagePtr levelFill, levelStar, coinIcon;
     };
     struct Sounds {
         SoundPtr open, background, freespinBackground, win, winBig, winHuge, bet, megaWin, jackpot;
+        SoundPtr superSpin, superSpinFire, superSpinLongSprite, superSpinImage, superspinBackground;
     };
 
     // Building (BoardView.cpp).
@@ -67,6 +70,8 @@ class SceneBoard : public Scene, private JackpotPresenter {
     void buildButtons(Group& layer);
     void buildStatusBar(Group& layer);
     void buildPieces(Group& layer);
+    void buildFeaturePieces(const std::function<Group*(Layer)>& layer);
+    void buildJackpotPieces(Group& shower, Group& flights);
     void loadSounds();
     Button::Handler buttonHandler(const std::string& id, void (SceneBoard::*action)(), bool logRelease);
     void updateTotalAmount();
@@ -122,6 +127,42 @@ class SceneBoard : public Scene, private JackpotPresenter {
     void stopPresentation();
     nlohmann::json presentationState() const;
 
+    // The winning lines (BoardWinLines.cpp).
+    void buildWinLines(Group& group);
+    void drawWinLine(int line, int runLength);
+    void showNextWinningLine();
+    void removeWinLine();
+
+    // The winning cells (BoardWinEffects.cpp).
+    void playWinEffect(int column, int row, int symbol);
+    void resetCell(int column, int row, int symbol);
+    void runBorder(int column, int row);
+    void flip(const DisplayPtr& cell, double from, double back, double step, std::string_view tag);
+    void fade(const DisplayPtr& cell, double from, double back, double step);
+    void sparkle(int column, int row, double t0);
+    void tween(const DisplayPtr& object, const TweenProps& to, double delay, double time,
+               std::string_view tag = {});
+    // Runs now when the delay is 0, else on a scene timer.
+    void after(double delay, Scheduler::Callback action);
+
+    // The features (BoardFeatures.cpp).
+    void showSuperSpinFront();
+    void spreadSuperSymbols();
+    void spreadSuperRow(int row);
+    void tiltSuperFrontImage(int row);
+    void stopSuperSpinSprites();
+    void showLongSprites();
+    bool isSuperColumn(int column) const;
+    void showSplitSymbolImage();
+    void startFireRespins();
+    void showFireEffect();
+    void showTint(bool on);
+
+    // The jackpot step's pieces (BoardJackpot.cpp).
+    void flyJackpotSymbols();
+    void showJackpotShower();
+    void hideJackpotShower();
+
     // The review prompt after a spin (BoardReview.cpp).
     void offerReview();
 
@@ -150,6 +191,10 @@ class SceneBoard : public Scene, private JackpotPresenter {
     StatusTexts status_;
     Sounds sounds_;
     SceneParams overlayParams_;
+    CellCovers covers_;
+    FeaturePieces pieces_;
+    WinLineState winLine_;
+    ShownWin shown_;
 
     // The press that may turn into autospin.
     bool isSpinPressed_ = false;

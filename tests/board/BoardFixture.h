@@ -4,6 +4,7 @@
 // board's dump, the analytics events and the log.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -27,9 +28,11 @@ class RecordingAnalytics : public AnalyticsLogger {
 
 struct BoardWorld {
     explicit BoardWorld(MachineId machine, std::uint64_t seed = 1,
-                        std::function<void(GameSettings&)> adjust = {}) {
+                        std::function<void(GameSettings&)> adjust = {},
+                        const std::filesystem::path& assetRoot = ".") {
         AppOptions o;
         o.headless = true;
+        o.assetRoot = assetRoot;
         o.seed = seed;
         o.device.wallClockStart = 1'700'000'000;
         o.device.country = "US";

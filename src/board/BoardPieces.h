@@ -1,0 +1,75 @@
+#pragma once
+// What a board keeps to show a spin beyond its reels: the covers over the
+// cells, the feature pieces, the winning line on screen and the cells whose
+// win effect runs.
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "board/BoardTable.h"
+#include "core/Scheduler.h"
+#include "display/UtilityImage.h"
+#include "display/UtilitySpecialEffect.h"
+
+namespace kelvarro {
+
+struct CellRef {
+    int column, row;
+    bool operator==(const CellRef&) const = default;
+};
+
+// One picture or sprite per cell, [column - 1][row - 1], the hidden row included.
+struct CellCovers {
+    Matrix<SpritePtr> borders;
+    Matrix<ImagePtr> jackpot, sparkles;  // title board
+    Matrix<ImagePtr> fire, wild;         // deer
+};
+
+inline constexpr int kJackpotFlights = 5;
+
+struct FeaturePieces {
+    ImagePtr background;  // what the features shake
+    std::shared_ptr<Rect> tint;
+    std::vector<SpritePtr> superRows;  // title: one per grid row
+    double superRowStartX = 0;
+    SpritePtr superFront;
+    ImagePtr superFrontImage;
+    double superFrontRestX = 0;
+    std::vector<SpritePtr> longBacks, longs;  // title: one per column
+    ImagePtr splitBefore, splitAfter;         // jaguar
+    SpritePtr splitSprite;
+    ImagePtr stack;  // deer
+    SpritePtr fire;
+    std::vector<ImagePtr> shower;  // title: the jackpot's coin shower
+    std::array<std::vector<DisplayPtr>, kJackpotFlights> coinFlights;
+    std::array<std::vector<PathPoint>, kJackpotFlights> coinPaths;
+    std::vector<DisplayPtr> named;  // every piece with an id, for the dump
+};
+
+struct RunningEffect {
+    CellRef cell;
+    int symbol;
+    WinEffect effect;
+};
+
+// The line drawing: the point lists made with the board, the line on screen
+// and the cycle through the winning lines.
+struct WinLineState {
+    Group* group = nullptr;
+    std::vector<std::vector<Point>> location;  // by payline (and run length on framed boards)
+    std::shared_ptr<Line> object;
+    TimerId timer = 0;
+    int currentLineIndex = 1;
+    int shownLine = 0, shownRun = 0;
+    static constexpr double width = 3;
+};
+
+// What the last spin left on show, until the next spin's clearing.
+struct ShownWin {
+    std::vector<RunningEffect> effects;
+    std::vector<CellRef> borderVisibleIndex, fireVisibleIndex, wildVisibleIndex;
+    std::vector<CellRef> jackpotCells;
+    std::vector<int> longColumns;
+};
+
+}  // namespace kelvarro

@@ -1,0 +1,85 @@
+#include "lobby/SceneInfo.h"
+
+#include "runtime/Graphics.h"
+#include "runtime/SceneManager.h"
+#include "runtime/Services.h"
+
+namespace kelvarro {
+
+namespace {
+
+struct PageButton {
+    const char* name;
+    const char* image;
+    const char* pressed;
+    Point at;  // board units
+};
+
+// Close at the top right, the page turners at the edges at mid-height.
+constexpr std::array<PageButton, 3> kButtons{{
+    {"Back", "assets/graphics/close.png", "assets/graphics/closeClick.png", {296, -150}},
+    {"next", "assets/graphics/next.png", "assets/graphics/nextClick.png", {296, 0}},
+    {"prev", "assets/graphics/back.png", "assets/graphics/backClick.png", {-296, 0}},
+}};
+constexpr double kDimAlpha = 0.3;
+
+}  // namespace
+
+void SceneInfo::create(const SceneParams&) {
+    UtilityImage images(services);
+    const auto& board = services.board;
+    const ScreenMetrics& screen = services.graphics.metrics();
+
+    auto dim = view().add<Rect>(screen.visibleWidth, screen.visibleHeight, Color{0, 0, 0, kDimAlpha});
+    dim->setPosition(screen.visibleLeft + screen.visibleWidth / 2,
+                     screen.visibleTop + screen.visibleHeight / 2);
+
+    Props pages;
+    pages.file = std::vector<std::string>(pages_.begin(), pages_.end());
+    pages.location = Point{0, 0};
+    pages.scale = {board.xScale, board.yScale};
+    pages.isVisible = false;
+    shown_ = images.createImageMulti(view(), pages);
+
+    Props bar;
+    bar.scale = {board.mScale, board.mScale};
+    std::vector<Point> places;
+    std::vector<std::array<std::string, 2>> files;
+    for (const PageButton& b : kButtons) {
+        places.push_back(b.at);
+        files.push_back({b.image, b.pressed});
+        bar.name.emplace_back(b.name);
+        const std::string id = b.name;
+        bar.event.emplace_back([this, id](const TouchEvent& e) {
+            if (e.phase == TouchPhase::Began)
+                services.log.line(id + " pressed");
+            if (e.phase != TouchPhase::Ended)
+                return;
+            services.log.line(id + " released");
+            if (id == "next") {
+                turnTo(currentPage_ % kPages + 1);
+            } else if (id == "prev") {
+                turnTo(currentPage_ == 1 ? kPages : currentPage_ - 1);
+            } else {
+                services.scenes.hideOverlay();
+            }
+        });
+    }
+    bar.location = places;
+    bar.file = files;
+    images.newGeneralButtonArray(view(), bar);
+    currentPage_ = 1;
+    shown_[0]->isVisible = true;
+}
+
+void SceneInfo::turnTo(int page) {
+    shown_[currentPage_ - 1]->isVisible = false;
+    currentPage_ = page;
+    shown_[currentPage_ - 1]->isVisible = true;
+}
+
+nlohmann::json SceneInfo::state() const {
+    return {{"currentPage", currentPage_}};
+}
+
+}  // namespace kelvarro
