@@ -7,6 +7,7 @@
 #include "core/BoardTimers.h"
 #include "core/Settings.h"
 #include "core/UtilityBasic.h"
+#include "lobby/SceneBonus.h"
 #include "rules/Levels.h"
 #include "runtime/Device.h"
 #include "runtime/Graphics.h"
@@ -163,7 +164,9 @@ std::vector<std::string> SceneBoard::picturesOf(MachineId machine) {
 
 void SceneBoard::create(const SceneParams&) {
     BoardTimers::clearForNewBoard();
-    services.graphics.images().prefetch(picturesOf(table_.machine));
+    ImageStore& store = services.graphics.images();
+    store.prefetch(picturesOf(table_.machine));
+    store.prefetch(SceneBonus::pictures());
     const RuleContext& rules = *services.rules;
     machine_ = std::make_unique<SlotMachine>(table_.machine, rules);
     sequence_ = std::make_unique<SpinSequence>(*machine_);
@@ -190,6 +193,9 @@ void SceneBoard::create(const SceneParams&) {
     buildButtons(layerOf(Layer::Buttons));
     loadSounds();
     updateTotalAmount();
+    // The announcements' pictures are made ready now, so the first one opens without a stall.
+    for (const std::string& file : SceneBonus::pictures())
+        store.load(file);
 }
 
 void SceneBoard::buildReels(Group& layer) {

@@ -6,6 +6,7 @@
 #include "core/Settings.h"
 #include "core/UtilityBasic.h"
 #include "display/UtilityImage.h"
+#include "lobby/BonusLooks.h"
 #include "rules/Levels.h"
 #include "runtime/SceneManager.h"
 
@@ -129,6 +130,14 @@ void SceneBonus::enter() {
 void SceneBonus::closeBonusOverlay() {
     BoardTimers::resumeAll(services.timers);
     services.scenes.hideOverlay();
+}
+
+std::vector<std::string> SceneBonus::pictures() {
+    using namespace BonusLooks;
+    std::vector<std::string> files{kSparkleSheet};
+    for (const BonusLook* look : {&freeSpin, &freeSpinTotalWin, &jackpot, &levelClear, &megaWin})
+        files.emplace_back(look->picture);
+    return files;
 }
 
 }  // namespace kelvarro

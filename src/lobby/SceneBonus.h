@@ -10,6 +10,8 @@
 // (the jackpot announcement shows its amount from freeSpinTotalWin; a missing field reads 0).
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "runtime/Scene.h"
 
@@ -59,6 +61,9 @@ class SceneBonus : public Scene {
 
     void create(const SceneParams& params) override;
     void enter() override;
+
+    // The pictures of all five announcements, for a board to have ready before one opens.
+    static std::vector<std::string> pictures();
 
   protected:
     // Lets the board's paused timers run on, then hides the announcement.
