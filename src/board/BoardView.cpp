@@ -7,6 +7,7 @@
 #include "core/BoardTimers.h"
 #include "core/Settings.h"
 #include "core/UtilityBasic.h"
+#include "lobby/FreeCoins.h"
 #include "rules/Levels.h"
 #include "runtime/Device.h"
 #include "runtime/Graphics.h"
@@ -410,10 +411,9 @@ void SceneBoard::refreshLevel() {
 }
 
 void SceneBoard::refreshCountdown() {
-    const std::int64_t left =
-        gameSettings.startTime + GlobalVariable::bonusInterval - services.device.wallSeconds();
-    images_.updateText(*status_.countdown,
-                       textProps(kCountdownText, left > 0 ? UtilityBasic::printTime(left) : "now!"));
+    const std::int64_t left = FreeCoins::remaining(services.device.wallSeconds(), gameSettings.startTime,
+                                                   GlobalVariable::bonusInterval);
+    images_.updateText(*status_.countdown, textProps(kCountdownText, FreeCoins::countdownText(left)));
 }
 
 }  // namespace kelvarro

@@ -1,6 +1,7 @@
 #include "lobby/SceneLoadingPage.h"
 
 #include "display/UtilityImage.h"
+#include "lobby/SceneMenu.h"
 #include "runtime/Device.h"
 #include "runtime/Graphics.h"
 #include "runtime/OutsideServices.h"
@@ -49,7 +50,7 @@ void SceneLoadingPage::goToLobby() {
     cancelTimer(stayTimer_);
     cancelTimer(checkTimer_);
     ++lobbyRequests_;
-    services.scenes.gotoScene("SceneMenu");
+    services.scenes.gotoScene(SceneMenu::kName);
 }
 
 void SceneLoadingPage::exit() {
