@@ -54,6 +54,15 @@ void restore(const DisplayPtr& normal, const DisplayPtr& pressed) {
 
 }  // namespace
 
+std::vector<std::string> SceneMenu::stripPictures() {
+    std::vector<std::string> files{kPromotionSheet};
+    for (const StripSpec& spec : kStrip) {
+        if (spec.file)
+            files.emplace_back(spec.file);
+    }
+    return files;
+}
+
 void SceneMenu::buildStrip(UtilityImage& images) {
     const ScreenMetrics& m = services.graphics.metrics();
     const auto& b = services.board;

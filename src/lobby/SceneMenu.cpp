@@ -24,6 +24,9 @@ constexpr const char* kCoinShop = "SceneBuyCoins";
 constexpr const char* kGemShop = "SceneBuyGems";
 constexpr double kOverlayTime = 150;
 constexpr const char* kMusic = "assets/sound/menubackground.wav";
+constexpr const char* kBackground = "assets/menupage/background.png";
+constexpr const char* kFrame = "assets/menupage/lobbyFrame.png";
+constexpr const char* kStars = "assets/menupage/star.png";
 
 enum class Scaling { Board, HalfMScale, MScale, LevelBar };
 
@@ -46,7 +49,6 @@ struct ButtonSpec {
     const char* image;
     const char* pressed;
     Point at;
-    void (SceneMenu::*action)();
 };
 
 // Board units in eighths of the board: 80 across, 45 down.
@@ -73,6 +75,24 @@ constexpr TextSpec kCoinsText{eighths(-3, -3.73), "left", 14, GlobalVariable::Ro
 constexpr TextSpec kGemsText{eighths(-0.05, -3.73), "left", 14, GlobalVariable::RouletteGold};
 constexpr TextSpec kLevelText{eighths(2.6, -3.73), "center", 12, GlobalVariable::RouletteWhite};
 constexpr TextSpec kCountdownText{eighths(0, 3.55), "center", 12, GlobalVariable::RouletteGold};
+
+// Top buttons, then the bottom row from left to right.
+constexpr std::array<ButtonSpec, 9> kButtons{{
+    {"Star", "assets/menupage/lobbyStar.png", "assets/menupage/lobbyStarClick.png", eighths(-3.7, -3.73)},
+    {"Buy", "assets/graphics/buy.png", "assets/graphics/buyClick.png", eighths(-1.1, -3.73)},
+    {"Buy2", "assets/graphics/buy.png", "assets/graphics/buyClick.png", eighths(1.05, -3.73)},
+    {"Option", "assets/graphics/option.png", "assets/graphics/optionClick.png", eighths(3.7, -3.73)},
+    {"BuyCoins", "assets/menupage/lobbyBuyCoins.png", "assets/menupage/lobbyBuyCoinsClick.png",
+     eighths(-3.15, 3.3)},
+    {"FreeCoins", "assets/menupage/lobbyFreeCoins.png", "assets/menupage/lobbyFreeCoinsClick.png",
+     eighths(-1.65, 3.3)},
+    {"CollectFreeCoins", "assets/menupage/lobbyCollectFreeCoins.png",
+     "assets/menupage/lobbyCollectFreeCoinsClick.png", eighths(0, 3.2)},
+    {"NextWorld", "assets/menupage/lobbyNextWorld.png", "assets/menupage/lobbyNextWorldClick.png",
+     eighths(1.65, 3.3)},
+    {"MoreGames", "assets/menupage/lobbyMoreGames.png", "assets/menupage/lobbyMoreGamesClick.png",
+     eighths(3.15, 3.3)},
+}};
 
 ScalePair scaled(Scaling s, const GlobalVariable::BoardSpace& b, double ratio = 1) {
     switch (s) {
@@ -119,6 +139,20 @@ double SceneMenu::backgroundX(double stripOffset, double screenWidth) {
     return std::min(0.0, std::max(lowest, stripOffset * kBackgroundScrollRatio));
 }
 
+std::vector<std::string> SceneMenu::pictureFiles() {
+    std::vector<std::string> files{kBackground, kFrame, kLevelStar.file, kStars};
+    for (const PictureSpec& spec : kStatusPictures)
+        files.emplace_back(spec.file);
+    files.insert(files.end(), kLevelBar.begin(), kLevelBar.end());
+    for (const ButtonSpec& spec : kButtons) {
+        files.emplace_back(spec.image);
+        files.emplace_back(spec.pressed);
+    }
+    const auto strip = stripPictures();
+    files.insert(files.end(), strip.begin(), strip.end());
+    return files;
+}
+
 void SceneMenu::create(const SceneParams&) {
     level_ = levelForScore(gameSettings.totalScore.get());
     drawPromotions();
@@ -139,7 +173,7 @@ void SceneMenu::create(const SceneParams&) {
 void SceneMenu::buildBackground(UtilityImage& images) {
     const auto& b = services.board;
     Props background;
-    background.file = std::string("assets/menupage/background.png");
+    background.file = std::string(kBackground);
     background.align = "topleft";
     background.scale = {b.xScale, b.yScale};
     background.location =
@@ -147,7 +181,7 @@ void SceneMenu::buildBackground(UtilityImage& images) {
     background_ = images.createImage(view(), background);
 
     Props frame;
-    frame.file = std::string("assets/menupage/lobbyFrame.png");
+    frame.file = std::string(kFrame);
     frame.location = Point{0, 0};
     frame.scale = {b.xScale, b.yScale};
     images.createImage(view(), frame);
@@ -171,26 +205,16 @@ void SceneMenu::buildStatusBar(UtilityImage& images) {
 }
 
 void SceneMenu::buildButtons(UtilityImage& images) {
-    // Top buttons, then the bottom row from left to right.
-    static const std::array<ButtonSpec, 9> kButtons{{
-        {"Star", "assets/menupage/lobbyStar.png", "assets/menupage/lobbyStarClick.png", eighths(-3.7, -3.73),
-         &SceneMenu::onStar},
-        {"Buy", "assets/graphics/buy.png", "assets/graphics/buyClick.png", eighths(-1.1, -3.73),
-         &SceneMenu::onBuyCoins},
-        {"Buy2", "assets/graphics/buy.png", "assets/graphics/buyClick.png", eighths(1.05, -3.73),
-         &SceneMenu::onBuyGems},
-        {"Option", "assets/graphics/option.png", "assets/graphics/optionClick.png", eighths(3.7, -3.73),
-         &SceneMenu::onOption},
-        {"BuyCoins", "assets/menupage/lobbyBuyCoins.png", "assets/menupage/lobbyBuyCoinsClick.png",
-         eighths(-3.15, 3.3), &SceneMenu::onBuyCoins},
-        {"FreeCoins", "assets/menupage/lobbyFreeCoins.png", "assets/menupage/lobbyFreeCoinsClick.png",
-         eighths(-1.65, 3.3), &SceneMenu::onFreeCoins},
-        {"CollectFreeCoins", "assets/menupage/lobbyCollectFreeCoins.png",
-         "assets/menupage/lobbyCollectFreeCoinsClick.png", eighths(0, 3.2), &SceneMenu::onCollectFreeCoins},
-        {"NextWorld", "assets/menupage/lobbyNextWorld.png", "assets/menupage/lobbyNextWorldClick.png",
-         eighths(1.65, 3.3), &SceneMenu::onNextWorld},
-        {"MoreGames", "assets/menupage/lobbyMoreGames.png", "assets/menupage/lobbyMoreGamesClick.png",
-         eighths(3.15, 3.3), &SceneMenu::onMoreGames},
+    static const std::array<std::pair<const char*, void (SceneMenu::*)()>, 9> kActions{{
+        {"Star", &SceneMenu::onStar},
+        {"Buy", &SceneMenu::onBuyCoins},
+        {"Buy2", &SceneMenu::onBuyGems},
+        {"Option", &SceneMenu::onOption},
+        {"BuyCoins", &SceneMenu::onBuyCoins},
+        {"FreeCoins", &SceneMenu::onFreeCoins},
+        {"CollectFreeCoins", &SceneMenu::onCollectFreeCoins},
+        {"NextWorld", &SceneMenu::onNextWorld},
+        {"MoreGames", &SceneMenu::onMoreGames},
     }};
 
     const auto& b = services.board;
@@ -202,14 +226,18 @@ void SceneMenu::buildButtons(UtilityImage& images) {
         places.push_back(spec.at);
         files.push_back({spec.image, spec.pressed});
         p.name.emplace_back(spec.name);
-        p.event.emplace_back([this, id = std::string(spec.name), action = spec.action](const TouchEvent& e) {
-            if (e.phase == TouchPhase::Began)
-                services.log.line(id + " pressed");
-            if (e.phase != TouchPhase::Ended)
-                return;
-            services.log.line(id + " released");
-            (this->*action)();
+        const auto bound = std::find_if(kActions.begin(), kActions.end(), [&](const auto& a) {
+            return std::string_view(a.first) == spec.name;
         });
+        p.event.emplace_back(
+            [this, id = std::string(spec.name), action = bound->second](const TouchEvent& e) {
+                if (e.phase == TouchPhase::Began)
+                    services.log.line(id + " pressed");
+                if (e.phase != TouchPhase::Ended)
+                    return;
+                services.log.line(id + " released");
+                (this->*action)();
+            });
     }
     p.location = places;
     p.file = files;
@@ -220,7 +248,7 @@ void SceneMenu::buildButtons(UtilityImage& images) {
 
 void SceneMenu::buildDecoration(UtilityImage& images) {
     UtilitySpecialEffect effects(services.tweens, services.timers, services.cosmetic, services.board, images);
-    effects.createRisingObject(view(), "assets/menupage/star.png", kFallingStars, 4000, 10000);
+    effects.createRisingObject(view(), kStars, kFallingStars, 4000, 10000);
     busy_ = view().add<ActivityIndicator>(24, GlobalVariable::RouletteWhite);
     busy_->setPosition(services.board.xCenter, services.board.yCenter);
     busy_->isVisible = false;

@@ -36,6 +36,9 @@ class SceneMenu : public Scene {
     // kept between 0 and -(887 / 640 - 1) screen widths.
     static double backgroundX(double stripOffset, double screenWidth);
 
+    // Every picture the lobby shows, for loading them ahead of its first visit.
+    static std::vector<std::string> pictureFiles();
+
     explicit SceneMenu(Services& services) : Scene(services, kName) {}
 
     void create(const SceneParams& params) override;
@@ -68,6 +71,7 @@ class SceneMenu : public Scene {
     void logEvent(const std::string& name);
 
     // The strip, the worlds and the promotions (MenuStrip.cpp).
+    static std::vector<std::string> stripPictures();
     void buildStrip(UtilityImage& images);
     void addCard(UtilityImage& images, const std::string& name, const std::string& file, double x);
     void addPromotion(UtilityImage& images, const std::string& name, double x);

@@ -95,7 +95,7 @@ TEST_F(LoadingPage, ShowsTheSpinningIndicatorAndTheLobbyTheBalances) {
     const auto page = app->scenes().current()->state();
     EXPECT_TRUE(page["indicatorSpinning"]);
     EXPECT_TRUE(page["stayTimerPending"]);
-    EXPECT_EQ(log.count("missing picture Default@2x.png"), 1);
+    EXPECT_EQ(log.count("missing picture Default-Landscape@2x.jpg"), 1);
     lobbyFrame();
     auto state = app->scenes().current()->state();
     EXPECT_EQ(state["coins"], "300,000");
