@@ -27,14 +27,14 @@ constexpr const char* kUnlockTitle = "Unlock New World";
 constexpr const char* kPromotionSheet = "assets/menupage/newGame.png";
 constexpr double kPromotionFrameWidth = 195, kPromotionFrameHeight = 279;
 
-struct StripSpec {
+struct StripLook {
     const char* name;
     const char* file;  // null: a promotion, a frame of the promotion sheet
     double x;          // 23rds of the board's width from the centre
 };
 
 // The strip from left to right.
-constexpr std::array<StripSpec, 6> kStrip{{
+constexpr std::array<StripLook, 6> kStrip{{
     {SceneMenu::kNewGame, nullptr, -12},
     {"SceneBoardPirate", "assets/menupage/scenePirate.png", -6},
     {"SceneBoardJaguar", "assets/menupage/sceneJaguar.png", 0},
@@ -56,9 +56,9 @@ void restore(const DisplayPtr& normal, const DisplayPtr& pressed) {
 
 std::vector<std::string> SceneMenu::stripPictures() {
     std::vector<std::string> files{kPromotionSheet};
-    for (const StripSpec& spec : kStrip) {
-        if (spec.file)
-            files.emplace_back(spec.file);
+    for (const StripLook& look : kStrip) {
+        if (look.file)
+            files.emplace_back(look.file);
     }
     return files;
 }
@@ -76,11 +76,11 @@ void SceneMenu::buildStrip(UtilityImage& images) {
     strip_->rightPadding = -kRightMargin;
     strip_->friction = kFriction;
 
-    for (const StripSpec& spec : kStrip) {
-        if (spec.file) {
-            addCard(images, spec.name, spec.file, stripX(spec.x));
+    for (const StripLook& look : kStrip) {
+        if (look.file) {
+            addCard(images, look.name, look.file, stripX(look.x));
         } else {
-            addPromotion(images, spec.name, stripX(spec.x));
+            addPromotion(images, look.name, stripX(look.x));
         }
     }
 }

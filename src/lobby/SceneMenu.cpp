@@ -30,21 +30,21 @@ constexpr const char* kStars = "assets/menupage/star.png";
 
 enum class Scaling { Board, HalfMScale, MScale, LevelBar };
 
-struct PictureSpec {
+struct PictureLook {
     const char* file;
     Point at;
     const char* align;
     Scaling scaling;
 };
 
-struct TextSpec {
+struct TextLook {
     Point at;
     const char* align;
     double size;
     Color color;
 };
 
-struct ButtonSpec {
+struct ButtonLook {
     const char* name;
     const char* image;
     const char* pressed;
@@ -60,7 +60,7 @@ constexpr double kLevelBarSpan = 136.0 / 110;  // 1.7 eighths of the board for a
 constexpr Point kLevelBarAt = eighths(1.7, -3.73);
 
 // The status bar along the top, lowest first; the level bar's three layers follow.
-constexpr std::array<PictureSpec, 4> kStatusPictures{{
+constexpr std::array<PictureLook, 4> kStatusPictures{{
     {"assets/graphics/coinsBorder.png", eighths(-3.4, -3.73), "left", Scaling::MScale},
     {"assets/graphics/coin.png", eighths(-3.17, -3.73), "center", Scaling::HalfMScale},
     {"assets/graphics/gemsBorder.png", eighths(-0.55, -3.73), "left", Scaling::MScale},
@@ -69,15 +69,15 @@ constexpr std::array<PictureSpec, 4> kStatusPictures{{
 constexpr std::array<const char*, 3> kLevelBar{"assets/graphics/levelBarBackground.png",
                                                "assets/graphics/levelBar.png",
                                                "assets/graphics/levelBarFrame.png"};
-constexpr PictureSpec kLevelStar{"assets/graphics/star.png", kLevelBarAt, "center", Scaling::HalfMScale};
+constexpr PictureLook kLevelStar{"assets/graphics/star.png", kLevelBarAt, "center", Scaling::HalfMScale};
 
-constexpr TextSpec kCoinsText{eighths(-3, -3.73), "left", 14, GlobalVariable::RouletteGold};
-constexpr TextSpec kGemsText{eighths(-0.05, -3.73), "left", 14, GlobalVariable::RouletteGold};
-constexpr TextSpec kLevelText{eighths(2.6, -3.73), "center", 12, GlobalVariable::RouletteWhite};
-constexpr TextSpec kCountdownText{eighths(0, 3.55), "center", 12, GlobalVariable::RouletteGold};
+constexpr TextLook kCoinsText{eighths(-3, -3.73), "left", 14, GlobalVariable::RouletteGold};
+constexpr TextLook kGemsText{eighths(-0.05, -3.73), "left", 14, GlobalVariable::RouletteGold};
+constexpr TextLook kLevelText{eighths(2.6, -3.73), "center", 12, GlobalVariable::RouletteWhite};
+constexpr TextLook kCountdownText{eighths(0, 3.55), "center", 12, GlobalVariable::RouletteGold};
 
 // Top buttons, then the bottom row from left to right.
-constexpr std::array<ButtonSpec, 9> kButtons{{
+constexpr std::array<ButtonLook, 9> kButtons{{
     {"Star", "assets/menupage/lobbyStar.png", "assets/menupage/lobbyStarClick.png", eighths(-3.7, -3.73)},
     {"Buy", "assets/graphics/buy.png", "assets/graphics/buyClick.png", eighths(-1.1, -3.73)},
     {"Buy2", "assets/graphics/buy.png", "assets/graphics/buyClick.png", eighths(1.05, -3.73)},
@@ -108,23 +108,23 @@ ScalePair scaled(Scaling s, const GlobalVariable::BoardSpace& b, double ratio = 
     return {1, 1};
 }
 
-Props pictureProps(const PictureSpec& spec, const GlobalVariable::BoardSpace& b, double ratio = 1) {
+Props pictureProps(const PictureLook& look, const GlobalVariable::BoardSpace& b, double ratio = 1) {
     Props p;
-    p.file = std::string(spec.file);
-    p.location = spec.at;
-    p.align = spec.align;
-    p.scale = scaled(spec.scaling, b, ratio);
+    p.file = std::string(look.file);
+    p.location = look.at;
+    p.align = look.align;
+    p.scale = scaled(look.scaling, b, ratio);
     return p;
 }
 
-Props textProps(const TextSpec& spec, std::string string) {
+Props textProps(const TextLook& look, std::string string) {
     Props p;
     p.string = std::move(string);
     p.font = std::string(GlobalVariable::font);
-    p.fontSize = spec.size;
-    p.color = spec.color;
-    p.align = spec.align;
-    p.location = spec.at;
+    p.fontSize = look.size;
+    p.color = look.color;
+    p.align = look.align;
+    p.location = look.at;
     return p;
 }
 
@@ -141,12 +141,12 @@ double SceneMenu::backgroundX(double stripOffset, double screenWidth) {
 
 std::vector<std::string> SceneMenu::pictureFiles() {
     std::vector<std::string> files{kBackground, kFrame, kLevelStar.file, kStars};
-    for (const PictureSpec& spec : kStatusPictures)
-        files.emplace_back(spec.file);
+    for (const PictureLook& look : kStatusPictures)
+        files.emplace_back(look.file);
     files.insert(files.end(), kLevelBar.begin(), kLevelBar.end());
-    for (const ButtonSpec& spec : kButtons) {
-        files.emplace_back(spec.image);
-        files.emplace_back(spec.pressed);
+    for (const ButtonLook& look : kButtons) {
+        files.emplace_back(look.image);
+        files.emplace_back(look.pressed);
     }
     const auto strip = stripPictures();
     files.insert(files.end(), strip.begin(), strip.end());
@@ -189,8 +189,8 @@ void SceneMenu::buildBackground(UtilityImage& images) {
 
 void SceneMenu::buildStatusBar(UtilityImage& images) {
     const auto& b = services.board;
-    for (const PictureSpec& spec : kStatusPictures)
-        images.createImage(view(), pictureProps(spec, b));
+    for (const PictureLook& look : kStatusPictures)
+        images.createImage(view(), pictureProps(look, b));
     const double fill = UtilityBasic::setFillRatio(gameSettings.totalScore, level_);
     for (const char* file : kLevelBar) {
         auto layer = images.createImage(view(), pictureProps({file, kLevelBarAt, "left", Scaling::LevelBar},
@@ -222,15 +222,15 @@ void SceneMenu::buildButtons(UtilityImage& images) {
     p.scale = {b.xScale / 2, b.yScale / 2};
     std::vector<Point> places;
     std::vector<std::array<std::string, 2>> files;
-    for (const ButtonSpec& spec : kButtons) {
-        places.push_back(spec.at);
-        files.push_back({spec.image, spec.pressed});
-        p.name.emplace_back(spec.name);
+    for (const ButtonLook& look : kButtons) {
+        places.push_back(look.at);
+        files.push_back({look.image, look.pressed});
+        p.name.emplace_back(look.name);
         const auto bound = std::find_if(kActions.begin(), kActions.end(), [&](const auto& a) {
-            return std::string_view(a.first) == spec.name;
+            return std::string_view(a.first) == look.name;
         });
         p.event.emplace_back(
-            [this, id = std::string(spec.name), action = bound->second](const TouchEvent& e) {
+            [this, id = std::string(look.name), action = bound->second](const TouchEvent& e) {
                 if (e.phase == TouchPhase::Began)
                     services.log.line(id + " pressed");
                 if (e.phase != TouchPhase::Ended)

@@ -73,12 +73,12 @@ void SceneOption::create(const SceneParams&) {
     p.scale = {b.mScale, b.mScale};
     std::vector<Point> places;
     std::vector<std::array<std::string, 2>> files;
-    for (const OptionButton& spec : kButtons) {
-        places.push_back(spec.at);
-        files.push_back({spec.image, spec.pressed});
-        p.name.emplace_back(spec.name);
-        const std::string id = spec.name;
-        p.event.emplace_back([this, id, action = spec.action](const TouchEvent& e) {
+    for (const OptionButton& look : kButtons) {
+        places.push_back(look.at);
+        files.push_back({look.image, look.pressed});
+        p.name.emplace_back(look.name);
+        const std::string id = look.name;
+        p.event.emplace_back([this, id, action = look.action](const TouchEvent& e) {
             if (e.phase == TouchPhase::Began)
                 services.log.line(id + " pressed");
             if (e.phase != TouchPhase::Ended)
