@@ -19,6 +19,7 @@
 #include "lobby/SceneInfoPirate.h"
 #include "lobby/SceneLoadingPage.h"
 #include "lobby/SceneMenu.h"
+#include "lobby/SceneOption.h"
 #include "monetization/Purchases.h"
 #include "monetization/SceneAd.h"
 #include "monetization/SceneBuyCoins.h"
@@ -44,6 +45,7 @@ void registerScenes(App& app) {
     scenes.registerScene(SceneLoadingPage::kName,
                          [](Services& s) { return std::make_unique<SceneLoadingPage>(s); });
     scenes.registerScene(SceneMenu::kName, [](Services& s) { return std::make_unique<SceneMenu>(s); });
+    scenes.registerScene(SceneOption::kName, [](Services& s) { return std::make_unique<SceneOption>(s); });
     scenes.registerScene(std::string(SceneBoardPirate::kName),
                          [](Services& s) { return std::make_unique<SceneBoardPirate>(s); });
     scenes.registerScene(std::string(SceneBoardJaguar::kName),

@@ -5,10 +5,13 @@
 #include "core/Settings.h"
 #include "core/SettingsStore.h"
 #include "core/UtilityBasic.h"
+#include "lobby/FreeCoins.h"
 #include "lobby/SceneMenu.h"
+#include "lobby/SceneOption.h"
 #include "monetization/SceneBuyCoins.h"
 #include "monetization/SceneBuyGems.h"
 #include "monetization/UtilityAds.h"
+#include "rules/Accounting.h"
 #include "runtime/Device.h"
 #include "runtime/SceneManager.h"
 #include "runtime/Services.h"
@@ -18,7 +21,6 @@ namespace kelvarro {
 namespace {
 constexpr const char* kCoinShop = SceneBuyCoins::kName;
 constexpr const char* kGemShop = SceneBuyGems::kName;
-constexpr const char* kOptions = "SceneOption";
 constexpr double kOverlayTime = 150;
 constexpr double kPayTableTime = 50;
 constexpr double kMenuFade = 100;
@@ -51,7 +53,7 @@ void SceneBoard::openGemShop() {
 }
 
 void SceneBoard::onOption() {
-    withBusyIndicator([this] { openOverlay(kOptions, kOverlayTime, overlayParams_); });
+    withBusyIndicator([this] { openOverlay(SceneOption::kName, kOverlayTime, overlayParams_); });
 }
 
 void SceneBoard::onPayTable() {
@@ -101,9 +103,55 @@ void SceneBoard::onVungle() {
     UtilityAds::createRewardedVideo(services, table_.videoPlacement);
 }
 
+// The half-hourly free coins, shared by the three boards: paid when due,
+// else offered for gems. The alerts' buttons stand in the boards' order.
 void SceneBoard::onFreeCoins() {
-    // The timed free coins come with the lobby's bonuses.
-    services.log.line("free coins requested: " + std::string(table_.freeCoinsPlacement));
+    using namespace FreeCoins;
+    if (remaining(services.device.wallSeconds(), gameSettings.startTime, GlobalVariable::bonusInterval) <=
+        0) {
+        grantFreeBonus(true);
+        return;
+    }
+    if (gameSettings.totalGem < kBoardSpeedUpGems) {
+        services.alerts.show(std::string(kSpeedUpTitle), std::string(kGetGemsMessage),
+                             {std::string(kNextTime), std::string(kGetGems)}, [this](const AlertEvent& e) {
+                                 if (e.action == "clicked" && e.index == 2)
+                                     openGemShop();
+                             });
+        return;
+    }
+    services.alerts.show(std::string(kSpeedUpTitle), useGemsMessage(kBoardSpeedUpGems),
+                         {std::string(kNextTime), std::string(kUseGems)}, [this](const AlertEvent& e) {
+                             if (e.action != "clicked" || e.index != 2)
+                                 return;
+                             gameSettings.totalGem -= kBoardSpeedUpGems;
+                             services.rules->saveSettings();
+                             grantFreeBonus(false);
+                         });
+}
+
+void SceneBoard::grantFreeBonus(bool announce) {
+    using namespace FreeCoins;
+    // The jaguar board pays the whole bonus at once; the others count it up.
+    const bool gradual = table_.machine != MachineId::Jaguar;
+    const std::int64_t amount = freeBonusAmount(machine_->level);
+    const RuleContext& rules = *services.rules;
+    if (gradual) {
+        updateScore(rules, amount);
+    } else {
+        gameSettings.totalAmount += amount;
+    }
+    gameSettings.startTime = services.device.wallSeconds();
+    rules.saveSettings();
+    if (!announce)
+        return;
+    Services& run = services;
+    const std::string prefix(table_.freeCoinsPlacement);
+    services.alerts.show(std::string(kAwardedTitle), awardedMessage(amount), {std::string(kPlayNow)},
+                         [&run, prefix](const AlertEvent& e) {
+                             if (e.action == "clicked" && e.index == 1)
+                                 UtilityAds::createInterstitial(run, prefix);
+                         });
 }
 
 }  // namespace kelvarro

@@ -7,6 +7,7 @@
 #include "core/BoardTimers.h"
 #include "core/Settings.h"
 #include "core/UtilityBasic.h"
+#include "lobby/FreeCoins.h"
 #include "lobby/SceneBonus.h"
 #include "rules/Levels.h"
 #include "runtime/Device.h"
@@ -506,12 +507,11 @@ void SceneBoard::refreshLevel() {
 }
 
 void SceneBoard::refreshCountdown() {
-    const std::int64_t left = std::max<std::int64_t>(
-        0, gameSettings.startTime + GlobalVariable::bonusInterval - services.device.wallSeconds());
-    if (status_.countdown.changed(left)) {
+    const std::int64_t left = FreeCoins::remaining(services.device.wallSeconds(), gameSettings.startTime,
+                                                   GlobalVariable::bonusInterval);
+    if (status_.countdown.changed(left))
         images_.updateText(*status_.countdown.text,
-                           textProps(kCountdownText, left > 0 ? UtilityBasic::printTime(left) : "now!"));
-    }
+                           textProps(kCountdownText, FreeCoins::countdownText(left)));
 }
 
 }  // namespace kelvarro

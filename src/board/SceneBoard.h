@@ -165,6 +165,11 @@ class SceneBoard : public Scene, private JackpotPresenter {
 
     // The review prompt after a spin (BoardReview.cpp).
     void offerReview();
+    bool reviewDue();
+    void showReviewPopup();
+
+    // The board's free coins (BoardButtons.cpp).
+    void grantFreeBonus(bool announce);
 
     // The jackpot step's moments.
     void jackpotStepStarted() override;
@@ -203,6 +208,10 @@ class SceneBoard : public Scene, private JackpotPresenter {
     bool payoutPending_ = false;
     bool settlePending_ = false;
     TimerId superSpinTimerId_ = 0;
+    // Title board: eligible spins since the last review prompt; 10 at every visit.
+    static constexpr int kFirstReviewCount = 10;
+    static constexpr double kReviewDelay = 10;  // ms
+    int spinTimeSinceLastPopup_ = kFirstReviewCount;
     FrameListeners::Id refreshListener_ = 0, autoBetListener_ = 0, countdownListener_ = 0, reelListener_ = 0;
 };
 

@@ -1,8 +1,10 @@
 #include "lobby/SceneLoadingPage.h"
 
 #include "display/UtilityImage.h"
+#include "lobby/SceneMenu.h"
 #include "runtime/Device.h"
 #include "runtime/Graphics.h"
+#include "runtime/ImageStore.h"
 #include "runtime/OutsideServices.h"
 #include "runtime/SceneManager.h"
 
@@ -12,12 +14,12 @@ void SceneLoadingPage::create(const SceneParams&) {
     UtilityImage images(services);
     const ScreenMetrics& m = services.graphics.metrics();
 
-    // A portrait launch picture of 640 x 960 turned to cover the landscape screen.
+    // The launch picture's landscape copy (made when the assets are built), stretched over the
+    // screen as it stands: it decodes and draws much faster than the portrait one turned.
     Props launch;
-    launch.file = std::string("Default@2x.png");
+    launch.file = std::string(kLaunchPicture);
     launch.location = Point{0, 0};
-    launch.scale = {m.visibleHeight / 640, m.visibleWidth / 960};
-    launch.angle = 270;
+    launch.scale = {m.visibleWidth / kLaunchWidth, m.visibleHeight / kLaunchHeight};
     images.createImage(view(), launch);
 
     Props text;
@@ -35,6 +37,16 @@ void SceneLoadingPage::create(const SceneParams&) {
 
 void SceneLoadingPage::enter() {
     services.scenes.removeOtherScenes();
+    // While the page stays, the lobby's pictures are decoded one a frame, so the lobby opens at once.
+    pending_ = SceneMenu::pictureFiles();
+    preloader_ = addFrameListener([this](double) {
+        if (pending_.empty()) {
+            removeFrameListener(preloader_);
+            return;
+        }
+        services.graphics.images().load(pending_.back());
+        pending_.pop_back();
+    });
     stayTimer_ = timer(kStayMs, [this] { goToLobby(); });
     checkTimer_ = timer(kCheckMs, [this] {
         checkTimer_ = 0;
@@ -49,12 +61,13 @@ void SceneLoadingPage::goToLobby() {
     cancelTimer(stayTimer_);
     cancelTimer(checkTimer_);
     ++lobbyRequests_;
-    services.scenes.gotoScene("SceneMenu");
+    services.scenes.gotoScene(SceneMenu::kName);
 }
 
 void SceneLoadingPage::exit() {
     cancelTimer(stayTimer_);
     cancelTimer(checkTimer_);
+    removeFrameListener(preloader_);
 }
 
 nlohmann::json SceneLoadingPage::state() const {

@@ -1,92 +1,367 @@
 #include "lobby/SceneMenu.h"
 
+#include <algorithm>
+#include <array>
+
 #include "core/Settings.h"
 #include "core/UtilityBasic.h"
-#include "display/UtilityImage.h"
+#include "display/UtilitySpecialEffect.h"
+#include "lobby/FreeCoins.h"
+#include "lobby/GameLinks.h"
+#include "lobby/SceneOption.h"
+#include "lobby/UtilityPopup.h"
+#include "monetization/UtilityAds.h"
 #include "rules/Levels.h"
+#include "runtime/Device.h"
+#include "runtime/Graphics.h"
 #include "runtime/SceneManager.h"
 
 namespace kelvarro {
 
 namespace {
 
-Props textProps(std::string string, Point at, double size, Color color) {
+constexpr const char* kCoinShop = "SceneBuyCoins";
+constexpr const char* kGemShop = "SceneBuyGems";
+constexpr double kOverlayTime = 150;
+constexpr const char* kMusic = "assets/sound/menubackground.wav";
+constexpr const char* kBackground = "assets/menupage/background.png";
+constexpr const char* kFrame = "assets/menupage/lobbyFrame.png";
+constexpr const char* kStars = "assets/menupage/star.png";
+
+enum class Scaling { Board, HalfMScale, MScale, LevelBar };
+
+struct PictureLook {
+    const char* file;
+    Point at;
+    const char* align;
+    Scaling scaling;
+};
+
+struct TextLook {
+    Point at;
+    const char* align;
+    double size;
+    Color color;
+};
+
+struct ButtonLook {
+    const char* name;
+    const char* image;
+    const char* pressed;
+    Point at;
+};
+
+// Board units in eighths of the board: 80 across, 45 down.
+constexpr Point eighths(double a, double b) {
+    return {a * GlobalVariable::boardBackgroundWidth / 8, b * GlobalVariable::boardBackgroundHeight / 8};
+}
+
+constexpr double kLevelBarSpan = 136.0 / 110;  // 1.7 eighths of the board for a picture 110 pixels wide
+constexpr Point kLevelBarAt = eighths(1.7, -3.73);
+
+// The status bar along the top, lowest first; the level bar's three layers follow.
+constexpr std::array<PictureLook, 4> kStatusPictures{{
+    {"assets/graphics/coinsBorder.png", eighths(-3.4, -3.73), "left", Scaling::MScale},
+    {"assets/graphics/coin.png", eighths(-3.17, -3.73), "center", Scaling::HalfMScale},
+    {"assets/graphics/gemsBorder.png", eighths(-0.55, -3.73), "left", Scaling::MScale},
+    {"assets/graphics/gem.png", eighths(-0.25, -3.73), "center", Scaling::HalfMScale},
+}};
+constexpr std::array<const char*, 3> kLevelBar{"assets/graphics/levelBarBackground.png",
+                                               "assets/graphics/levelBar.png",
+                                               "assets/graphics/levelBarFrame.png"};
+constexpr PictureLook kLevelStar{"assets/graphics/star.png", kLevelBarAt, "center", Scaling::HalfMScale};
+
+constexpr TextLook kCoinsText{eighths(-3, -3.73), "left", 14, GlobalVariable::RouletteGold};
+constexpr TextLook kGemsText{eighths(-0.05, -3.73), "left", 14, GlobalVariable::RouletteGold};
+constexpr TextLook kLevelText{eighths(2.6, -3.73), "center", 12, GlobalVariable::RouletteWhite};
+constexpr TextLook kCountdownText{eighths(0, 3.55), "center", 12, GlobalVariable::RouletteGold};
+
+// Top buttons, then the bottom row from left to right.
+constexpr std::array<ButtonLook, 9> kButtons{{
+    {"Star", "assets/menupage/lobbyStar.png", "assets/menupage/lobbyStarClick.png", eighths(-3.7, -3.73)},
+    {"Buy", "assets/graphics/buy.png", "assets/graphics/buyClick.png", eighths(-1.1, -3.73)},
+    {"Buy2", "assets/graphics/buy.png", "assets/graphics/buyClick.png", eighths(1.05, -3.73)},
+    {"Option", "assets/graphics/option.png", "assets/graphics/optionClick.png", eighths(3.7, -3.73)},
+    {"BuyCoins", "assets/menupage/lobbyBuyCoins.png", "assets/menupage/lobbyBuyCoinsClick.png",
+     eighths(-3.15, 3.3)},
+    {"FreeCoins", "assets/menupage/lobbyFreeCoins.png", "assets/menupage/lobbyFreeCoinsClick.png",
+     eighths(-1.65, 3.3)},
+    {"CollectFreeCoins", "assets/menupage/lobbyCollectFreeCoins.png",
+     "assets/menupage/lobbyCollectFreeCoinsClick.png", eighths(0, 3.2)},
+    {"NextWorld", "assets/menupage/lobbyNextWorld.png", "assets/menupage/lobbyNextWorldClick.png",
+     eighths(1.65, 3.3)},
+    {"MoreGames", "assets/menupage/lobbyMoreGames.png", "assets/menupage/lobbyMoreGamesClick.png",
+     eighths(3.15, 3.3)},
+}};
+
+ScalePair scaled(Scaling s, const GlobalVariable::BoardSpace& b, double ratio = 1) {
+    switch (s) {
+        case Scaling::Board:
+            return {b.xScale, b.yScale};
+        case Scaling::HalfMScale:
+            return {b.mScale / 2, b.mScale / 2};
+        case Scaling::MScale:
+            return {b.mScale, b.mScale};
+        case Scaling::LevelBar:
+            return {ratio * b.xScale * kLevelBarSpan, b.yScale};
+    }
+    return {1, 1};
+}
+
+Props pictureProps(const PictureLook& look, const GlobalVariable::BoardSpace& b, double ratio = 1) {
+    Props p;
+    p.file = std::string(look.file);
+    p.location = look.at;
+    p.align = look.align;
+    p.scale = scaled(look.scaling, b, ratio);
+    return p;
+}
+
+Props textProps(const TextLook& look, std::string string) {
     Props p;
     p.string = std::move(string);
     p.font = std::string(GlobalVariable::font);
-    p.fontSize = size;
-    p.color = color;
-    p.align = "left";
-    p.location = at;
+    p.fontSize = look.size;
+    p.color = look.color;
+    p.align = look.align;
+    p.location = look.at;
     return p;
+}
+
+std::string commaOf(std::int64_t value) {
+    return UtilityBasic::comma(static_cast<double>(value));
 }
 
 }  // namespace
 
-void SceneMenu::create(const SceneParams&) {
-    UtilityImage images(services);
-    Props background;
-    background.width = GlobalVariable::boardBackgroundWidth;
-    background.height = GlobalVariable::boardBackgroundHeight;
-    background.color = Color{0.08, 0.16, 0.32, 1};
-    background.scale = {services.board.xScale, services.board.yScale};
-    background.location = Point{0, 0};
-    images.createRect(view(), background);
+double SceneMenu::backgroundX(double stripOffset, double screenWidth) {
+    const double lowest = -(kBackgroundWidth / GlobalVariable::boardBackgroundWidth - 1) * screenWidth;
+    return std::min(0.0, std::max(lowest, stripOffset * kBackgroundScrollRatio));
+}
 
-    Props title = textProps("KELVARRO", {0, -60}, 30, GlobalVariable::RouletteGold);
-    title.align = "center";
-    images.createText(view(), title);
-    coins_ = images.createText(view(), textProps("", {-200, 0}, 18, GlobalVariable::RouletteGold));
-    gems_ = images.createText(view(), textProps("", {-200, 40}, 18, GlobalVariable::RouletteGold));
-    level_ = images.createText(view(), textProps("", {-200, 80}, 18, GlobalVariable::RouletteWhite));
-    addBoardButtons(images);
+std::vector<std::string> SceneMenu::pictureFiles() {
+    std::vector<std::string> files{kBackground, kFrame, kLevelStar.file, kStars};
+    for (const PictureLook& look : kStatusPictures)
+        files.emplace_back(look.file);
+    files.insert(files.end(), kLevelBar.begin(), kLevelBar.end());
+    for (const ButtonLook& look : kButtons) {
+        files.emplace_back(look.image);
+        files.emplace_back(look.pressed);
+    }
+    const auto strip = stripPictures();
+    files.insert(files.end(), strip.begin(), strip.end());
+    return files;
+}
+
+void SceneMenu::create(const SceneParams&) {
+    level_ = levelForScore(gameSettings.totalScore.get());
+    drawPromotions();
+    music_ = services.audio.load(kMusic);
+    UtilityImage images(services);
+    buildBackground(images);
+    buildStrip(images);
+    buildStatusBar(images);
+    buildButtons(images);
+    buildDecoration(images);
+    countdownListener_ = addFrameListener([this](double) { refreshCountdown(); });
+    rotation_ = timer(
+        GlobalVariable::newGameRotateTime, [this] { drawPromotions(); }, kEndless);
+    scrollStep();
     updateTotalAmount();
 }
 
-// One button per world, until the strip of worlds takes their place.
-void SceneMenu::addBoardButtons(UtilityImage& images) {
-    constexpr double kWidth = 150, kHeight = 40, kTop = -10, kGap = 55;
+void SceneMenu::buildBackground(UtilityImage& images) {
     const auto& b = services.board;
-    double y = kTop;
-    for (MachineId machine : kAllMachines) {
-        const std::string scene(sceneName(machine));
-        auto button =
-            view().add<Button>(scene, kWidth * b.xScale, kHeight * b.yScale, Color{0.55, 0.35, 0.05, 1},
-                               Color{0.85, 0.6, 0.1, 1}, [this, scene](const TouchEvent& e) {
-                                   if (e.phase == TouchPhase::Began)
-                                       services.log.line(scene + " pressed");
-                                   if (e.phase == TouchPhase::Ended) {
-                                       services.log.line(scene + " released");
-                                       services.scenes.gotoScene(scene, SceneOptions{"fade", 100, {}, true});
-                                   }
-                               });
-        const Point at = images.place({120, y});
-        button->setPosition(at.x, at.y);
-        Props label = textProps(std::string(shortName(machine)), {120, y}, 16, GlobalVariable::RouletteWhite);
-        label.align = "center";
-        images.createText(view(), label);
-        y += kGap;
-    }
+    Props background;
+    background.file = std::string(kBackground);
+    background.align = "topleft";
+    background.scale = {b.xScale, b.yScale};
+    background.location =
+        Point{-GlobalVariable::boardBackgroundWidth / 2, -GlobalVariable::boardBackgroundHeight / 2};
+    background_ = images.createImage(view(), background);
+
+    Props frame;
+    frame.file = std::string(kFrame);
+    frame.location = Point{0, 0};
+    frame.scale = {b.xScale, b.yScale};
+    images.createImage(view(), frame);
 }
 
-void SceneMenu::updateTotalAmount() {
-    const auto refresh = [](Text& text, const std::string& string) { text.setText(string); };
-    refresh(*coins_, "Coins " + UtilityBasic::comma(static_cast<double>(gameSettings.totalAmount.get())));
-    refresh(*gems_, "Gems " + UtilityBasic::comma(static_cast<double>(gameSettings.totalGem.get())));
-    refresh(*level_, "Level " + std::to_string(levelForScore(gameSettings.totalScore.get())));
+void SceneMenu::buildStatusBar(UtilityImage& images) {
+    const auto& b = services.board;
+    for (const PictureLook& look : kStatusPictures)
+        images.createImage(view(), pictureProps(look, b));
+    const double fill = UtilityBasic::setFillRatio(gameSettings.totalScore, level_);
+    for (const char* file : kLevelBar) {
+        auto layer = images.createImage(view(), pictureProps({file, kLevelBarAt, "left", Scaling::LevelBar},
+                                                             b, file == kLevelBar[1] ? fill : 1));
+        if (file == kLevelBar[1])
+            levelFill_ = layer;
+    }
+    images.createImage(view(), pictureProps(kLevelStar, b));
+    coins_ = images.createText(view(), textProps(kCoinsText, ""));
+    gems_ = images.createText(view(), textProps(kGemsText, ""));
+    levelText_ = images.createText(view(), textProps(kLevelText, std::to_string(level_)));
+}
+
+void SceneMenu::buildButtons(UtilityImage& images) {
+    static const std::array<std::pair<const char*, void (SceneMenu::*)()>, 9> kActions{{
+        {"Star", &SceneMenu::onStar},
+        {"Buy", &SceneMenu::onBuyCoins},
+        {"Buy2", &SceneMenu::onBuyGems},
+        {"Option", &SceneMenu::onOption},
+        {"BuyCoins", &SceneMenu::onBuyCoins},
+        {"FreeCoins", &SceneMenu::onFreeCoins},
+        {"CollectFreeCoins", &SceneMenu::onCollectFreeCoins},
+        {"NextWorld", &SceneMenu::onNextWorld},
+        {"MoreGames", &SceneMenu::onMoreGames},
+    }};
+
+    const auto& b = services.board;
+    Props p;
+    p.scale = {b.xScale / 2, b.yScale / 2};
+    std::vector<Point> places;
+    std::vector<std::array<std::string, 2>> files;
+    for (const ButtonLook& look : kButtons) {
+        places.push_back(look.at);
+        files.push_back({look.image, look.pressed});
+        p.name.emplace_back(look.name);
+        const auto bound = std::find_if(kActions.begin(), kActions.end(), [&](const auto& a) {
+            return std::string_view(a.first) == look.name;
+        });
+        p.event.emplace_back(
+            [this, id = std::string(look.name), action = bound->second](const TouchEvent& e) {
+                if (e.phase == TouchPhase::Began)
+                    services.log.line(id + " pressed");
+                if (e.phase != TouchPhase::Ended)
+                    return;
+                services.log.line(id + " released");
+                (this->*action)();
+            });
+    }
+    p.location = places;
+    p.file = files;
+    images.newGeneralButtonArray(view(), p);
+    countdown_ = images.createText(view(), textProps(kCountdownText, ""));
+    refreshCountdown();
+}
+
+void SceneMenu::buildDecoration(UtilityImage& images) {
+    UtilitySpecialEffect effects(services.tweens, services.timers, services.cosmetic, services.board, images);
+    effects.createRisingObject(view(), kStars, kFallingStars, 4000, 10000);
+    busy_ = view().add<ActivityIndicator>(24, GlobalVariable::RouletteWhite);
+    busy_->setPosition(services.board.xCenter, services.board.yCenter);
+    busy_->isVisible = false;
 }
 
 void SceneMenu::enter() {
     services.scenes.removeOtherScenes();
-    refresh_ = addFrameListener([this](double) { updateTotalAmount(); });
+    shown_ = true;
+    soundListener_ = addFrameListener([this](double) { controlSound(); });
+    amountListener_ = addFrameListener([this](double) { updateTotalAmount(); });
+    scrollListener_ = addFrameListener([this](double) { scrollStep(); });
+    logEvent("BootupTotal");
+    if (services.device.wallSeconds() - gameSettings.firstStartTime > GlobalVariable::showAdTime) {
+        logEvent("BootupInterstitialTotal");
+        UtilityAds::createInterstitial(services, "Bootup");
+    }
 }
 
 void SceneMenu::exit() {
-    removeFrameListener(refresh_);
+    shown_ = false;
+    removeFrameListener(soundListener_);
+    removeFrameListener(amountListener_);
+    removeFrameListener(scrollListener_);
+    removeFrameListener(countdownListener_);
+    cancelTimer(rotation_);
+    services.audio.stopAll();
+}
+
+void SceneMenu::controlSound() {
+    if (!gameSettings.soundOn) {
+        services.audio.stopAll();
+        return;
+    }
+    if (!services.audio.isPlaying(1))
+        services.audio.play(1, music_, Audio::kForever);
+}
+
+void SceneMenu::updateTotalAmount() {
+    coins_->setText(commaOf(gameSettings.totalAmount));
+    gems_->setText(commaOf(gameSettings.totalGem));
+}
+
+void SceneMenu::logEvent(const std::string& name) {
+    UtilityPopup::logEvent(services, name);
+}
+
+void SceneMenu::openOverlay(const std::string& name, double time, const SceneParams& params) {
+    // Overlays that are not part of the game yet: the press is logged and nothing opens.
+    if (!services.scenes.isRegistered(name)) {
+        services.log.line(name + " is not available");
+        return;
+    }
+    services.scenes.showOverlay(name, SceneOptions{"zoomOutIn", time, params, true});
+}
+
+void SceneMenu::onStar() {
+    logEvent("MenuStar");
+    openOverlay(kCoinShop, 0, {{"showBuyAd", true}});
+}
+
+void SceneMenu::onBuyCoins() {
+    logEvent("MenuBuyCoins");
+    openOverlay(kCoinShop, kOverlayTime, SceneParams::object());
+}
+
+void SceneMenu::onBuyGems() {
+    logEvent("MenuBuyGems");
+    openOverlay(kGemShop, kOverlayTime, SceneParams::object());
+}
+
+void SceneMenu::openGemShop() {
+    openOverlay(kGemShop, kOverlayTime, SceneParams::object());
+}
+
+void SceneMenu::onOption() {
+    logEvent("MenuOptions");
+    openOverlay(SceneOption::kName, kOverlayTime, SceneParams::object());
+}
+
+void SceneMenu::onFreeCoins() {
+    if (services.device.isSimulator()) {
+        UtilityAds::addVungleBonus(services);
+        return;
+    }
+    logEvent("MenuFreeCoins");
+    UtilityAds::createRewardedVideo(services, "MenuFreeCoins");
+}
+
+void SceneMenu::onNextWorld() {
+    logEvent("MenuNextWorld");
+    services.device.openURL(std::string(GameLinks::newGameURL(newGameIndex_)));
+}
+
+void SceneMenu::onMoreGames() {
+    logEvent("MenuMoreGamesClicked");
+    UtilityAds::createInterstitial(services, "MenuMoreGames");
 }
 
 nlohmann::json SceneMenu::state() const {
-    return {{"coins", coins_->text()}, {"gems", gems_->text()}, {"level", level_->text()}};
+    const bool bonusOwed = gameSettings.newGameBonus;
+    return {{"level", level_},
+            {"selectedWorld", selectedWorld_},
+            {"stripOffset", strip_->scrollX()},
+            {"backgroundX", background_->x - screenLeft_},
+            {"newGameIndex", newGameIndex_},
+            {"newGameRightIndex", newGameRightIndex_},
+            {"menuBonusCountdown", countdown_->text()},
+            {"freeBonusCountdown",
+             FreeCoins::countdownText(FreeCoins::remaining(
+                 services.device.wallSeconds(), gameSettings.startTime, GlobalVariable::bonusInterval))},
+            {"newGameBonusOwed", bonusOwed},
+            {"coins", coins_->text()},
+            {"gems", gems_->text()}};
 }
 
 }  // namespace kelvarro

@@ -9,8 +9,8 @@ namespace kelvarro {
 
 Device::Device(DeviceOptions options, const Log& log, std::function<double()> clockMs)
     : options_(std::move(options)), log_(log), clock_(std::move(clockMs)) {
-    wallStart_ =
-        options_.wallClockStart ? *options_.wallClockStart : static_cast<std::int64_t>(std::time(nullptr));
+    realStart_ = static_cast<std::int64_t>(std::time(nullptr));
+    wallStart_ = options_.wallClockStart ? *options_.wallClockStart : realStart_;
 }
 
 bool Device::openURL(const std::string& url) {
@@ -43,6 +43,8 @@ std::string Device::platformName() const {
 }
 
 std::int64_t Device::wallSeconds() const {
+    if (!options_.headless)
+        return wallStart_ + (static_cast<std::int64_t>(std::time(nullptr)) - realStart_);
     return wallStart_ + static_cast<std::int64_t>(std::floor(millis() / 1000.0));
 }
 

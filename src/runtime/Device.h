@@ -34,7 +34,10 @@ class Device {
     std::string platformName() const;  // "Linux", "Android", "iOS", ...
     std::string environment() const { return options_.simulator ? "simulator" : "device"; }
     bool isSimulator() const { return options_.simulator; }
-    // Whole seconds of the wall clock; it runs on with the loop's clock.
+    // Whole seconds of the wall clock. Headless it runs on with the loop's
+    // (virtual) clock, one second per 30 frames; in a window it is the
+    // device's real clock (shifted to the given start, if any), so a stall or
+    // a suspend does not hold it back.
     std::int64_t wallSeconds() const;
     double millis() const { return clock_ ? clock_() : 0; }
     // The documents folder, made when missing; empty when none can be had.
@@ -49,6 +52,7 @@ class Device {
     const Log& log_;
     std::function<double()> clock_;
     std::int64_t wallStart_ = 0;
+    std::int64_t realStart_ = 0;  // the system clock when the device started, seconds
     std::vector<std::string> opened_;
     std::vector<std::function<void()>> resume_;
 };

@@ -85,7 +85,9 @@ void Input::dispatch(TouchEvent event) {
         focus_.erase(it);
         return;
     }
-    if (event.phase == TouchPhase::Moved && !f.scrolling && std::abs(event.x - start.x) > kScrollSlop) {
+    const bool slipped =
+        std::abs(event.x - start.x) > kScrollSlop || std::abs(event.y - start.y) > kScrollSlop;
+    if (event.phase == TouchPhase::Moved && !f.scrolling && slipped) {
         if (auto scroll = f.scroll.lock()) {
             TouchEvent cancel = event;
             cancel.phase = TouchPhase::Cancelled;

@@ -2,7 +2,8 @@
 // Routes touches: a touch that begins goes to the topmost object under it
 // that takes touches (and accepts it); its moves and its end go to the same
 // object. A touch that begins on a control inside a scroll view is handed to
-// the scroll view (the control gets "cancelled") once it moves sideways.
+// the scroll view (the control gets "cancelled") once it moves more than the
+// slop from where it began, either way.
 #include <functional>
 #include <map>
 #include <memory>
@@ -27,7 +28,7 @@ class Input {
     void cancelAll();  // every held touch gets "cancelled"
     bool holds(int touchId) const { return focus_.count(touchId) > 0; }
 
-    static constexpr double kScrollSlop = 6;  // content units
+    static constexpr double kScrollSlop = 5;  // content units
 
   private:
     struct Focus {

@@ -48,7 +48,7 @@ TEST_F(Headless, LoadingPageHandsOverToTheLobbyAndTheDumpShowsIt) {
     EXPECT_EQ(j["current"], "SceneMenu");
     EXPECT_EQ(j["scenes"].size(), 1u);
     EXPECT_EQ(j["settings"]["totalAmount"], 300000);
-    EXPECT_EQ(j["state"]["coins"], "Coins 300,000");
+    EXPECT_EQ(j["state"]["coins"], "300,000");
     EXPECT_TRUE(std::filesystem::exists(dir / "gamesettings.json"));
     EXPECT_GT(std::filesystem::file_size(shot), 1000u);
     EXPECT_NE(err().find("my country is US"), std::string::npos);

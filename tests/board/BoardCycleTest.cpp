@@ -209,7 +209,8 @@ TEST(BoardCycle, ABoardEnteredAnewStartsIdleWithNoBoost) {
 }
 
 TEST(BoardCycle, FreeSpinsEndingInAutospinLeaveTheBarToAutospinAndALeftBoardPlaysNoMore) {
-    BoardWorld w(MachineId::Jaguar, 8);  // free spins on the first spin
+    // Free spins on the first spin; no review prompt may stand in the way of the Menu button.
+    BoardWorld w(MachineId::Jaguar, 8, [](GameSettings& s) { s.showReview = false; });
     w.command("hold Spin 1100");
     while (w.app->now() < 200000 && w.board()["spinsPlayed"].get<int>() < 16)
         w.app->step();

@@ -90,23 +90,23 @@ TEST_F(LoadingPage, AnInterstitialReadyAfterTheCheckChangesNothing) {
     EXPECT_EQ(menusMade, 1);
 }
 
-TEST_F(LoadingPage, ShowsTheSpinningIndicatorAndThePlaceholderLobbyTheBalances) {
+TEST_F(LoadingPage, ShowsTheSpinningIndicatorAndTheLobbyTheBalances) {
     start();
     const auto page = app->scenes().current()->state();
     EXPECT_TRUE(page["indicatorSpinning"]);
     EXPECT_TRUE(page["stayTimerPending"]);
-    EXPECT_EQ(log.count("missing picture Default@2x.png"), 1);
+    EXPECT_EQ(log.count("missing picture Default-Landscape@2x.jpg"), 1);
     lobbyFrame();
     auto state = app->scenes().current()->state();
-    EXPECT_EQ(state["coins"], "Coins 300,000");
-    EXPECT_EQ(state["gems"], "Gems 10");
-    EXPECT_EQ(state["level"], "Level 1");
+    EXPECT_EQ(state["coins"], "300,000");
+    EXPECT_EQ(state["gems"], "10");
+    EXPECT_EQ(state["level"], 1);
     gameSettings.totalAmount = 1234567;
     gameSettings.totalScore = 250;
     app->step();
     state = app->scenes().current()->state();
-    EXPECT_EQ(state["coins"], "Coins 1,234,567");
-    EXPECT_EQ(state["level"], "Level 3");
+    EXPECT_EQ(state["coins"], "1,234,567");  // balances every frame
+    EXPECT_EQ(state["level"], 1);            // the level as the lobby was built
 }
 
 }  // namespace

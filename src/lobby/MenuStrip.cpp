@@ -1,0 +1,266 @@
+// The lobby's strip: the world cards with their pressed look, the unlock
+// alerts, the two promotions of the maker's other games and the scrolling
+// that moves the cards and, at half speed, the background.
+#include <array>
+
+#include "core/GlobalVariable.h"
+#include "core/Settings.h"
+#include "core/UtilityBasic.h"
+#include "lobby/GameLinks.h"
+#include "lobby/SceneMenu.h"
+#include "lobby/UtilityPopup.h"
+#include "monetization/UtilityAds.h"
+#include "rules/Accounting.h"
+#include "runtime/Device.h"
+#include "runtime/Graphics.h"
+#include "runtime/SceneManager.h"
+#include "runtime/Sprite.h"
+
+namespace kelvarro {
+
+namespace {
+
+constexpr double kStripTop = -132;  // board units: 5.5/15 of the board's height above the centre
+constexpr double kBoardFade = 100;
+constexpr double kPressedAlpha = 0.1;
+constexpr const char* kUnlockTitle = "Unlock New World";
+constexpr const char* kPromotionSheet = "assets/menupage/newGame.png";
+constexpr double kPromotionFrameWidth = 195, kPromotionFrameHeight = 279;
+
+struct StripLook {
+    const char* name;
+    const char* file;  // null: a promotion, a frame of the promotion sheet
+    double x;          // 23rds of the board's width from the centre
+};
+
+// The strip from left to right.
+constexpr std::array<StripLook, 6> kStrip{{
+    {SceneMenu::kNewGame, nullptr, -12},
+    {"SceneBoardPirate", "assets/menupage/scenePirate.png", -6},
+    {"SceneBoardJaguar", "assets/menupage/sceneJaguar.png", 0},
+    {"SceneBoardDeer", "assets/menupage/sceneDeer.png", 6},
+    {SceneMenu::kNewGameRight, nullptr, 12},
+    {SceneMenu::kComingSoon, "assets/menupage/comingSoon.png", 18},
+}};
+
+double stripX(double twentyThirds) {
+    return twentyThirds / 23 * GlobalVariable::boardBackgroundWidth;
+}
+
+void restore(const DisplayPtr& normal, const DisplayPtr& pressed) {
+    normal->alpha = 1;
+    pressed->alpha = 0;
+}
+
+}  // namespace
+
+std::vector<std::string> SceneMenu::stripPictures() {
+    std::vector<std::string> files{kPromotionSheet};
+    for (const StripLook& look : kStrip) {
+        if (look.file)
+            files.emplace_back(look.file);
+    }
+    return files;
+}
+
+void SceneMenu::buildStrip(UtilityImage& images) {
+    const ScreenMetrics& m = services.graphics.metrics();
+    const auto& b = services.board;
+    strip_ = view().add<ScrollView>(m.visibleWidth, m.visibleHeight);
+    strip_->setPosition(b.xCenter - m.visibleWidth / 2, b.yCenter - m.visibleHeight / 2);
+    screenLeft_ = strip_->x;
+    strip_->id = "menuScroll";
+    // The content is as wide as the view, so the offset runs from the right margin to the left one.
+    strip_->scrollWidth = m.visibleWidth;
+    strip_->leftPadding = kLeftMargin;
+    strip_->rightPadding = -kRightMargin;
+    strip_->friction = kFriction;
+
+    for (const StripLook& look : kStrip) {
+        if (look.file) {
+            addCard(images, look.name, look.file, stripX(look.x));
+        } else {
+            addPromotion(images, look.name, stripX(look.x));
+        }
+    }
+}
+
+void SceneMenu::addCard(UtilityImage& images, const std::string& name, const std::string& file, double x) {
+    const auto& b = services.board;
+    Props p;
+    p.file = file;
+    p.align = "centertop";
+    p.scale = {b.mScale / 2, b.mScale / 2};
+    p.location = Point{x, kStripTop};
+    StripItem card;
+    card.name = name;
+    card.normal = images.createImage(strip_->content(), p);
+    p.alpha = 0;
+    card.pressed = images.createImage(strip_->content(), p);
+    for (const DisplayPtr& image : {card.normal, card.pressed})
+        image->setPosition(image->x - strip_->x, image->y - strip_->y);
+    card.normal->id = name;
+    card.pressed->id = name + "Over";
+    card.baseX = card.normal->x;
+    card.normal->setTouchListener([this, name](const TouchEvent& e) {
+        const StripItem* self = item(name);
+        return self && cardTouch(*self, e);
+    });
+    items_.push_back(std::move(card));
+}
+
+void SceneMenu::addPromotion(UtilityImage& images, const std::string& name, double x) {
+    const auto& b = services.board;
+    Props p;
+    p.file = std::string(kPromotionSheet);
+    p.width = kPromotionFrameWidth;
+    p.height = kPromotionFrameHeight;
+    p.numFrames = GameLinks::kNewGameCount;
+    p.align = "centertop";
+    p.scale = {b.mScale / 2 / 0.6, b.mScale / 2 / 0.6};
+    p.location = Point{x, kStripTop};
+    auto sprite = images.createSprite(strip_->content(), p);
+    sprite->setPosition(sprite->x - strip_->x, sprite->y - strip_->y);
+    sprite->id = name;
+    sprite->setFrame(
+        std::min(GameLinks::kNewGameCount, name == kNewGame ? newGameIndex_ : newGameRightIndex_));
+    sprite->setTouchListener([this, name](const TouchEvent& e) {
+        const StripItem* self = item(name);
+        return self && promotionTouch(*self, e);
+    });
+    items_.push_back({sprite, nullptr, sprite->x, name});
+}
+
+SceneMenu::StripItem* SceneMenu::item(const std::string& name) {
+    for (StripItem& i : items_) {
+        if (i.name == name)
+            return &i;
+    }
+    return nullptr;
+}
+
+// The pressed look while a finger rests on the card; a move past the slop
+// hands the touch to the strip (the card then gets a cancel).
+bool SceneMenu::cardTouch(const StripItem& card, const TouchEvent& e) {
+    if (!shown_)
+        return false;
+    switch (e.phase) {
+        case TouchPhase::Began:
+            card.normal->alpha = kPressedAlpha;
+            card.pressed->alpha = 1;
+            break;
+        case TouchPhase::Moved:
+        case TouchPhase::Cancelled:
+            restore(card.normal, card.pressed);
+            break;
+        case TouchPhase::Ended:
+            restore(card.normal, card.pressed);
+            releaseCard(card.name);
+            break;
+    }
+    return true;
+}
+
+void SceneMenu::releaseCard(const std::string& name) {
+    if (name != kComingSoon) {
+        selectWorld(name);
+        return;
+    }
+    if (services.device.isSimulator()) {
+        UtilityAds::addVungleBonus(services);
+        return;
+    }
+    UtilityAds::createRewardedVideo(services, "MenuComingSoon");
+    logEvent("MenuComingSoon");
+}
+
+void SceneMenu::selectWorld(const std::string& scene) {
+    selectedWorld_ = scene;
+    logEvent("MenuOpen" + scene);
+    const auto machine = machineFromName(scene);
+    if (!machine)
+        return;
+    const int stage = GlobalVariable::stageUnlock(*machine);
+    const int price = GlobalVariable::gemNumberToUnlock(*machine);
+    if (level_ >= stage || gameSettings.unlockStage.of(*machine)) {
+        services.scenes.gotoScene(scene, SceneOptions{"fade", kBoardFade, {}, true});
+        busy_->isVisible = true;
+        busy_->start();
+        return;
+    }
+    const std::string offer = "Unlock at Level " + std::to_string(stage) + "  OR  Access now for " +
+                              std::to_string(price) + " gems!";
+    if (gameSettings.totalGem >= price) {
+        services.alerts.show(kUnlockTitle, offer, {"UNLOCK NOW", "UNLOCK LATER"},
+                             [this](const AlertEvent& e) { onUnlockNow(e); });
+        logEvent("MenuOpenAskUseGem");
+    } else {
+        services.alerts.show(kUnlockTitle, offer + " Get more gems right now!",
+                             {"GET MORE NOW", "UNLOCK LATER"},
+                             [this](const AlertEvent& e) { onGetMoreGems(e); });
+        logEvent("MenuOpenAskBuyGem");
+    }
+}
+
+void SceneMenu::onUnlockNow(const AlertEvent& e) {
+    const auto machine = machineFromName(selectedWorld_);
+    if (e.action != "clicked" || e.index != 1 || !machine)
+        return;
+    const int price = GlobalVariable::gemNumberToUnlock(*machine);
+    if (gameSettings.totalGem < price)
+        return;
+    gameSettings.totalGem -= price;
+    gameSettings.unlockStage.of(*machine) = true;
+    UtilityPopup::saveSettings(services);
+    logEvent("MenuOpenUseGem");
+}
+
+// "GET MORE NOW" of the unlock alert and "Get Gems" of the bonus alert.
+void SceneMenu::onGetMoreGems(const AlertEvent& e) {
+    if (e.action != "clicked" || e.index != 1)
+        return;
+    logEvent("MenuCollectFreeCoinsOrNewStageBuyGems");
+    openGemShop();
+}
+
+void SceneMenu::drawPromotions() {
+    newGameIndex_ = UtilityBasic::skewedRandom(services.cosmetic, GlobalVariable::newGameDistribution);
+    newGameRightIndex_ =
+        UtilityBasic::skewedRandom(services.cosmetic, GlobalVariable::newGameRightDistribution);
+    for (const auto& [name, index] :
+         {std::pair{kNewGame, newGameIndex_}, std::pair{kNewGameRight, newGameRightIndex_}}) {
+        if (const StripItem* promotion = item(name))
+            static_cast<Sprite&>(*promotion->normal).setFrame(std::min(GameLinks::kNewGameCount, index));
+    }
+}
+
+// A promotion acts on release only: the store page of its game, and the
+// one-time bonus of the settings record on the first tap on either.
+bool SceneMenu::promotionTouch(const StripItem& promotion, const TouchEvent& e) {
+    if (!shown_)
+        return false;
+    if (e.phase != TouchPhase::Ended)
+        return true;
+    const int index = promotion.name == kNewGame ? newGameIndex_ : newGameRightIndex_;
+    logEvent("MenuCrossPromo");
+    logEvent("MenuCrossPromo" + std::to_string(index));
+    services.device.openURL(std::string(GameLinks::newGameURL(index)));
+    if (gameSettings.newGameBonus && services.rules) {
+        gameSettings.newGameBonus = false;
+        services.rules->saveSettings();
+        updateScore(*services.rules, GlobalVariable::newGameBonus);
+    }
+    return true;
+}
+
+void SceneMenu::scrollStep() {
+    const double offset = strip_->scrollX();
+    background_->x = screenLeft_ + backgroundX(offset, services.graphics.metrics().visibleWidth);
+    for (const StripItem& i : items_) {
+        i.normal->x = i.baseX + offset;
+        if (i.pressed)
+            i.pressed->x = i.baseX + offset;
+    }
+}
+
+}  // namespace kelvarro

@@ -1,0 +1,140 @@
+#include "lobby/SceneOption.h"
+
+#include <array>
+
+#include "core/Settings.h"
+#include "display/UtilityImage.h"
+#include "lobby/GameLinks.h"
+#include "lobby/UtilityPopup.h"
+#include "runtime/Device.h"
+#include "runtime/Graphics.h"
+#include "runtime/SceneManager.h"
+
+namespace kelvarro {
+
+namespace {
+
+constexpr double kDim = 0.3;
+
+struct OptionButton {
+    const char* name;
+    const char* image;
+    const char* pressed;
+    Point at;  // board units
+    void (SceneOption::*action)();
+};
+
+}  // namespace
+
+void SceneOption::create(const SceneParams&) {
+    // Back at the panel's top right, the others in one column on its right half.
+    static const std::array<OptionButton, 6> kButtons{{
+        {"Back",
+         "assets/graphics/close.png",
+         "assets/graphics/closeClick.png",
+         {178, -128},
+         &SceneOption::onBack},
+        {"SoundOn", "assets/graphics/on.png", "assets/graphics/on.png", {95, -70}, &SceneOption::onSoundOn},
+        {"SoundOff",
+         "assets/graphics/off.png",
+         "assets/graphics/off.png",
+         {95, -70},
+         &SceneOption::onSoundOff},
+        {"Rate",
+         "assets/graphics/rate.png",
+         "assets/graphics/rateClick.png",
+         {95, -20},
+         &SceneOption::onRate},
+        {"MailFriend",
+         "assets/graphics/mail.png",
+         "assets/graphics/mailClick.png",
+         {95, 30},
+         &SceneOption::onMailFriend},
+        {"MailUs",
+         "assets/graphics/mail.png",
+         "assets/graphics/mailClick.png",
+         {95, 80},
+         &SceneOption::onMailUs},
+    }};
+    UtilityImage images(services);
+    const auto& b = services.board;
+    const ScreenMetrics& m = services.graphics.metrics();
+
+    auto dim = view().add<Rect>(m.visibleWidth, m.visibleHeight, Color{0, 0, 0, kDim});
+    dim->setPosition(b.xCenter, b.yCenter);
+
+    Props panel;
+    panel.file = std::string("assets/graphics/optionsBackground.png");
+    panel.location = Point{0, 0};
+    panel.scale = {b.xScale, b.yScale};
+    images.createImage(view(), panel);
+
+    Props p;
+    p.scale = {b.mScale, b.mScale};
+    std::vector<Point> places;
+    std::vector<std::array<std::string, 2>> files;
+    for (const OptionButton& look : kButtons) {
+        places.push_back(look.at);
+        files.push_back({look.image, look.pressed});
+        p.name.emplace_back(look.name);
+        const std::string id = look.name;
+        p.event.emplace_back([this, id, action = look.action](const TouchEvent& e) {
+            if (e.phase == TouchPhase::Began)
+                services.log.line(id + " pressed");
+            if (e.phase != TouchPhase::Ended)
+                return;
+            services.log.line(id + " released");
+            (this->*action)();
+        });
+    }
+    p.location = places;
+    p.file = files;
+    buttons_ = images.newGeneralButtonArray(view(), p);
+    showSwitch();
+}
+
+// Exactly one half of the switch shows, the one that stands for the setting, in front.
+void SceneOption::showSwitch() {
+    const bool on = gameSettings.soundOn;
+    auto& shown = buttons_.at(on ? "SoundOn" : "SoundOff");
+    auto& hidden = buttons_.at(on ? "SoundOff" : "SoundOn");
+    hidden->isVisible = false;
+    shown->isVisible = true;
+    view().insert(shown);
+}
+
+void SceneOption::onBack() {
+    services.scenes.hideOverlay();
+}
+
+void SceneOption::onSoundOn() {
+    gameSettings.soundOn = false;
+    UtilityPopup::saveSettings(services);
+    showSwitch();
+}
+
+void SceneOption::onSoundOff() {
+    gameSettings.soundOn = true;
+    UtilityPopup::saveSettings(services);
+    showSwitch();
+}
+
+void SceneOption::onRate() {
+    gameSettings.showReview = false;
+    UtilityPopup::saveSettings(services);
+    services.device.openURL(std::string(GameLinks::rateURL()));
+}
+
+void SceneOption::onMailFriend() {
+    services.device.openURL(GameLinks::mailFriendLink());
+}
+
+void SceneOption::onMailUs() {
+    services.device.openURL(GameLinks::mailUsLink());
+}
+
+nlohmann::json SceneOption::state() const {
+    return {{"soundShown", buttons_.at("SoundOn")->isVisible ? "SoundOn" : "SoundOff"}};
+}
+
+}  // namespace kelvarro

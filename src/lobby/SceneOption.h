@@ -1,0 +1,33 @@
+#pragma once
+// The options panel, opened over the lobby or a board: the sound switch
+// (saved at once), the rating link, two prepared mails to the maker and the
+// way back. It keeps no state; the scene below reacts to the settings.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "runtime/Scene.h"
+#include "runtime/Widgets.h"
+
+namespace kelvarro {
+
+class SceneOption : public Scene {
+  public:
+    static constexpr const char* kName = "SceneOption";
+    explicit SceneOption(Services& services) : Scene(services, kName) {}
+
+    void create(const SceneParams& params) override;
+    nlohmann::json state() const override;
+
+  private:
+    void onBack();
+    void onSoundOn();
+    void onSoundOff();
+    void onRate();
+    void onMailFriend();
+    void onMailUs();
+    void showSwitch();
+    std::map<std::string, std::shared_ptr<Button>> buttons_;
+};
+
+}  // namespace kelvarro

@@ -1,0 +1,108 @@
+#pragma once
+// A headless game started in the lobby (or another scene) on the virtual
+// clock: the real start-up on a settings store in memory, the driver's
+// commands, the scene's dump, the analytics events, the opened links and the
+// log. A run can be restarted on the text the last one saved.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/GameStartup.h"
+#include "core/Settings.h"
+#include "core/SettingsStore.h"
+#include "lobby/SceneMenu.h"
+#include "runtime/Script.h"
+#include "runtime/TestApp.h"
+#include "runtime/Widgets.h"
+
+namespace kelvarro::test {
+
+class LobbyAnalytics : public AnalyticsLogger {
+  public:
+    void logEvent(const std::string& name) override { events.push_back(name); }
+    std::vector<std::string> runEvents() const override { return events; }
+    std::vector<std::string> events;
+};
+
+inline constexpr std::int64_t kLobbyClock = 1'700'000'000;
+
+struct LobbyOptions {
+    std::string scene = SceneMenu::kName;
+    std::function<void(GameSettings&)> adjust{};
+    bool simulator = false;
+    std::optional<std::string> savedText{};  // a restart: the record the last run saved
+};
+
+struct LobbyWorld {
+    explicit LobbyWorld(LobbyOptions options = LobbyOptions()) {
+        AppOptions o;
+        o.headless = true;
+        o.device.wallClockStart = kLobbyClock;
+        o.device.country = "US";
+        o.device.simulator = options.simulator;
+        app = std::make_unique<App>(o, log.log());
+        auto recording = std::make_unique<LobbyAnalytics>();
+        analytics = recording.get();
+        outside.analytics = std::move(recording);
+        registerScenes(*app);
+        if (options.savedText) {
+            store.setText(*options.savedText);
+        } else {
+            GameSettings settings = createDefaultSettings(kLobbyClock);
+            if (options.adjust)
+                options.adjust(settings);
+            store.save(settings);
+        }
+        runStartup(*app, outside, store, Credentials{}, run, options.scene);
+        runner = std::make_unique<ScriptRunner>(*app, errors);
+    }
+    ~LobbyWorld() { app.reset(); }
+
+    // One script line; fails the test when the driver refuses it.
+    void command(const std::string& line) {
+        std::string error;
+        auto parsed = parseScriptLine(line, 1, error);
+        ASSERT_TRUE(parsed) << line << ": " << error;
+        ASSERT_EQ(runner->execute(*parsed), ScriptRunner::Continue) << line << ": " << errors.str();
+    }
+    void tap(const std::string& id) { command("tap " + id); }
+    void wait(double ms) { app->advance(ms); }
+    void answer(int button) { command("alert " + std::to_string(button)); }
+
+    std::string scene() const { return app->scenes().currentName(); }
+    std::string overlay() const { return app->scenes().overlay() ? app->scenes().overlay()->name() : ""; }
+    nlohmann::json state() const { return app->scenes().current()->state(); }
+    // The record as the store holds it now.
+    GameSettings saved() { return store.load(app->device().wallSeconds()).value_or(GameSettings{}); }
+    const Alert* alert() const { return app->alerts().current(); }
+    const std::vector<std::string>& events() const { return analytics->events; }
+    int eventCount(const std::string& name) const {
+        return static_cast<int>(std::count(events().begin(), events().end(), name));
+    }
+    const std::vector<std::string>& urls() { return app->device().openedUrls(); }
+    DisplayObject* object(const std::string& id) {
+        DisplayObject* found = nullptr;
+        Scene* scene = app->scenes().overlay() ? app->scenes().overlay() : app->scenes().current();
+        forEachObject(scene->view(), [&](DisplayObject& o) {
+            if (o.id == id && !found)
+                found = &o;
+        });
+        return found;
+    }
+
+    LogLines log;
+    std::unique_ptr<App> app;
+    OutsideServices outside;
+    LobbyAnalytics* analytics = nullptr;
+    MemorySettingsStore store;
+    GameRun run;
+    std::ostringstream errors;
+    std::unique_ptr<ScriptRunner> runner;
+};
+
+}  // namespace kelvarro::test

@@ -1,0 +1,43 @@
+// The device's wall clock: on the loop's virtual clock headless, so a script
+// can wait out a bonus interval; the real clock in a window, so a stalled or
+// suspended loop does not hold the bonus clocks back.
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "runtime/Device.h"
+
+namespace kelvarro {
+namespace {
+
+TEST(Device, HeadlessTheWallClockRunsOneSecondPerThirtyFramesOfTheLoop) {
+    double loopMs = 0;
+    DeviceOptions o;
+    o.headless = true;
+    o.wallClockStart = 1'700'000'000;
+    Device device(o, Log(), [&] { return loopMs; });
+    EXPECT_EQ(device.wallSeconds(), 1'700'000'000);
+    loopMs = 30 * 1000.0 / 30 - 1;
+    EXPECT_EQ(device.wallSeconds(), 1'700'000'000);
+    loopMs = 3'600'000;
+    EXPECT_EQ(device.wallSeconds(), 1'700'003'600);
+}
+
+TEST(Device, InAWindowTheWallClockIsTheDevicesClockWhateverTheLoopDoes) {
+    double loopMs = 0;
+    for (const bool shifted : {false, true}) {
+        DeviceOptions o;
+        if (shifted)
+            o.wallClockStart = 1'000;
+        const auto before = static_cast<std::int64_t>(std::time(nullptr));
+        Device device(o, Log(), [&] { return loopMs; });
+        loopMs = 3'600'000;  // the loop may lag or race; the wall clock follows the device
+        const std::int64_t base = shifted ? 1'000 : before;
+        EXPECT_GE(device.wallSeconds(), base);
+        EXPECT_LE(device.wallSeconds(), base + 2 + (static_cast<std::int64_t>(std::time(nullptr)) - before));
+        loopMs = 0;
+    }
+}
+
+}  // namespace
+}  // namespace kelvarro
