@@ -16,6 +16,14 @@ int main(int argc, char** argv) {
     GameOptions options;
     if (auto code = parseGameOptions(argc, argv, options))
         return *code;
+    const Log log;
+    const auto folder = Device::documentsFolder(options.app.device, log);
+    if (folder.empty()) {
+        std::fprintf(stderr, "kelvarro: no documents folder; pass --data-dir\n");
+        return 1;
+    }
+    if (auto memory = loadWindowMemory(folder, log))
+        applyWindowMemory(options, *memory);
 
     // What the scenes reach through their services lives longer than the app and its scenes.
     GameRun run;
@@ -31,11 +39,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kelvarro: --scene: no scene named %s\n", options.scene->c_str());
         return 2;
     }
-    const auto folder = app.device().documentsFolder();
-    if (folder.empty()) {
-        std::fprintf(stderr, "kelvarro: no documents folder; pass --data-dir\n");
-        return 1;
-    }
     store.emplace(folder, app.log());
     outside.analytics = std::make_unique<LocalAnalytics>(
         folder / LocalAnalytics::kFileName, [&app] { return app.device().wallSeconds(); }, app.log());
@@ -47,6 +50,7 @@ int main(int argc, char** argv) {
         // The start-up benchmark times start to first frame, not the teardown.
         if (options.app.exitAfterFirstFrame)
             std::_Exit(code);
+        saveWindowMemory(folder, windowMemoryOf(app.graphics().windowState()), log);
         return code;
     }
     ScriptRunner runner(app, std::cerr);
