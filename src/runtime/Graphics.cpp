@@ -27,6 +27,16 @@ ScreenMetrics computeMetrics(int pixelWidth, int pixelHeight, double visibleWidt
     return m;
 }
 
+VisibleArea visibleAreaFor(int pixelWidth, int pixelHeight) {
+    double w = std::max(1, pixelWidth), h = std::max(1, pixelHeight);
+    if (w > kWidestShape * h)
+        w = kWidestShape * h;
+    else if (w < kNarrowestShape * h)
+        h = w / kNarrowestShape;
+    const double fill = std::max(w / kContentWidth, h / kContentHeight);
+    return {w / fill, h / fill};
+}
+
 SDL_Rect visiblePixels(const ScreenMetrics& m) {
     const Point a = m.toPixels({m.visibleLeft, m.visibleTop});
     const Point b = m.toPixels({m.visibleLeft + m.visibleWidth, m.visibleTop + m.visibleHeight});
@@ -105,12 +115,11 @@ bool Graphics::refreshMetrics() {
         SDL_GetRendererOutputSize(renderer_, &w, &h);
     const double before = metrics_.scale;
     if (layoutWidth_ <= 0) {
-        metrics_ = computeMetrics(w, h);
-        layoutWidth_ = metrics_.visibleWidth;
-        layoutHeight_ = metrics_.visibleHeight;
-    } else {
-        metrics_ = computeMetrics(w, h, layoutWidth_, layoutHeight_);
+        const VisibleArea area = visibleAreaFor(w, h);
+        layoutWidth_ = area.width;
+        layoutHeight_ = area.height;
     }
+    metrics_ = computeMetrics(w, h, layoutWidth_, layoutHeight_);
     if (window_ && !(SDL_GetWindowFlags(window_) &
                      (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED)))
         SDL_GetWindowSize(window_, &normalWidth_, &normalHeight_);

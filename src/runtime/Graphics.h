@@ -8,6 +8,7 @@
 // for: it is drawn at the new pixel size, as large as fits, with black bars
 // beside it, until the next scene adopts the window's new shape (see
 // adoptWindowShape). A window that only changes size fills it at once.
+// Windows narrower than a tablet or wider than a long phone keep bars.
 #include <SDL.h>
 
 #include <filesystem>
@@ -42,6 +43,15 @@ ScreenMetrics computeMetrics(int pixelWidth, int pixelHeight);
 // A visible area of that size (content units, centred on the content area)
 // shown whole and as large as it fits in the pixels.
 ScreenMetrics computeMetrics(int pixelWidth, int pixelHeight, double visibleWidth, double visibleHeight);
+// The shapes of screen the game is drawn for, from a tablet's to a long phone's.
+inline constexpr double kNarrowestShape = 4.0 / 3, kWidestShape = 2.0;
+// The visible area (content units) a window of this size lays out for: the
+// part of the content area that fills it, its shape kept within the range
+// above (beyond it the layout keeps the nearest shape, between bars).
+struct VisibleArea {
+    double width, height;
+};
+VisibleArea visibleAreaFor(int pixelWidth, int pixelHeight);
 // The visible area in pixels (what the drawing is clipped to).
 SDL_Rect visiblePixels(const ScreenMetrics& m);
 

@@ -226,6 +226,30 @@ TEST(ScreenMetrics, AWindowOfANewShapeShowsTheOldLayoutWholeBetweenBars) {
     EXPECT_NEAR(fill.visibleHeight, 320, 1e-9);
 }
 
+TEST(ScreenMetrics, AWindowLaysOutForItsOwnShapeWithinTheShapesTheGameIsDrawnFor) {
+    struct Case {
+        int w, h;
+        double visibleW, visibleH;
+    };
+    const std::vector<Case> cases = {
+        {1280, 720, 480, 270},             // 16:9
+        {1920, 1200, 480, 300},            // 16:10
+        {960, 720, 320 * 4.0 / 3, 320},    // 4:3, the narrowest
+        {1000, 1000, 320 * 4.0 / 3, 320},  // square: as 4:3, bars above and below
+        {720, 1280, 320 * 4.0 / 3, 320},   // portrait: the same
+        {2000, 1000, 480, 240},            // 2:1, the widest
+        {3440, 1000, 480, 240},            // wider: as 2:1, bars at the sides
+    };
+    for (const auto& c : cases) {
+        const VisibleArea area = visibleAreaFor(c.w, c.h);
+        EXPECT_NEAR(area.width, c.visibleW, 1e-9) << c.w << "x" << c.h;
+        EXPECT_NEAR(area.height, c.visibleH, 1e-9) << c.w << "x" << c.h;
+    }
+    // Within the range the layout fills the window exactly as the plain fill does.
+    const ScreenMetrics fill = computeMetrics(1280, 720);
+    EXPECT_EQ(visibleAreaFor(1280, 720).height, fill.visibleHeight);
+}
+
 TEST(Texts, AfterTheScaleChangesATextIsRenderedAgainAtTheNewPixelSize) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
