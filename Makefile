@@ -5,16 +5,19 @@ PACKAGES := cmake make g++ pkg-config clang-format \
             libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
             nlohmann-json3-dev libcli11-dev libfmt-dev \
             libgtest-dev libgmock-dev libbenchmark-dev \
-            librsvg2-bin fonts-leckerli-one fonts-dejavu-core xvfb xauth
+            librsvg2-bin fonts-leckerli-one fonts-dejavu-core xvfb xauth \
+            desktop-file-utils appstream
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
+PACKAGE_PACKAGES := dpkg-dev
 
 BUILD     ?= build
 ASAN      ?= build-asan
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO      := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 HEADLESS  := SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+PREFIX    ?= /usr/local
 
-.PHONY: all deps build play test test-asan bench fuzz asset-sheet format clean
+.PHONY: all deps build play test test-asan bench fuzz asset-sheet install package format clean
 
 all: build
 
@@ -59,6 +62,15 @@ fuzz:
 	@echo "fuzzers in build-fuzz/fuzz/: fuzz-settings (seeds in fuzz/corpus) and fuzz-settings-store"
 	@echo "(seeds in fuzz/corpus-store); run e.g. build-fuzz/fuzz/fuzz-settings -max_total_time=60 DIR"
 	@echo "on a copy of the seeds in DIR, as the fuzzer adds what it finds there"
+
+# The game, its pictures and sounds, desktop entry, icons and metainfo under PREFIX (DESTDIR is honoured).
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of the same (under /usr), with its runtime dependencies: $(BUILD)/kelvarro_*.deb.
+package:
+	@$(MAKE) --no-print-directory build EXTRA_PACKAGES="$(PACKAGE_PACKAGES)"
+	cd $(BUILD) && cpack -G DEB
 
 asset-sheet: build
 	cmake --build $(BUILD) --target asset-sheet

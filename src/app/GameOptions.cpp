@@ -3,24 +3,59 @@
 #include <SDL.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <filesystem>
 
 #include "core/NumberText.h"
 
 namespace kelvarro {
 
+namespace {
+
+bool holdsAssets(const std::filesystem::path& folder) {
+    std::error_code ec;
+    return std::filesystem::exists(folder / "assets", ec) ||
+           std::filesystem::exists(folder / "Default@2x.png", ec);
+}
+
+}  // namespace
+
+const char* gameVersion() {
+    return KELVARRO_VERSION;
+}
+
 std::string findAssetRoot() {
     namespace fs = std::filesystem;
-    std::error_code ec;
-    if (fs::exists("assets", ec) || fs::exists("Default@2x.png", ec))
+    if (holdsAssets("."))
         return ".";
-    if (char* base = SDL_GetBasePath()) {
-        fs::path above = fs::path(base).parent_path().parent_path();
-        SDL_free(base);
-        if (fs::exists(above / "assets", ec) || fs::exists(above / "Default@2x.png", ec))
-            return above.string();
-    }
-    return ".";
+    char* base = SDL_GetBasePath();
+    if (!base)
+        return ".";
+    const fs::path above = fs::path(base).parent_path().parent_path();
+    SDL_free(base);
+    if (holdsAssets(above))
+        return above.string();
+    // Installed: the program in PREFIX/bin, its pictures and sounds in PREFIX/share/kelvarro.
+    const fs::path installed = above / KELVARRO_DATA_FROM_PREFIX;
+    return holdsAssets(installed) ? installed.string() : ".";
+}
+
+void applyWindowMemory(GameOptions& o, const WindowMemory& m) {
+    if (o.sizeGiven || o.app.headless)
+        return;
+    o.app.width = m.width;
+    o.app.height = m.height;
+    o.app.maximised = m.maximised;
+    o.app.fullscreen = m.fullscreen;
+}
+
+WindowMemory windowMemoryOf(const Graphics::WindowState& s) {
+    WindowMemory m;
+    m.width = std::clamp(s.width, WindowMemory::kMinSize, WindowMemory::kMaxSize);
+    m.height = std::clamp(s.height, WindowMemory::kMinSize, WindowMemory::kMaxSize);
+    m.maximised = s.maximised;
+    m.fullscreen = s.fullscreen;
+    return m;
 }
 
 namespace {
@@ -43,6 +78,7 @@ CLI::Validator wallClockCheck() {
 
 std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
     CLI::App cli{"Kelvarro, a slot machine game"};
+    cli.set_version_flag("--version", std::string("kelvarro ") + gameVersion(), "print the version and exit");
     std::string size;
     std::string dataDir, country, assets, trace;
     std::int64_t wallClock = 0;
@@ -53,9 +89,10 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
     auto* countryOpt = cli.add_option("--country", country, "the locale country, e.g. US");
     cli.add_flag("--simulator", o.app.device.simulator, "run as the development environment");
     cli.add_option("--scene", o.scene, "start in this scene");
-    cli.add_flag("--fullscreen", o.app.fullscreen, "fill the screen");
+    auto* fullscreen = cli.add_flag("--fullscreen", o.app.fullscreen, "fill the screen");
     cli.add_flag("--software", o.app.software, "draw with the software renderer");
-    cli.add_option("--size", size, "window size WIDTHxHEIGHT (default 1280x720)");
+    auto* sizeOpt = cli.add_option(
+        "--size", size, "window size WIDTHxHEIGHT (default: as the last run left it, else 1280x720)");
     auto* clock = cli.add_option("--wall-clock", wallClock, "wall clock at start, in seconds since 1970")
                       ->check(wallClockCheck());
     auto* assetOpt = cli.add_option("--assets", assets, "folder that holds assets/");
@@ -67,6 +104,7 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
         const int code = cli.exit(e);
         return code == 0 ? 0 : 2;
     }
+    o.sizeGiven = sizeOpt->count() > 0 || fullscreen->count() > 0;
     if (script->count() && !o.app.headless) {
         std::fprintf(stderr, "--script needs --headless\n");
         return 2;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/WindowMemory.h"
 #include "runtime/App.h"
 #include "runtime/TraceFile.h"
 
@@ -14,14 +15,24 @@ struct GameOptions {
     std::optional<std::string> script;
     std::optional<std::string> scene;  // start here instead of the loading page
     TraceFile trace;                   // --trace FILE, opened (emptied) by the parse; for services.spinTrace
+    bool sizeGiven = false;            // --size or --fullscreen came on the command line
 };
+
+// The version --version prints.
+const char* gameVersion();
+
+// The window as the last run left it, unless the command line says otherwise.
+void applyWindowMemory(GameOptions& options, const WindowMemory& memory);
+// What to remember of the window at the end of a run.
+WindowMemory windowMemoryOf(const Graphics::WindowState& state);
 
 // Parses argv; on --help or a bad argument returns an exit code (0 or 2)
 // after printing to out / err. A --trace file that cannot be written is a bad argument.
 std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& options);
 
 // Where the pictures and sounds are: the working folder when it holds
-// assets/ or the launch picture, else the folder above the program's.
+// assets/ or the launch picture, else the folder above the program's, else
+// the installed data folder beside the program's (bin/../share/kelvarro).
 std::string findAssetRoot();
 
 }  // namespace kelvarro

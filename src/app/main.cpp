@@ -40,6 +40,14 @@ int main(int argc, char** argv) {
         if (!script)
             return ScriptRunner::BadScript;
     }
+    const Log log;
+    const auto folder = Device::documentsFolder(options.app.device, log);
+    if (folder.empty()) {
+        std::fprintf(stderr, "kelvarro: no documents folder; pass --data-dir\n");
+        return 1;
+    }
+    if (auto memory = loadWindowMemory(folder, log))
+        applyWindowMemory(options, *memory);
 
     // What the scenes reach through their services lives longer than the app and its scenes.
     GameRun run;
@@ -54,11 +62,6 @@ int main(int argc, char** argv) {
     if (options.scene && !app.scenes().isRegistered(*options.scene)) {
         std::fprintf(stderr, "kelvarro: --scene: no scene named %s\n", options.scene->c_str());
         return 2;
-    }
-    const auto folder = app.device().documentsFolder();
-    if (folder.empty()) {
-        std::fprintf(stderr, "kelvarro: no documents folder; pass --data-dir\n");
-        return 1;
     }
     // One run per data folder; a second one leaves the record alone.
     FolderLock lock;
@@ -89,6 +92,7 @@ int main(int argc, char** argv) {
         // Closing the window (or SIGTERM, Ctrl-C) never waits for a credit's steps: what they owe is paid
         // now.
         settleOwedCoins(*store, app.log());
+        saveWindowMemory(folder, windowMemoryOf(app.graphics().windowState()), log);
         return code;
     }
     ScriptRunner runner(app, std::cerr);

@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "runtime/AlertView.h"
+#include "runtime/Text.h"
+#include "runtime/Widgets.h"
 
 namespace kelvarro {
 
@@ -31,6 +33,7 @@ App::App(AppOptions options, Log log)
     g.offscreen = options_.headless;
     g.software = options_.software;
     g.fullscreen = options_.fullscreen;
+    g.maximised = options_.maximised;
     g.vsync = options_.vsync;
     g.width = options_.width;
     g.height = options_.height;
@@ -59,10 +62,14 @@ App::App(AppOptions options, Log log)
         log_, *graphics_, tweens_, timers_, *audio_, alerts_, *device_, *scenes_, frames_, gameplay_,
         cosmetic_, GlobalVariable::boardSpaceForVisible(m.visibleWidth, m.visibleHeight), nullptr, nullptr});
     scenes_->setServices(services_.get());
+    scenes_->beforeSceneBuilt = [this] { adoptWindowShape(); };
     input_ = std::make_unique<Input>([this] { return touchRoots(); });
+    if (!options_.headless)
+        pointer_ = std::make_unique<Pointer>();
 }
 
 App::~App() {
+    pointer_.reset();
     input_.reset();
     scenes_.reset();  // the scenes go before the services they use
     alertLayer_.reset();
@@ -103,6 +110,8 @@ void App::step() {
 }
 
 void App::advance(double ms) {
+    if (suspended_)
+        return;
     const double target = now() + ms;
     while (now() + 1e-9 < target)
         step();
@@ -153,6 +162,66 @@ void App::touch(int id, TouchPhase phase, Point content) {
     settle();
 }
 
+void App::suspend() {
+    if (suspended_)
+        return;
+    suspended_ = true;
+    input_->cancelAll();
+    audio_->pauseAll();
+    log_.line("the game is paused");
+}
+
+void App::restore() {
+    if (!suspended_)
+        return;
+    suspended_ = false;
+    audio_->resumeAll();
+    log_.line("the game goes on");
+    device_->fireResume();
+    settle();
+}
+
+void App::windowResized() {
+    resized_ = false;
+    if (!graphics_->refreshMetrics())
+        return;
+    forEachObject(*stage_, [](DisplayObject& o) {
+        if (o.kind() == Kind::Text)
+            static_cast<Text&>(o).refresh();
+    });
+}
+
+void App::adoptWindowShape() {
+    if (!graphics_->adoptWindowShape())
+        return;
+    const ScreenMetrics& m = graphics_->metrics();
+    services_->board = GlobalVariable::boardSpaceForVisible(m.visibleWidth, m.visibleHeight);
+    windowResized();
+}
+
+bool App::liveButtonAt(Point content) {
+    for (DisplayObject* root : touchRoots()) {
+        if (DisplayObject* hit = hitTarget(*root, content))
+            return hit->kind() == Kind::Button && static_cast<Button*>(hit)->isEnabled();
+    }
+    return false;
+}
+
+bool App::wheel(Point content, double dx, double dy) {
+    for (DisplayObject* root : touchRoots()) {
+        DisplayObject* hit = hitTarget(*root, content);
+        if (!hit)
+            continue;
+        ScrollView* view = scrollViewOf(*hit);
+        if (!view)
+            return false;
+        view->wheel(dy - dx);
+        settle();
+        return true;
+    }
+    return false;
+}
+
 void App::draw() {
     graphics_->draw(*stage_);
 }
@@ -162,20 +231,68 @@ bool App::screenshot(const std::string& file) {
     return graphics_->saveScreenshot(file);
 }
 
+void App::handleWindowEvent(const SDL_WindowEvent& ev) {
+    switch (ev.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            resized_ = true;
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            suspend();
+            break;
+        // Restored from the task bar (or straight to maximised): the return from the background.
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+            restore();
+            break;
+        case SDL_WINDOWEVENT_ENTER:
+            mouseInside_ = true;
+            break;
+        case SDL_WINDOWEVENT_LEAVE:
+            mouseInside_ = false;
+            break;
+        default:
+            break;
+    }
+}
+
+void App::handleMouse(const SDL_Event& ev) {
+    if (ev.type == SDL_MOUSEWHEEL) {
+        const double flip = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+        wheel(graphics_->windowToContent(mouseX_, mouseY_), flip * ev.wheel.preciseX,
+              flip * ev.wheel.preciseY);
+        return;
+    }
+    const int mx = ev.type == SDL_MOUSEMOTION ? ev.motion.x : ev.button.x;
+    const int my = ev.type == SDL_MOUSEMOTION ? ev.motion.y : ev.button.y;
+    mouseX_ = mx;
+    mouseY_ = my;
+    mouseInside_ = true;
+    if (ev.type == SDL_MOUSEMOTION && !mouseDown_)
+        return;
+    if (ev.type != SDL_MOUSEMOTION && ev.button.button != SDL_BUTTON_LEFT)
+        return;
+    const TouchPhase phase = ev.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Began
+                             : ev.type == SDL_MOUSEBUTTONUP ? TouchPhase::Ended
+                                                            : TouchPhase::Moved;
+    mouseDown_ = ev.type != SDL_MOUSEBUTTONUP;
+    touch(0, phase, graphics_->windowToContent(mx, my));
+}
+
 void App::handleEvent(const SDL_Event& ev) {
     switch (ev.type) {
         case SDL_QUIT:
             quitRequested_ = true;
             break;
         case SDL_WINDOWEVENT:
-            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                graphics_->refreshMetrics();
-            // On the desktop, a window restored from the task bar is the return from the background.
-            if (ev.window.event == SDL_WINDOWEVENT_RESTORED)
-                device_->fireResume();
+            handleWindowEvent(ev.window);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            suspend();
             break;
         case SDL_APP_DIDENTERFOREGROUND:
-            device_->fireResume();
+            restore();
             break;
         case SDL_KEYDOWN:
             if (ev.key.keysym.sym == SDLK_ESCAPE && alerts_.isOpen())
@@ -184,20 +301,10 @@ void App::handleEvent(const SDL_Event& ev) {
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-        case SDL_MOUSEMOTION: {
-            if (ev.type == SDL_MOUSEMOTION && !mouseDown_)
-                break;
-            if (ev.type != SDL_MOUSEMOTION && ev.button.button != SDL_BUTTON_LEFT)
-                break;
-            const int mx = ev.type == SDL_MOUSEMOTION ? ev.motion.x : ev.button.x;
-            const int my = ev.type == SDL_MOUSEMOTION ? ev.motion.y : ev.button.y;
-            const TouchPhase phase = ev.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Began
-                                     : ev.type == SDL_MOUSEBUTTONUP ? TouchPhase::Ended
-                                                                    : TouchPhase::Moved;
-            mouseDown_ = ev.type != SDL_MOUSEBUTTONUP;
-            touch(0, phase, graphics_->windowToContent(mx, my));
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEWHEEL:
+            handleMouse(ev);
             break;
-        }
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION: {
@@ -214,6 +321,24 @@ void App::handleEvent(const SDL_Event& ev) {
     }
 }
 
+// Handles what is queued; true when anything came.
+bool App::pumpEvents() {
+    bool any = false;
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        handleEvent(ev);
+        any = true;
+    }
+    if (resized_)
+        windowResized();
+    return any;
+}
+
+void App::updatePointer() {
+    if (pointer_)
+        pointer_->showHand(mouseInside_ && liveButtonAt(graphics_->windowToContent(mouseX_, mouseY_)));
+}
+
 int App::run() {
     if (!ok())
         return 1;
@@ -222,20 +347,22 @@ int App::run() {
     double carry = 0;
     bool dirty = true;
     while (!quitRequested_) {
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
-            handleEvent(ev);
-            dirty = true;
-        }
+        dirty = pumpEvents() || dirty;
         const Uint64 nowCounter = SDL_GetPerformanceCounter();
         carry += std::min(250.0, (nowCounter - last) * 1000.0 / freq);  // no spiral after a stall
         last = nowCounter;
+        if (suspended_) {
+            carry = 0;  // the clock stands still while minimised
+            SDL_WaitEventTimeout(nullptr, 100);
+            continue;
+        }
         while (carry >= kFrameMs) {
             step();
             carry -= kFrameMs;
             dirty = true;
         }
         if (dirty) {
+            updatePointer();
             draw();
             graphics_->present();
             dirty = false;

@@ -20,6 +20,7 @@
 #include "runtime/FrameListeners.h"
 #include "runtime/Graphics.h"
 #include "runtime/Input.h"
+#include "runtime/Pointer.h"
 #include "runtime/SceneManager.h"
 #include "runtime/Services.h"
 #include "runtime/Tween.h"
@@ -29,6 +30,7 @@ namespace kelvarro {
 struct AppOptions {
     bool headless = false;  // offscreen drawing, virtual clock, dummy drivers
     bool fullscreen = false;
+    bool maximised = false;
     bool software = false;  // the software renderer in a window
     bool vsync = true;
     int width = 1280, height = 720;
@@ -75,7 +77,8 @@ class App {
 
     // One update step of 1/30 s.
     void step();
-    // Steps until the clock has moved on by at least ms.
+    // Steps until the clock has moved on by at least ms; while suspended the
+    // time passes outside the game and the clock stays where it is.
     void advance(double ms);
     // Carries out queued scene changes (after every handler).
     void settle();
@@ -85,10 +88,32 @@ class App {
     // The roots that may take a new touch, topmost first.
     std::vector<DisplayObject*> touchRoots();
 
+    // Minimised or hidden: the loop's clock stands still (timers, tweens, the
+    // spin cycle with them) and the sound holds. Restoring lets both go on
+    // and runs the resume handlers (the return from the background). Neither
+    // does anything a second time in a row.
+    void suspend();
+    void restore();
+    bool suspended() const { return suspended_; }
+
+    // After the window changed size: the same layout, drawn sharp at the new size.
+    void windowResized();
+    // The scenes built from now on lay out for the window's present shape.
+    void adoptWindowShape();
+
+    // Whether a live button (visible, enabled, taking touches) is the topmost
+    // thing a touch at this point would reach.
+    bool liveButtonAt(Point content);
+    // A wheel turn at this point scrolls the scroll view a touch there would
+    // reach; false when there is none. dy > 0 is the wheel turned up.
+    bool wheel(Point content, double dx, double dy);
+
     // Draws the stage (changes nothing).
     void draw();
     bool screenshot(const std::string& file);
 
+    // Handles the window's queued events (run() does it every frame); true when any came.
+    bool pumpEvents();
     // The window's loop; returns when the window closes or quit() is asked.
     int run();
     void quit() { quitRequested_ = true; }
@@ -101,6 +126,9 @@ class App {
 
   private:
     void handleEvent(const SDL_Event& event);
+    void handleWindowEvent(const SDL_WindowEvent& event);
+    void handleMouse(const SDL_Event& event);
+    void updatePointer();
     void syncAlertView();
 
     AppOptions options_;
@@ -120,10 +148,15 @@ class App {
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<Services> services_;
     std::unique_ptr<Input> input_;
+    std::unique_ptr<Pointer> pointer_;
     std::uint64_t frame_ = 0;
     std::uint64_t alertVersionShown_ = 0;
     bool quitRequested_ = false;
     bool mouseDown_ = false;
+    bool mouseInside_ = false;
+    int mouseX_ = 0, mouseY_ = 0;  // window coordinates
+    bool suspended_ = false;
+    bool resized_ = false;  // a resize waits for the next frame (a drag sends many)
 };
 
 }  // namespace kelvarro

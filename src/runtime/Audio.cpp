@@ -89,4 +89,14 @@ bool Audio::isPlaying(int channel) const {
     return now < endMs_[channel];
 }
 
+void Audio::pauseAll() {
+    if (open_)
+        Mix_Pause(-1);
+}
+
+void Audio::resumeAll() {
+    if (open_)
+        Mix_Resume(-1);
+}
+
 }  // namespace kelvarro

@@ -43,6 +43,9 @@ class Audio {
     void play(int channel, const SoundPtr& sound, int loops = 0);
     void stop(int channel);
     void stopAll();
+    // While the game is minimised: what plays holds and goes on from there.
+    void pauseAll();
+    void resumeAll();
     bool isPlaying(int channel) const;
 
     // Relative sound paths start from this folder.

@@ -48,15 +48,15 @@ std::int64_t Device::wallSeconds() const {
     return wallStart_ + static_cast<std::int64_t>(std::floor(millis() / 1000.0));
 }
 
-std::filesystem::path Device::documentsFolder() const {
+std::filesystem::path Device::documentsFolder(const DeviceOptions& options, const Log& log) {
     std::error_code ec;
-    if (options_.dataDir) {
-        std::filesystem::create_directories(*options_.dataDir, ec);
-        return *options_.dataDir;
+    if (options.dataDir) {
+        std::filesystem::create_directories(*options.dataDir, ec);
+        return *options.dataDir;
     }
     char* pref = SDL_GetPrefPath("Qorvanta", "Kelvarro");
     if (!pref) {
-        log_.line(std::string("no documents folder: ") + SDL_GetError());
+        log.line(std::string("no documents folder: ") + SDL_GetError());
         return {};
     }
     std::filesystem::path path(pref);

@@ -41,7 +41,9 @@ class Device {
     std::int64_t wallSeconds() const;
     double millis() const { return clock_ ? clock_() : 0; }
     // The documents folder, made when missing; empty when none can be had.
-    std::filesystem::path documentsFolder() const;
+    std::filesystem::path documentsFolder() const { return documentsFolder(options_, log_); }
+    // The same before there is a device (the window's memory is read before the window opens).
+    static std::filesystem::path documentsFolder(const DeviceOptions& options, const Log& log);
 
     // The return from the background: handlers run in order of registration.
     void onResume(std::function<void()> handler) { resume_.push_back(std::move(handler)); }

@@ -31,6 +31,8 @@ class Fonts {
     // wrapWidth > 0 breaks the text into lines no wider than that.
     TexturePtr render(std::string_view text, std::string_view fontName, double size, double wrapWidth = 0);
     double pixelScale() const { return pixelScale_; }
+    // After a resize: texts rendered from now on are sharp at the new scale.
+    void setPixelScale(double pixelScale) { pixelScale_ = pixelScale > 0 ? pixelScale : pixelScale_; }
 
   private:
     TTF_Font* open(std::string_view fontName, int pixelSize);

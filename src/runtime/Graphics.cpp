@@ -10,17 +10,42 @@
 namespace kelvarro {
 
 ScreenMetrics computeMetrics(int pixelWidth, int pixelHeight) {
+    const int w = std::max(1, pixelWidth), h = std::max(1, pixelHeight);
+    const double fill = std::max(w / kContentWidth, h / kContentHeight);
+    return computeMetrics(w, h, w / fill, h / fill);
+}
+
+ScreenMetrics computeMetrics(int pixelWidth, int pixelHeight, double visibleWidth, double visibleHeight) {
     ScreenMetrics m;
     m.pixelWidth = std::max(1, pixelWidth);
     m.pixelHeight = std::max(1, pixelHeight);
-    m.scale = std::max(m.pixelWidth / kContentWidth, m.pixelHeight / kContentHeight);
-    m.offsetX = (m.pixelWidth - kContentWidth * m.scale) / 2;
-    m.offsetY = (m.pixelHeight - kContentHeight * m.scale) / 2;
-    m.visibleWidth = m.pixelWidth / m.scale;
-    m.visibleHeight = m.pixelHeight / m.scale;
+    m.visibleWidth = std::clamp(visibleWidth, 1.0, kContentWidth);
+    m.visibleHeight = std::clamp(visibleHeight, 1.0, kContentHeight);
+    m.scale = std::min(m.pixelWidth / m.visibleWidth, m.pixelHeight / m.visibleHeight);
+    m.offsetX = m.pixelWidth / 2.0 - kContentWidth / 2 * m.scale;
+    m.offsetY = m.pixelHeight / 2.0 - kContentHeight / 2 * m.scale;
     m.visibleLeft = (kContentWidth - m.visibleWidth) / 2;
     m.visibleTop = (kContentHeight - m.visibleHeight) / 2;
     return m;
+}
+
+VisibleArea visibleAreaFor(int pixelWidth, int pixelHeight) {
+    double w = std::max(1, pixelWidth), h = std::max(1, pixelHeight);
+    if (w > kWidestShape * h)
+        w = kWidestShape * h;
+    else if (w < kNarrowestShape * h)
+        h = w / kNarrowestShape;
+    const double fill = std::max(w / kContentWidth, h / kContentHeight);
+    return {w / fill, h / fill};
+}
+
+SDL_Rect visiblePixels(const ScreenMetrics& m) {
+    const Point a = m.toPixels({m.visibleLeft, m.visibleTop});
+    const Point b = m.toPixels({m.visibleLeft + m.visibleWidth, m.visibleTop + m.visibleHeight});
+    const int x0 = std::max(0, int(std::floor(a.x + 1e-6))), y0 = std::max(0, int(std::floor(a.y + 1e-6)));
+    const int x1 = std::min(m.pixelWidth, int(std::ceil(b.x - 1e-6)));
+    const int y1 = std::min(m.pixelHeight, int(std::ceil(b.y - 1e-6)));
+    return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
 Graphics::Graphics(const GraphicsOptions& options, const Log& log) : log_(log) {
@@ -43,6 +68,8 @@ Graphics::Graphics(const GraphicsOptions& options, const Log& log) : log_(log) {
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (options.fullscreen)
             flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        if (options.maximised)
+            flags |= SDL_WINDOW_MAXIMIZED;
         window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    options.width, options.height, flags);
         if (window_) {
@@ -59,6 +86,8 @@ Graphics::Graphics(const GraphicsOptions& options, const Log& log) : log_(log) {
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     software_ = rendererName() == "software";
+    normalWidth_ = options.width;
+    normalHeight_ = options.height;
     refreshMetrics();
     images_ = std::make_unique<ImageStore>(renderer_, options.assetRoot, log_);
     fonts_ = std::make_unique<Fonts>(renderer_, metrics_.scale, log_);
@@ -82,11 +111,44 @@ std::string Graphics::rendererName() const {
     return info.name;
 }
 
-void Graphics::refreshMetrics() {
+bool Graphics::refreshMetrics() {
     int w = 0, h = 0;
     if (renderer_)
         SDL_GetRendererOutputSize(renderer_, &w, &h);
-    metrics_ = computeMetrics(w, h);
+    const double before = metrics_.scale;
+    if (layoutWidth_ <= 0) {
+        const VisibleArea area = visibleAreaFor(w, h);
+        layoutWidth_ = area.width;
+        layoutHeight_ = area.height;
+    }
+    metrics_ = computeMetrics(w, h, layoutWidth_, layoutHeight_);
+    if (window_ && !(SDL_GetWindowFlags(window_) &
+                     (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED)))
+        SDL_GetWindowSize(window_, &normalWidth_, &normalHeight_);
+    if (fonts_)
+        fonts_->setPixelScale(metrics_.scale);
+    return metrics_.scale != before;
+}
+
+bool Graphics::adoptWindowShape() {
+    const ScreenMetrics fill = computeMetrics(metrics_.pixelWidth, metrics_.pixelHeight);
+    if (std::abs(fill.visibleWidth - layoutWidth_) < 1e-9 &&
+        std::abs(fill.visibleHeight - layoutHeight_) < 1e-9)
+        return false;
+    layoutWidth_ = fill.visibleWidth;
+    layoutHeight_ = fill.visibleHeight;
+    refreshMetrics();
+    return true;
+}
+
+Graphics::WindowState Graphics::windowState() const {
+    WindowState s{normalWidth_, normalHeight_, false, false};
+    if (window_) {
+        const Uint32 flags = SDL_GetWindowFlags(window_);
+        s.maximised = flags & SDL_WINDOW_MAXIMIZED;
+        s.fullscreen = flags & SDL_WINDOW_FULLSCREEN;
+    }
+    return s;
 }
 
 Point Graphics::windowToContent(int wx, int wy) const {
@@ -106,8 +168,16 @@ void Graphics::draw(const DisplayObject& root) {
     quads_ = 0;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+    // Only the visible area: beside it, the bars of a window whose shape is not yet laid out for.
+    const SDL_Rect clip = visiblePixels(metrics_);
+    const bool whole =
+        clip.x == 0 && clip.y == 0 && clip.w == metrics_.pixelWidth && clip.h == metrics_.pixelHeight;
+    if (!whole)
+        SDL_RenderSetClipRect(renderer_, &clip);
     if (root.isVisible && root.alpha > 0)
         root.draw(*this, root.localTransform(), root.alpha);
+    if (!whole)
+        SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderFlush(renderer_);
 }
 

@@ -2,6 +2,13 @@
 // The window (or the offscreen surface of a headless run), the renderer and
 // the mapping of the 480 x 320 logical content area onto its pixels: scaled
 // uniformly to fill, the overflow cropped, centred.
+//
+// The scenes are laid out for the visible part of the content area. When the
+// window changes shape, what is on screen keeps the shape it was laid out
+// for: it is drawn at the new pixel size, as large as fits, with black bars
+// beside it, until the next scene adopts the window's new shape (see
+// adoptWindowShape). A window that only changes size fills it at once.
+// Windows narrower than a tablet or wider than a long phone keep bars.
 #include <SDL.h>
 
 #include <filesystem>
@@ -24,18 +31,35 @@ struct ScreenMetrics {
     int pixelWidth = 1280, pixelHeight = 720;
     double scale = 1;                 // pixels per content unit
     double offsetX = 0, offsetY = 0;  // pixel position of the content origin
+    // The part of the content area that is shown (and that the scenes lay out for).
     double visibleWidth = kContentWidth, visibleHeight = kContentHeight;
     double visibleLeft = 0, visibleTop = 0;  // content coordinates of the visible area's corner
 
     Point toContent(double px, double py) const { return {(px - offsetX) / scale, (py - offsetY) / scale}; }
     Point toPixels(Point content) const { return {offsetX + content.x * scale, offsetY + content.y * scale}; }
 };
+// The content area filling the pixels, the overflow cropped.
 ScreenMetrics computeMetrics(int pixelWidth, int pixelHeight);
+// A visible area of that size (content units, centred on the content area)
+// shown whole and as large as it fits in the pixels.
+ScreenMetrics computeMetrics(int pixelWidth, int pixelHeight, double visibleWidth, double visibleHeight);
+// The shapes of screen the game is drawn for, from a tablet's to a long phone's.
+inline constexpr double kNarrowestShape = 4.0 / 3, kWidestShape = 2.0;
+// The visible area (content units) a window of this size lays out for: the
+// part of the content area that fills it, its shape kept within the range
+// above (beyond it the layout keeps the nearest shape, between bars).
+struct VisibleArea {
+    double width, height;
+};
+VisibleArea visibleAreaFor(int pixelWidth, int pixelHeight);
+// The visible area in pixels (what the drawing is clipped to).
+SDL_Rect visiblePixels(const ScreenMetrics& m);
 
 struct GraphicsOptions {
     bool offscreen = false;  // headless: a surface with the software renderer, no window
     bool software = false;   // a window, but with the software renderer
     bool fullscreen = false;
+    bool maximised = false;
     bool vsync = true;
     int width = 1280, height = 720;
     std::string title = "Kelvarro";
@@ -56,7 +80,18 @@ class Graphics : public Painter {
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
     const ScreenMetrics& metrics() const { return metrics_; }
-    void refreshMetrics();  // after the window changed size
+    // After the window changed size: the same layout at the new pixel size.
+    // True when the pixels per content unit changed.
+    bool refreshMetrics();
+    // The visible area becomes the one that fills the window's present shape;
+    // true when it changed (the scenes built from now on lay out for it).
+    bool adoptWindowShape();
+    // The window's size when neither maximised nor fullscreen, and its state.
+    struct WindowState {
+        int width = 0, height = 0;
+        bool maximised = false, fullscreen = false;
+    };
+    WindowState windowState() const;
     // Content coordinates of a point in window coordinates.
     Point windowToContent(int wx, int wy) const;
 
@@ -84,6 +119,8 @@ class Graphics : public Painter {
     SDL_Renderer* renderer_ = nullptr;
     std::string error_;
     ScreenMetrics metrics_;
+    double layoutWidth_ = 0, layoutHeight_ = 0;  // the visible area laid out for; 0: not yet
+    int normalWidth_ = 0, normalHeight_ = 0;     // the last size neither maximised nor fullscreen
     std::unique_ptr<ImageStore> images_;
     std::unique_ptr<Fonts> fonts_;
     std::size_t quads_ = 0;

@@ -46,6 +46,13 @@ DisplayObject* hitTarget(DisplayObject& root, Point p) {
     return found;
 }
 
+ScrollView* scrollViewOf(DisplayObject& object) {
+    if (object.kind() == Kind::ScrollView)
+        return static_cast<ScrollView*>(&object);
+    auto above = scrollAbove(object);
+    return above ? static_cast<ScrollView*>(above.get()) : nullptr;
+}
+
 void Input::dispatch(TouchEvent event) {
     if (event.phase == TouchPhase::Began) {
         focus_.erase(event.id);

@@ -17,6 +17,8 @@ class ScrollView;
 
 // The topmost object under p that takes touches, searching root's subtree.
 DisplayObject* hitTarget(DisplayObject& root, Point p);
+// The scroll view the object is (or lies in), else null.
+ScrollView* scrollViewOf(DisplayObject& object);
 
 class Input {
   public:

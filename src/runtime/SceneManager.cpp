@@ -161,6 +161,8 @@ void SceneManager::doGoto(const std::string& name, const SceneOptions& options) 
         finishTransition();
     Scene* next = find(name);
     if (!next) {
+        if (beforeSceneBuilt)
+            beforeSceneBuilt();
         auto made = make(name);
         if (!made)
             return;

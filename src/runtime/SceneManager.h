@@ -28,6 +28,8 @@ class SceneManager {
     SceneManager(const Log& log, Group& sceneLayer, Group& overlayLayer);
     ~SceneManager();
     void setServices(Services* services) { services_ = services; }
+    // Runs before a scene that goto builds afresh is made (the app adopts the window's shape there).
+    std::function<void()> beforeSceneBuilt;
 
     void registerScene(const std::string& name, SceneFactory factory);
     bool isRegistered(const std::string& name) const { return factories_.count(name) > 0; }

@@ -23,9 +23,10 @@ struct Syntax {
 
 const std::map<std::string, Syntax, std::less<>>& syntaxTable() {
     static const std::map<std::string, Syntax, std::less<>> table = {
-        {"wait", {1, 0}},  {"tap", {1, -1}},  {"hold", {2, 1}},          {"tapAt", {2, 0}},
-        {"drag", {5, 0}},  {"alert", {1, 0}}, {"expect-scene", {1, -1}}, {"expect-alert", {1, -1}},
-        {"shot", {1, -1}}, {"dump", {1, -1}}, {"quit", {0, -1}}};
+        {"wait", {1, 0}},    {"tap", {1, -1}},  {"hold", {2, 1}},          {"tapAt", {2, 0}},
+        {"drag", {5, 0}},    {"alert", {1, 0}}, {"expect-scene", {1, -1}}, {"expect-alert", {1, -1}},
+        {"shot", {1, -1}},   {"dump", {1, -1}}, {"quit", {0, -1}},         {"minimise", {0, -1}},
+        {"restore", {0, -1}}};
     return table;
 }
 
@@ -300,6 +301,10 @@ ScriptRunner::Step ScriptRunner::execute(const ScriptCommand& c) {
         out.close();
         if (!out)
             return fail(c, "cannot write " + shortPiece(c.words[0]));
+    } else if (c.name == "minimise") {
+        app_.suspend();
+    } else if (c.name == "restore") {
+        app_.restore();
     } else if (c.name == "quit") {
         return Quit;
     }

@@ -2,6 +2,8 @@
 // The headless driver's scripts. One command a line; '#' starts a comment.
 //   wait MS | tap ID | hold ID MS | tapAt X Y | drag X1 Y1 X2 Y2 MS | alert N
 //   expect-scene NAME | expect-alert "TITLE" | shot FILE.png | dump FILE.json | quit
+//   minimise | restore  (the window goes to the task bar and comes back: the
+//   clock stands still in between, and restoring runs the resume handlers)
 // Positions are board units. Exit codes: 0 ran through, 1 an expectation
 // (or a dump or shot's write) failed, 2 a bad script.
 // Limits: a line holds at most kMaxScriptLine characters; a time is at most a

@@ -15,8 +15,17 @@ Text::Text(Fonts& fonts, std::string text, std::string font, double fontSize, Co
     texture_ = fonts_.render(text_, font_, fontSize_);
 }
 
+bool Text::sharp() const {
+    return texture_ && texture_->density == fonts_.pixelScale();
+}
+
+void Text::refresh() {
+    if (!sharp())
+        texture_ = fonts_.render(text_, font_, fontSize_, wrapWidth_);
+}
+
 void Text::set(const std::string& text, const std::string& font, double fontSize) {
-    if (texture_ && text == text_ && font == font_ && fontSize == fontSize_)
+    if (sharp() && text == text_ && font == font_ && fontSize == fontSize_)
         return;
     text_ = text;
     font_ = font;

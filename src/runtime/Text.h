@@ -19,6 +19,9 @@ class Text : public DisplayObject {
     void setText(const std::string& text) { set(text, font_, fontSize_); }
     // Breaks the text into lines no wider than this (content units); 0: one line.
     void setWrapWidth(double width);
+    // Renders the picture again when the screen's pixels per unit changed since.
+    void refresh();
+    const Texture* picture() const { return texture_.get(); }
 
     const std::string& text() const { return text_; }
     const std::string& font() const { return font_; }
@@ -30,6 +33,7 @@ class Text : public DisplayObject {
     void draw(Painter& painter, const Affine& world, double alpha) const override;
 
   private:
+    bool sharp() const;
     Fonts& fonts_;
     std::string text_, font_;
     double fontSize_;

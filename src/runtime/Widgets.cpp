@@ -93,6 +93,11 @@ void ScrollView::scrollToX(double x) {
         onScroll(*this);
 }
 
+void ScrollView::wheel(double notches) {
+    velocity_ = 0;
+    scrollToX(content_->x + notches * wheelStep);
+}
+
 bool ScrollView::hitTest(Point p) const {
     const Point local = worldTransform().invert(p);
     return local.x >= 0 && local.y >= 0 && local.x <= w_ && local.y <= h_;

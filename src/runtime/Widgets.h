@@ -49,6 +49,10 @@ class ScrollView : public Group {
     Group& content() { return *content_; }
     double scrollX() const { return content_->x; }
     void scrollToX(double x);  // clamped to the margins
+    // A turn of the mouse wheel: notches > 0 (wheel up or tilted left) bring
+    // the content's start into view, each by wheelStep; any glide stops.
+    void wheel(double notches);
+    double wheelStep = 40;
 
     double scrollWidth = 0;  // width of the scrolled content
     double leftPadding = 0, rightPadding = 0;
