@@ -20,6 +20,7 @@
 #include "lobby/SceneLoadingPage.h"
 #include "lobby/SceneMenu.h"
 #include "lobby/SceneOption.h"
+#include "lobby/UtilityPopup.h"
 #include "monetization/Purchases.h"
 #include "monetization/SceneAd.h"
 #include "monetization/SceneBuyCoins.h"
@@ -101,6 +102,8 @@ void runStartup(App& app, OutsideServices& outside, SettingsStore& store, const 
 
     // The advertising networks, the analytics logger and the mediation service.
     outside.rewardedVideo->init(outside.appID, outside.tableAdListener);
+    // With no interstitial to show, a request may offer a video for coins instead.
+    outside.videoOfferPrompt = [](Services& services) { UtilityPopup::generateRewardedVideoPopup(services); };
     AdListener printing;
     printing.onEvent = [&log](const std::map<std::string, std::string>& event) {
         for (const auto& [key, value] : event)

@@ -74,6 +74,18 @@ TEST(Interstitial, TheZoneShowsWithoutAdvertiserElseTheVideoOfferPrompt) {
     EXPECT_TRUE(v.analytics->events.empty());
 }
 
+TEST(Interstitial, TheGamesOwnVideoOfferIsThePromptShown) {
+    DesktopConfig video = nothingAvailable();
+    video.video.available = true;
+    ShopWorld w(freshFolder("offer"), video);
+    w.wait(200);
+    UtilityAds::createInterstitial(w.services(), "CollectFreeCoins");
+    w.wait(2 * kFrameMs);
+    const Alert* offer = w.app->alerts().current();
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->buttons, (std::vector<std::string>{"Watch Now", "Remind Me Later"}));
+}
+
 TEST(RewardedVideo, EitherNetworksVideoPaysThreeThousandFromOneSecondAfterItStarts) {
     struct Case {
         bool videoNetwork;
