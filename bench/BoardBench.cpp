@@ -31,6 +31,9 @@
 namespace kelvarro {
 namespace {
 
+// How long a finger rests on a card before it lets go, about.
+constexpr double kPressMs = 120;
+
 double threadCpuMs() {
     return bench::cpuMs(CLOCK_THREAD_CPUTIME_ID);
 }
@@ -76,6 +79,7 @@ struct Game {
         store = std::make_unique<FileSettingsStore>(dir, app->log());
         registerScenes(*app);
         runStartup(*app, outside, *store, Credentials{}, run, "SceneMenu");
+        gameSettings.unlockStage.SceneBoardDeer = true;  // every world opens at once
     }
     bool ok() const { return app && app->ok(); }
     void frame() {
@@ -103,26 +107,30 @@ struct Figures {
     int spins = 0;
 };
 
-// Enters the board from the lobby's button: the tap's release to the first
-// frame drawn with the board in it.
-double enterBoard(Game& game, const std::string& scene) {
-    Button* button = nullptr;
+// Enters the board from the lobby's card: the finger rests `pressMs` (real
+// time) on it, then the release to the first frame drawn with the board in it.
+double enterBoard(Game& game, const std::string& scene, double pressMs) {
+    DisplayObject* card = nullptr;
     forEachObject(game.app->scenes().current()->view(), [&](DisplayObject& o) {
-        if (o.kind() == Kind::Button && o.id == scene)
-            button = static_cast<Button*>(&o);
+        if (o.id == scene && o.takesTouches() && o.effectivelyVisible())
+            card = &o;
     });
-    if (!button)
+    if (!card)
         return -1;
     TouchEvent e;
-    const Point p = button->contentPoint();
+    const Point p = card->contentPoint();
     e.x = e.xStart = p.x;
     e.y = e.yStart = p.y;
+    e.target = card;
     e.phase = TouchPhase::Began;
-    button->touch(e);
+    card->touch(e);
     game.frame();
+    const double pressedAt = wallMs();
+    while (wallMs() - pressedAt < pressMs)
+        game.frame();
     const double t0 = wallMs();
     e.phase = TouchPhase::Ended;
-    button->touch(e);
+    card->touch(e);
     game.app->settle();
     game.app->draw();
     game.app->graphics().present();
@@ -146,12 +154,12 @@ Figures boardBench(const std::string& scene, bool software, bool offscreen, int 
         for (int i = 0; i < 10; ++i)
             game.frame();
         std::vector<double> taps;
-        f.coldTapMs = enterBoard(game, scene);  // its pictures and sounds are loaded now
+        f.coldTapMs = enterBoard(game, scene, kPressMs);  // its pictures and sounds are loaded now
         game.app->scenes().gotoScene("SceneMenu");
         for (int k = 0; k < 10; ++k)
             game.frame();
         for (int i = 0; i < 5; ++i) {
-            taps.push_back(enterBoard(game, scene));
+            taps.push_back(enterBoard(game, scene, 0));
             for (int k = 0; k < 30; ++k)
                 game.frame();
             game.app->scenes().gotoScene("SceneMenu");
@@ -159,7 +167,7 @@ Figures boardBench(const std::string& scene, bool software, bool offscreen, int 
                 game.frame();
         }
         f.tapToFrameMs = percentile(taps, 0.5);
-        enterBoard(game, scene);
+        enterBoard(game, scene, 0);
         gameSettings.totalAmount = 1000000000;  // autospin must not run dry over the measured frames
         game.command("hold Spin 1100");
         for (int i = 0; i < 300; ++i)  // warm-up: caches and vectors reach their working size
@@ -186,6 +194,47 @@ Figures boardBench(const std::string& scene, bool software, bool offscreen, int 
     return f;
 }
 
+// Resident memory of the game headless on a board after 20 s of autospin, in
+// a process of its own: {now, peak} in kB.
+std::pair<long, long> steadyResidentKb(const std::string& scene) {
+    const auto dir = std::filesystem::temp_directory_path() / ("kelvarro-steady-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    int toGame[2];
+    if (pipe(toGame) != 0)
+        return {-1, -1};
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(toGame[0], 0);
+        close(toGame[1]);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execl(KELVARRO_BINARY, KELVARRO_BINARY, "--headless", "--scene", scene.c_str(), "--data-dir",
+              dir.c_str(), nullptr);
+        _exit(127);
+    }
+    close(toGame[0]);
+    const auto dump = dir / "d.json";
+    const std::string lines = "hold Spin 1100\nwait 20000\ndump " + dump.string() + "\n";
+    std::pair<long, long> kb{-1, -1};
+    if (write(toGame[1], lines.data(), lines.size()) == static_cast<ssize_t>(lines.size())) {
+        for (int i = 0; i < 1000 && !std::filesystem::exists(dump); ++i)
+            usleep(20000);
+        std::ifstream in("/proc/" + std::to_string(child) + "/status");
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("VmRSS:", 0) == 0)
+                kb.first = std::atol(line.c_str() + 6);
+            if (line.rfind("VmHWM:", 0) == 0)
+                kb.second = std::atol(line.c_str() + 6);
+        }
+    }
+    close(toGame[1]);  // the driver reads the end of its input and quits
+    waitpid(child, nullptr, 0);
+    std::filesystem::remove_all(dir);
+    return kb;
+}
+
 void print(const std::string& label, const Figures& f) {
     if (!f.ran) {
         std::printf("%-36s skipped (no display here; run under xvfb-run)\n", label.c_str());
@@ -193,7 +242,7 @@ void print(const std::string& label, const Figures& f) {
     }
     std::printf(
         "%-36s %-9s | frame cpu p50 %5.2f p99 %5.2f ms | %.2f allocations/frame, %3.0f%% of frames none | "
-        "%d spins | tap to first frame %.1f ms (first visit %.1f ms)\n",
+        "%d spins | release to first frame %.1f ms (first visit, after a 120 ms press, %.1f ms)\n",
         label.c_str(), f.renderer.c_str(), f.p50, f.p99, f.allocsPerFrame, 100 * f.allocFreeShare, f.spins,
         f.tapToFrameMs, f.coldTapMs);
 }
@@ -218,9 +267,9 @@ int main(int argc, char** argv) {
         if (display)
             std::printf("%-36s peak resident %ld MB accelerated, %ld MB software (a window, one frame)\n",
                         name.c_str(), residentKb(name, false) / 1024, residentKb(name, true) / 1024);
-        else
-            std::printf("%-36s peak resident %ld MB (headless, one frame)\n", name.c_str(),
-                        residentKb(name, true) / 1024);
+        const auto [now, peak] = steadyResidentKb(name);
+        std::printf("%-36s resident %ld MB after 20 s of autospin headless (peak %ld MB)\n", name.c_str(),
+                    now / 1024, peak / 1024);
     }
     return 0;
 }

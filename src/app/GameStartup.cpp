@@ -43,6 +43,10 @@ std::unique_ptr<RuleContext> makeRuleContext(App& app, SettingsStore& store) {
 
 void registerScenes(App& app) {
     auto& scenes = app.scenes();
+    app.services().scenePictures = [](std::string_view scene) {
+        const auto machine = machineFromName(scene);
+        return machine ? SceneBoard::picturesOf(*machine) : std::vector<std::string>{};
+    };
     scenes.registerScene(SceneLoadingPage::kName,
                          [](Services& s) { return std::make_unique<SceneLoadingPage>(s); });
     scenes.registerScene(SceneMenu::kName, [](Services& s) { return std::make_unique<SceneMenu>(s); });

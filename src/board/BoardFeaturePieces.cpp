@@ -106,6 +106,17 @@ Placement placementOf(Piece piece, const ReelGeometry& g, int index) {
 
 }  // namespace
 
+std::vector<std::string> SceneBoard::featurePicturesOf(MachineId machine) {
+    std::vector<std::string> files;
+    for (const PieceRecord& record : kPieces) {
+        if (record.machine == machine)
+            files.emplace_back(record.file);
+    }
+    if (machine == MachineId::Pirate)
+        files.emplace_back("assets/pirate/coin.png");
+    return files;
+}
+
 void SceneBoard::buildFeaturePieces(const std::function<Group*(Layer)>& layer) {
     const auto& b = services.board;
     const ReelGeometry& g = table_.reels;

@@ -160,6 +160,8 @@ std::vector<std::string> SceneBoard::picturesOf(MachineId machine) {
         for (const char* file : {"assets/deer/fireImage.png", "assets/deer/wildImage.png"})
             files.emplace_back(file);
     }
+    for (std::string& file : featurePicturesOf(machine))
+        files.push_back(std::move(file));
     return files;
 }
 

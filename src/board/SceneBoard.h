@@ -41,6 +41,8 @@ class SceneBoard : public Scene, private JackpotPresenter {
 
     // Every picture a board of this machine is built from (for decoding ahead).
     static std::vector<std::string> picturesOf(MachineId machine);
+    // Those of its features (BoardFeaturePieces.cpp).
+    static std::vector<std::string> featurePicturesOf(MachineId machine);
 
   private:
     // A text that shows numbers: it is laid out anew only when they change,

@@ -13,6 +13,7 @@
 #include "rules/Accounting.h"
 #include "runtime/Device.h"
 #include "runtime/Graphics.h"
+#include "runtime/ImageStore.h"
 #include "runtime/SceneManager.h"
 #include "runtime/Sprite.h"
 
@@ -148,6 +149,9 @@ bool SceneMenu::cardTouch(const StripItem& card, const TouchEvent& e) {
         case TouchPhase::Began:
             card.normal->alpha = kPressedAlpha;
             card.pressed->alpha = 1;
+            // The finger is down: its board's pictures decode while it rests.
+            if (services.scenePictures)
+                services.graphics.images().prefetch(services.scenePictures(card.name));
             break;
         case TouchPhase::Moved:
         case TouchPhase::Cancelled:

@@ -1,6 +1,10 @@
 #pragma once
 // What every scene gets handed: the platform's services of this run. There
 // is no global access to any of them.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 #include "core/GlobalVariable.h"
 #include "core/Log.h"
 #include "core/Random.h"
@@ -35,8 +39,10 @@ struct Services {
     GlobalVariable::BoardSpace board;
     OutsideServices* outside = nullptr;      // set by the game at start-up
     SettingsStore* settingsStore = nullptr;  // where saveSettings writes; set at start-up
-    RuleContext* rules = nullptr;            // the rules' context for the whole run; set at start-up
-    TraceFile spinTrace{};  // one line per spin with --trace; closed (writes nothing) without
+    // The pictures a scene will be built from, so they can be decoded ahead; set by the game.
+    std::function<std::vector<std::string>(std::string_view scene)> scenePictures{};
+    RuleContext* rules = nullptr;  // the rules' context for the whole run; set at start-up
+    TraceFile spinTrace{};         // one line per spin with --trace; closed (writes nothing) without
 };
 
 }  // namespace kelvarro
