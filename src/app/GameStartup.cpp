@@ -97,7 +97,7 @@ void runStartup(App& app, OutsideServices& outside, SettingsStore& store, const 
     const Log& log = app.log();
     Device& device = app.device();
 
-    // 1 and 3: the content settings and the board space came with the app (no status bar on the desktop).
+    // The content settings and the board space came with the app (no status bar on the desktop).
     // The platform's services, the purchase store with the interface of the platform.
     // The store keeps what it has for the game's handler, which it gets once the settings are loaded.
     app.services().outside = &outside;
@@ -127,7 +127,7 @@ void runStartup(App& app, OutsideServices& outside, SettingsStore& store, const 
     outside.mediation->init(outside.tableAdListener);
     outside.mediation->loadZone("Default");
 
-    // 8 to 11: the settings record.
+    // The settings record: loaded or made, brought up to date, filtered by country, saved.
     runSettingsStartup(gameSettings, store, device.wallSeconds(), device.country(), log);
     settleOwedCoins(store, log);
     app.services().settingsStore = &store;
@@ -144,13 +144,13 @@ void runStartup(App& app, OutsideServices& outside, SettingsStore& store, const 
         return json.is_discarded() ? nlohmann::json(nullptr) : json;
     };
 
-    // 12: coming back from the background restarts the interstitial network.
+    // Coming back from the background restarts the interstitial network.
     device.onResume([&outside, credentials, printing] {
         outside.interstitial->start(credentials.interstitialAppId, credentials.interstitialAppSignature,
                                     printing);
     });
 
-    // 13: the loading page, without a transition.
+    // The loading page, without a transition.
     app.scenes().gotoScene(firstScene.empty() ? SceneLoadingPage::kName : firstScene, SceneOptions{});
     app.settle();
 }
