@@ -8,15 +8,10 @@
 
 #include "core/GlobalVariable.h"
 #include "core/MachineId.h"
+#include "display/Looks.h"
 #include "runtime/Geometry.h"
 
 namespace kelvarro {
-
-// Positions in eighths of the board: (a, b) is a x 80 units right of the
-// centre and b x 45 units below it.
-constexpr Point eighths(double a, double b) {
-    return {a * 80, b * 45};
-}
 
 struct ReelGeometry {
     int visibleRows;

@@ -7,6 +7,7 @@
 #include "core/BoardTimers.h"
 #include "core/Settings.h"
 #include "core/UtilityBasic.h"
+#include "display/Looks.h"
 #include "lobby/FreeCoins.h"
 #include "lobby/SceneBonus.h"
 #include "rules/Levels.h"
@@ -47,17 +48,8 @@ struct ButtonAction {
     bool logRelease;
 };
 
-enum class Scaling { Board, Half, MScale, HalfMScale, LevelBar };
-
-struct PictureSpec {
-    const char* file;
-    Point at;
-    const char* align;
-    Scaling scaling;
-};
-
 // The status bar's pictures, lowest first; its texts follow in buildStatusBar.
-constexpr std::array<PictureSpec, 5> kStatusPictures{{
+constexpr std::array<PictureLook, 5> kStatusPictures{{
     {"assets/graphics/coinsBorder.png", eighths(-3.4, -3.73), "left", Scaling::MScale},
     {"assets/graphics/coin.png", eighths(-3.17, -3.73), "center", Scaling::HalfMScale},
     {"assets/graphics/gemsBorder.png", eighths(-0.55, -3.73), "left", Scaling::MScale},
@@ -65,67 +57,19 @@ constexpr std::array<PictureSpec, 5> kStatusPictures{{
     {"assets/graphics/totalBet.png", eighths(-0.6, 3.35), "center", Scaling::Half},
 }};
 
-struct TextSpec {
-    Point at;
-    const char* align;
-    double size;
-    Color color;
-};
-
-constexpr TextSpec kCoinsText{eighths(-3, -3.73), "left", 14, GlobalVariable::RouletteGold};
-constexpr TextSpec kGemsText{eighths(-0.05, -3.73), "left", 14, GlobalVariable::RouletteGold};
-constexpr TextSpec kTotalBetText{eighths(-0.6, 3.75), "center", 14, GlobalVariable::RouletteWhite};
-constexpr PictureSpec kLastWinLabel{"assets/graphics/lastWin.png", eighths(1.7, 3.35), "center",
+constexpr TextLook kCoinsText{eighths(-3, -3.73), "left", 14, GlobalVariable::RouletteGold};
+constexpr TextLook kGemsText{eighths(-0.05, -3.73), "left", 14, GlobalVariable::RouletteGold};
+constexpr TextLook kTotalBetText{eighths(-0.6, 3.75), "center", 14, GlobalVariable::RouletteWhite};
+constexpr PictureLook kLastWinLabel{"assets/graphics/lastWin.png", eighths(1.7, 3.35), "center",
                                     Scaling::Half};
-constexpr TextSpec kLastWinText{eighths(1.7, 3.75), "center", 14, GlobalVariable::RouletteGold};
+constexpr TextLook kLastWinText{eighths(1.7, 3.75), "center", 14, GlobalVariable::RouletteGold};
 constexpr Point kLevelBarAt = eighths(1.7, -3.73);
-constexpr TextSpec kLevelText{eighths(2.6, -3.73), "center", 12, GlobalVariable::RouletteWhite};
-constexpr TextSpec kFreeSpinCounter{eighths(3.3, 2.8), "center", 23, GlobalVariable::RouletteGold};
-constexpr TextSpec kCountdownText{eighths(3.45, -1.5), "center", 12, GlobalVariable::RoulettePurple};
-constexpr TextSpec kJackpotAmountText{eighths(0.15, -3.05), "center", 11, GlobalVariable::RouletteWhite};
-constexpr TextSpec kJackpotCountText{eighths(2.15, -3.05), "center", 9, GlobalVariable::RouletteWhite};
-constexpr double kLevelBarSpan = 136.0 / 110;  // 1.7 eighths for a picture 110 pixels wide
+constexpr TextLook kLevelText{eighths(2.6, -3.73), "center", 12, GlobalVariable::RouletteWhite};
+constexpr TextLook kFreeSpinCounter{eighths(3.3, 2.8), "center", 23, GlobalVariable::RouletteGold};
+constexpr TextLook kCountdownText{eighths(3.45, -1.5), "center", 12, GlobalVariable::RoulettePurple};
+constexpr TextLook kJackpotAmountText{eighths(0.15, -3.05), "center", 11, GlobalVariable::RouletteWhite};
+constexpr TextLook kJackpotCountText{eighths(2.15, -3.05), "center", 9, GlobalVariable::RouletteWhite};
 constexpr int kFlyingStars = 10;
-
-ScalePair scaled(Scaling s, const GlobalVariable::BoardSpace& b, double ratio = 1) {
-    switch (s) {
-        case Scaling::Board:
-            return {b.xScale, b.yScale};
-        case Scaling::Half:
-            return {b.xScale / 2, b.yScale / 2};
-        case Scaling::MScale:
-            return {b.mScale, b.mScale};
-        case Scaling::HalfMScale:
-            return {b.mScale / 2, b.mScale / 2};
-        case Scaling::LevelBar:
-            return {ratio * b.xScale * kLevelBarSpan, b.yScale};
-    }
-    return {1, 1};
-}
-
-Props pictureProps(const PictureSpec& spec, const GlobalVariable::BoardSpace& b, double ratio = 1) {
-    Props p;
-    p.file = std::string(spec.file);
-    p.location = spec.at;
-    p.align = spec.align;
-    p.scale = scaled(spec.scaling, b, ratio);
-    return p;
-}
-
-Props textProps(const TextSpec& spec, std::string string) {
-    Props p;
-    p.string = std::move(string);
-    p.font = std::string(GlobalVariable::font);
-    p.fontSize = spec.size;
-    p.color = spec.color;
-    p.align = spec.align;
-    p.location = spec.at;
-    return p;
-}
-
-std::string commaOf(std::int64_t value) {
-    return UtilityBasic::comma(static_cast<double>(value));
-}
 
 }  // namespace
 
@@ -148,7 +92,7 @@ std::vector<std::string> SceneBoard::picturesOf(MachineId machine) {
         files.emplace_back(spec.image);
         files.emplace_back(spec.pressed);
     }
-    for (const PictureSpec& spec : kStatusPictures)
+    for (const PictureLook& spec : kStatusPictures)
         files.emplace_back(spec.file);
     if (table.jackpotPieces) {
         for (const char* file : {"assets/pirate/jackpotFrame.png", "assets/pirate/jackpot.png"})
@@ -369,7 +313,7 @@ void SceneBoard::buildPieces(Group& root) {
 
 void SceneBoard::buildStatusBar(Group& layer) {
     const auto& b = services.board;
-    for (const PictureSpec& spec : kStatusPictures) {
+    for (const PictureLook& spec : kStatusPictures) {
         ImagePtr picture = images_.createImage(layer, pictureProps(spec, b));
         if (&spec == &kStatusPictures[1])
             status_.coinIcon = picture;
@@ -480,7 +424,7 @@ void SceneBoard::loadSounds() {
 
 void SceneBoard::updateTotalAmount() {
     const GameSettings& s = gameSettings;
-    const auto number = [this](NumberText& text, const TextSpec& spec, std::int64_t value) {
+    const auto number = [this](NumberText& text, const TextLook& spec, std::int64_t value) {
         if (text.changed(value))
             images_.updateText(*text.text, textProps(spec, commaOf(value)));
     };

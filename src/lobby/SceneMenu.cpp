@@ -5,11 +5,14 @@
 
 #include "core/Settings.h"
 #include "core/UtilityBasic.h"
+#include "display/Looks.h"
 #include "display/UtilitySpecialEffect.h"
 #include "lobby/FreeCoins.h"
 #include "lobby/GameLinks.h"
 #include "lobby/SceneOption.h"
 #include "lobby/UtilityPopup.h"
+#include "monetization/SceneBuyCoins.h"
+#include "monetization/SceneBuyGems.h"
 #include "monetization/UtilityAds.h"
 #include "rules/Levels.h"
 #include "runtime/Device.h"
@@ -20,29 +23,13 @@ namespace kelvarro {
 
 namespace {
 
-constexpr const char* kCoinShop = "SceneBuyCoins";
-constexpr const char* kGemShop = "SceneBuyGems";
+constexpr const char* kCoinShop = SceneBuyCoins::kName;
+constexpr const char* kGemShop = SceneBuyGems::kName;
 constexpr double kOverlayTime = 150;
 constexpr const char* kMusic = "assets/sound/menubackground.wav";
 constexpr const char* kBackground = "assets/menupage/background.png";
 constexpr const char* kFrame = "assets/menupage/lobbyFrame.png";
 constexpr const char* kStars = "assets/menupage/star.png";
-
-enum class Scaling { Board, HalfMScale, MScale, LevelBar };
-
-struct PictureLook {
-    const char* file;
-    Point at;
-    const char* align;
-    Scaling scaling;
-};
-
-struct TextLook {
-    Point at;
-    const char* align;
-    double size;
-    Color color;
-};
 
 struct ButtonLook {
     const char* name;
@@ -51,12 +38,6 @@ struct ButtonLook {
     Point at;
 };
 
-// Board units in eighths of the board: 80 across, 45 down.
-constexpr Point eighths(double a, double b) {
-    return {a * GlobalVariable::boardBackgroundWidth / 8, b * GlobalVariable::boardBackgroundHeight / 8};
-}
-
-constexpr double kLevelBarSpan = 136.0 / 110;  // 1.7 eighths of the board for a picture 110 pixels wide
 constexpr Point kLevelBarAt = eighths(1.7, -3.73);
 
 // The status bar along the top, lowest first; the level bar's three layers follow.
@@ -93,44 +74,6 @@ constexpr std::array<ButtonLook, 9> kButtons{{
     {"MoreGames", "assets/menupage/lobbyMoreGames.png", "assets/menupage/lobbyMoreGamesClick.png",
      eighths(3.15, 3.3)},
 }};
-
-ScalePair scaled(Scaling s, const GlobalVariable::BoardSpace& b, double ratio = 1) {
-    switch (s) {
-        case Scaling::Board:
-            return {b.xScale, b.yScale};
-        case Scaling::HalfMScale:
-            return {b.mScale / 2, b.mScale / 2};
-        case Scaling::MScale:
-            return {b.mScale, b.mScale};
-        case Scaling::LevelBar:
-            return {ratio * b.xScale * kLevelBarSpan, b.yScale};
-    }
-    return {1, 1};
-}
-
-Props pictureProps(const PictureLook& look, const GlobalVariable::BoardSpace& b, double ratio = 1) {
-    Props p;
-    p.file = std::string(look.file);
-    p.location = look.at;
-    p.align = look.align;
-    p.scale = scaled(look.scaling, b, ratio);
-    return p;
-}
-
-Props textProps(const TextLook& look, std::string string) {
-    Props p;
-    p.string = std::move(string);
-    p.font = std::string(GlobalVariable::font);
-    p.fontSize = look.size;
-    p.color = look.color;
-    p.align = look.align;
-    p.location = look.at;
-    return p;
-}
-
-std::string commaOf(std::int64_t value) {
-    return UtilityBasic::comma(static_cast<double>(value));
-}
 
 }  // namespace
 
