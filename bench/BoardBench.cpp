@@ -5,7 +5,6 @@
 // resident memory on a board. Saves go to a real settings file, as in play.
 #include <SDL.h>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,30 +38,6 @@ double threadCpuMs() {
 }
 using bench::percentile;
 using bench::wallMs;
-
-// Peak resident memory of the game started on a scene, drawn once, in a process of its own.
-long residentKb(const std::string& scene, bool software) {
-    const auto dir = std::filesystem::temp_directory_path() / ("kelvarro-rss-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const pid_t child = fork();
-    if (child == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        std::vector<const char*> argv{KELVARRO_BINARY, "--scene",   scene.c_str(),
-                                      "--data-dir",    dir.c_str(), "--exit-after-first-frame"};
-        if (software)
-            argv.push_back("--software");
-        argv.push_back(nullptr);
-        execv(KELVARRO_BINARY, const_cast<char* const*>(argv.data()));
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    std::filesystem::remove_all(dir);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss : -1;
-}
 
 struct Game {
     explicit Game(bool software, bool offscreen, const std::filesystem::path& dir) {
@@ -264,9 +239,6 @@ int main(int argc, char** argv) {
             print(name + ", software window", boardBench(name, true, false, frames));
         }
         print(name + ", software offscreen", boardBench(name, true, true, frames));
-        if (display)
-            std::printf("%-36s peak resident %ld MB accelerated, %ld MB software (a window, one frame)\n",
-                        name.c_str(), residentKb(name, false) / 1024, residentKb(name, true) / 1024);
         const auto [now, peak] = steadyResidentKb(name);
         std::printf("%-36s resident %ld MB after 20 s of autospin headless (peak %ld MB)\n", name.c_str(),
                     now / 1024, peak / 1024);
