@@ -26,6 +26,7 @@
 #include "monetization/SceneBuyCoins.h"
 #include "monetization/SceneBuyGems.h"
 #include "rules/Accounting.h"
+#include "rules/SpinSequence.h"
 #include "runtime/Device.h"
 
 namespace kelvarro {
@@ -129,6 +130,9 @@ void runStartup(App& app, OutsideServices& outside, SettingsStore& store, const 
 
     // The settings record: loaded or made, brought up to date, filtered by country, saved.
     runSettingsStartup(gameSettings, store, device.wallSeconds(), device.country(), log);
+    // A spin a run left under way is played out first; what it and any credit still owe is paid.
+    resumeInterruptedSpin(
+        gameSettings, [&store](const GameSettings& s) { saveSettings(store, s); }, log);
     settleOwedCoins(store, log);
     app.services().settingsStore = &store;
     run.rules = makeRuleContext(app, store);

@@ -360,6 +360,7 @@ void SceneBoard::settleSpin() {
     if (!settlePending_)
         return;
     settlePending_ = false;
+    sequence_->settled();
     if (services.spinTrace.isOpen())
         services.spinTrace.write(spinTraceLine(sequence_->record()));
 }

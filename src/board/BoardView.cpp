@@ -117,6 +117,7 @@ void SceneBoard::create(const SceneParams&) {
     const RuleContext& rules = *services.rules;
     machine_ = std::make_unique<SlotMachine>(table_.machine, rules);
     sequence_ = std::make_unique<SpinSequence>(*machine_);
+    sequence_->setDurable(true);
     overlayParams_ = {{"freeSpinNumber", 0}, {"freeSpinTotalWin", 0}, {"levelUpBonus", 0}};
 
     std::map<Layer, Group*> layers;

@@ -2,6 +2,8 @@
 // Gameplay randomness: xoshiro256** seeded through splitmix64, with Lemire's
 // bounded draw. The same seed gives the same draws on every platform and
 // standard library, which is what lets a seed replay a whole game.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace kelvarro {
@@ -51,6 +53,13 @@ class Rng {
         if (hi <= lo)
             return lo;
         return lo + static_cast<int>(below(static_cast<std::uint32_t>(hi - lo) + 1U));
+    }
+
+    // The generator's whole state, to carry a stream on across runs.
+    std::array<std::uint64_t, 4> state() const { return {state_[0], state_[1], state_[2], state_[3]}; }
+    void setState(const std::array<std::uint64_t, 4>& state) {
+        for (std::size_t i = 0; i < 4; ++i)
+            state_[i] = state[i];
     }
 
     // Uniform real in [0, 1) with 53 bits.

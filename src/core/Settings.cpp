@@ -105,4 +105,26 @@ bool sameRecord(const GameSettings& a, const GameSettings& b) {
     return equal && a.showAd.present == b.showAd.present && a.showAd.flags == b.showAd.flags;
 }
 
+std::optional<std::string> extraMember(const GameSettings& settings, std::string_view name) {
+    for (const auto& [key, json] : settings.unknown) {
+        if (key == name)
+            return json;
+    }
+    return std::nullopt;
+}
+
+void setExtraMember(GameSettings& settings, std::string_view name, std::string json) {
+    for (auto& [key, value] : settings.unknown) {
+        if (key == name) {
+            value = std::move(json);
+            return;
+        }
+    }
+    settings.unknown.emplace_back(std::string(name), std::move(json));
+}
+
+void eraseExtraMember(GameSettings& settings, std::string_view name) {
+    std::erase_if(settings.unknown, [&](const auto& member) { return member.first == name; });
+}
+
 }  // namespace kelvarro

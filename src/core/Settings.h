@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -126,6 +127,12 @@ struct GameSettings {
 // A new player's record: every member present with its default value.
 // Both bonus clocks start two bonus intervals before now.
 GameSettings createDefaultSettings(std::int64_t nowSeconds);
+
+// Members other parts of the game keep in the record as JSON text of their
+// own (the record carries them like members it does not know).
+std::optional<std::string> extraMember(const GameSettings& settings, std::string_view name);
+void setExtraMember(GameSettings& settings, std::string_view name, std::string json);
+void eraseExtraMember(GameSettings& settings, std::string_view name);
 
 // Member by member, nested objects and unknown members included.
 bool sameRecord(const GameSettings& a, const GameSettings& b);

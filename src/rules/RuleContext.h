@@ -21,11 +21,37 @@ struct RuleContext {
     Scheduler& scheduler;
     const Log& log;
     SettingsSaver saver;
+    // Saves asked for while a SaveBatch is open go out as one when it closes.
+    mutable int heldSaves = 0;
+    mutable bool saveOwed = false;
 
     void saveSettings() const {
+        if (heldSaves > 0) {
+            saveOwed = true;
+            return;
+        }
         if (saver)
             saver(settings);
     }
+};
+
+// Makes the changes of a few rule operations one save, so the record never
+// holds some of them without the others (a spin's deduction, its outcome and
+// its state, say).
+class SaveBatch {
+  public:
+    explicit SaveBatch(const RuleContext& context) : context_(context) { ++context_.heldSaves; }
+    ~SaveBatch() {
+        if (--context_.heldSaves == 0 && context_.saveOwed) {
+            context_.saveOwed = false;
+            context_.saveSettings();
+        }
+    }
+    SaveBatch(const SaveBatch&) = delete;
+    SaveBatch& operator=(const SaveBatch&) = delete;
+
+  private:
+    const RuleContext& context_;
 };
 
 }  // namespace kelvarro

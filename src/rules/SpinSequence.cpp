@@ -64,13 +64,23 @@ SpinPlan planSpin(MachineId machine, const SpinStart& start) {
 }
 
 SpinStart SpinSequence::start() {
+    // The deduction, the steering counters and the spin's record go out in one save.
+    SaveBatch batch(machine_.context());
     start_ = machine_.performSpin();
     plan_ = planSpin(machine_.machine(), start_);
     report_ = PayoutReport{};
     jackpot_.paid = 0;
-    if (!start_.refused())
+    if (!start_.refused()) {
         ++played_;
+        keep("drawn");
+    }
     return start_;
+}
+
+void SpinSequence::restore(const SpinStart& start) {
+    start_ = start;
+    plan_ = planSpin(machine_.machine(), start_);
+    report_ = PayoutReport{};
 }
 
 void SpinSequence::run(SpinStep step) {
@@ -81,9 +91,13 @@ void SpinSequence::run(SpinStep step) {
         case SpinStep::FireRespins:
             machine_.startFireRespins();
             return;
-        case SpinStep::Payout:
+        case SpinStep::Payout: {
+            // What the payout credits is owed in the same save that marks the spin paid.
+            SaveBatch batch(machine_.context());
             report_ = machine_.checkPayout();
+            keep("paid", report_.jackpotStepOwed);
             return;
+        }
         case SpinStep::SuperFront:
         case SpinStep::LongSprites:
         case SpinStep::SplitSymbol:
@@ -93,7 +107,21 @@ void SpinSequence::run(SpinStep step) {
 
 void SpinSequence::runJackpotStep(JackpotPresenter* presenter) {
     jackpot_.board = presenter;
+    {
+        SaveBatch batch(machine_.context());
+        keep("jackpot");
+    }
     machine_.runJackpotStep(&jackpot_);
+}
+
+void SpinSequence::settled() {
+    if (!durable_ || owesAnotherSpin())
+        return;
+    GameSettings& settings = machine_.context().settings;
+    if (!extraMember(settings, kSpinInProgress))
+        return;
+    eraseExtraMember(settings, kSpinInProgress);
+    machine_.context().saveSettings();
 }
 
 SpinRecord SpinSequence::record() const {

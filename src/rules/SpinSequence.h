@@ -62,6 +62,17 @@ struct SpinRecord {
 // The trace line of a settled spin: one JSON object, no newline.
 std::string spinTraceLine(const SpinRecord& record);
 
+// The record's member that holds a spin under way.
+inline constexpr std::string_view kSpinInProgress = "spinInProgress";
+
+// Plays out, at once and unseen, a spin that a run left unfinished, from its
+// record: the steps it still owed, its jackpot step, the free spins and
+// re-spins it earned, drawing from the generator as the run would have. One
+// save holds all it paid and the record without the spin. Returns the coins
+// it added to the balance (what was already owed stays in pendingCredit);
+// 0 when no spin was under way.
+std::int64_t resumeInterruptedSpin(GameSettings& settings, const SettingsSaver& saver, const Log& log);
+
 class SpinSequence {
   public:
     explicit SpinSequence(SlotMachine& machine) : machine_(machine) {}
@@ -86,6 +97,16 @@ class SpinSequence {
     bool jackpotStepRunning() const { return machine_.jackpotStepRunning(); }
 
     bool owesAnotherSpin() const { return report_.respinOwed || report_.nextFreeSpinOwed; }
+
+    // A board keeps its spin in the record while it runs, in the same saves as
+    // the spin's own changes, so a run that ends mid-spin is settled at the
+    // next start (resumeInterruptedSpin); the simulator does without.
+    void setDurable(bool durable) { durable_ = durable; }
+    // The spin has settled (its credits and jackpot step are done): its record
+    // goes, unless the chain owes another spin, whose start replaces it.
+    void settled();
+    // Takes up a spin from its record: the start it had, its plan.
+    void restore(const SpinStart& start);
     // The current spin as played; complete once its credits and jackpot step are done.
     SpinRecord record() const;
     std::int64_t spinsPlayed() const { return played_; }
@@ -105,7 +126,10 @@ class SpinSequence {
         std::int64_t paid = 0;
     };
 
+    void keep(std::string_view stage, bool jackpotOwed = false);
+
     SlotMachine& machine_;
+    bool durable_ = false;
     SpinStart start_;
     SpinPlan plan_;
     PayoutReport report_;

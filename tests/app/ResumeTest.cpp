@@ -23,10 +23,10 @@ nlohmann::json record(const std::filesystem::path& dir) {
     return nlohmann::json::parse(in);
 }
 
-TEST(Resume, ARunKilledMidCreditIsPaidTheRestAtTheNextStartOnce) {
-    const auto dir = test::tempFolder("resume");
-    // The jaguar's first spin with seed 1 wins 500 from a bet of 5000: the payout comes at
-    // 3710 ms and the credit runs until 4160 ms; the run is killed at 3900 ms, half way.
+// Plays the first spin of a board headless with a seed and kills the game
+// with SIGKILL once the virtual clock has reached `killAtMs`.
+void killDuringFirstSpin(const std::filesystem::path& dir, const char* scene, const char* seed,
+                         int killAtMs) {
     int toGame[2];
     ASSERT_EQ(pipe(toGame), 0);
     posix_spawn_file_actions_t actions;
@@ -35,37 +35,81 @@ TEST(Resume, ARunKilledMidCreditIsPaidTheRestAtTheNextStartOnce) {
     posix_spawn_file_actions_addclose(&actions, toGame[1]);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const std::string dataDir = dir.string();
-    const char* argv[] = {KELVARRO_BINARY, "--headless",    "--scene", "SceneBoardJaguar", "--seed", "1",
+    const char* argv[] = {KELVARRO_BINARY, "--headless",    "--scene", scene, "--seed", seed,
                           "--data-dir",    dataDir.c_str(), nullptr};
     pid_t game = 0;
     ASSERT_EQ(posix_spawn(&game, KELVARRO_BINARY, &actions, nullptr, const_cast<char**>(argv), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
     close(toGame[0]);
-    const std::string lines = "tap Spin\nwait 3900\ndump " + (dir / "mid.json").string() + "\n";
+    const auto marker = dir / "reached.json";
+    const std::string lines =
+        "tap Spin\nwait " + std::to_string(killAtMs) + "\ndump " + marker.string() + "\n";
     ASSERT_EQ(write(toGame[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
-    for (int i = 0; i < 500 && !std::filesystem::exists(dir / "mid.json"); ++i)
+    for (int i = 0; i < 500 && !std::filesystem::exists(marker); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     kill(game, SIGKILL);
     waitpid(game, nullptr, 0);
     close(toGame[1]);
+}
 
+// Starts the game again on the folder and quits at once.
+void restart(const std::filesystem::path& dir, const char* scene) {
+    std::ofstream(dir / "quit.txt") << "quit\n";
+    const std::string again = std::string(KELVARRO_BINARY) + " --headless --scene " + scene + " --data-dir " +
+                              dir.string() + " --script " + (dir / "quit.txt").string() + " 2>/dev/null";
+    ASSERT_EQ(WEXITSTATUS(std::system(again.c_str())), 0);
+}
+
+TEST(Resume, ARunKilledMidCreditIsPaidTheRestAtTheNextStartOnce) {
+    const auto dir = test::tempFolder("resume");
+    // The jaguar's first spin with seed 1 wins 500 from a bet of 5000: the payout comes at
+    // 3710 ms and the credit runs until 4160 ms; the run is killed at 3900 ms, half way.
+    killDuringFirstSpin(dir, "SceneBoardJaguar", "1", 3900);
     const auto killed = record(dir);
     const std::int64_t balance = killed["totalAmount"], owed = killed["pendingCredit"];
     EXPECT_GT(balance, 295000);  // part of the win was in
     EXPECT_GT(owed, 0);          // and the rest was owed
     EXPECT_EQ(balance + owed, 295500);
 
-    std::ofstream(dir / "quit.txt") << "quit\n";
-    const std::string again = std::string(KELVARRO_BINARY) +
-                              " --headless --scene SceneBoardJaguar --data-dir " + dataDir + " --script " +
-                              (dir / "quit.txt").string() + " 2>/dev/null";
-    ASSERT_EQ(WEXITSTATUS(std::system(again.c_str())), 0);
+    restart(dir, "SceneBoardJaguar");
     EXPECT_EQ(record(dir)["totalAmount"], 295500);
     EXPECT_EQ(record(dir)["pendingCredit"], 0);
-    ASSERT_EQ(WEXITSTATUS(std::system(again.c_str())), 0);
+    restart(dir, "SceneBoardJaguar");
     EXPECT_EQ(record(dir)["totalAmount"], 295500);  // never twice
     std::filesystem::remove_all(dir);
+}
+
+TEST(Resume, ASpinKilledBeforeItsPayoutIsPlayedOutAtTheNextStartAsTheRunWouldHave) {
+    struct Case {
+        const char* what;
+        const char* scene;
+        const char* seed;
+        int killAtMs;
+        std::int64_t balance;  // what kelvarro-sim run with that seed has after the chain
+        std::int64_t pot;
+    };
+    for (const Case c : {
+             Case{"a plain spin, mid-reels", "SceneBoardJaguar", "1", 2000, 295500, 0},
+             Case{"a trigger with fourteen free spins owed", "SceneBoardJaguar", "8", 2000, 362600, 0},
+             Case{"a super spin before its spread", "SceneBoardPirate", "3", 5000, 330000, 200},
+             Case{"after the payout, its credit and jackpot step under way", "SceneBoardPirate", "3", 9900,
+                  330000, 200},
+         }) {
+        SCOPED_TRACE(c.what);
+        const auto dir = test::tempFolder("resume-spin");
+        killDuringFirstSpin(dir, c.scene, c.seed, c.killAtMs);
+        ASSERT_TRUE(record(dir).contains("spinInProgress"));  // the spin was kept with its deduction
+        restart(dir, c.scene);
+        const auto resumed = record(dir);
+        EXPECT_EQ(resumed["totalAmount"], c.balance);
+        EXPECT_EQ(resumed["pendingCredit"], 0);
+        EXPECT_EQ(resumed["pirateJackpot"]["amount"], c.pot);
+        EXPECT_FALSE(resumed.contains("spinInProgress"));
+        restart(dir, c.scene);
+        EXPECT_EQ(record(dir)["totalAmount"], c.balance);  // settled once
+        std::filesystem::remove_all(dir);
+    }
 }
 
 }  // namespace
