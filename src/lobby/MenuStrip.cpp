@@ -43,6 +43,14 @@ constexpr std::array<StripLook, 6> kStrip{{
     {SceneMenu::kComingSoon, "assets/menupage/comingSoon.png", 18},
 }};
 
+// The arrows move the strip a card; Enter enters what is in the middle.
+constexpr std::array<KeyBinding, 4> kStripKeys{{
+    {"Left", "menuScroll", KeyAction::ScrollBack},
+    {"Right", "menuScroll", KeyAction::ScrollOn},
+    {"Return", "menuScroll", KeyAction::PressCentred},
+    {"Keypad Enter", "menuScroll", KeyAction::PressCentred},
+}};
+
 double stripX(double twentyThirds) {
     return twentyThirds / 23 * GlobalVariable::boardBackgroundWidth;
 }
@@ -75,6 +83,9 @@ void SceneMenu::buildStrip(UtilityImage& images) {
     strip_->leftPadding = kLeftMargin;
     strip_->rightPadding = -kRightMargin;
     strip_->friction = kFriction;
+    // The cards ride on the strip's content and follow its offset as well, so
+    // they move twice the offset: half a card's spacing moves them a card.
+    strip_->keyStep = (stripX(kStrip[1].x) - stripX(kStrip[0].x)) * b.xScale / 2;
 
     for (const StripLook& look : kStrip) {
         if (look.file) {
@@ -251,6 +262,10 @@ bool SceneMenu::promotionTouch(const StripItem& promotion, const TouchEvent& e) 
         updateScore(*services.rules, GlobalVariable::newGameBonus);
     }
     return true;
+}
+
+KeyTable SceneMenu::keyTable() const {
+    return kStripKeys;
 }
 
 void SceneMenu::scrollStep() {
