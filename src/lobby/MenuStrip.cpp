@@ -24,6 +24,7 @@ constexpr double kStripTop = -132;  // board units: 5.5/15 of the board's height
 constexpr double kBoardFade = 100;
 constexpr double kPressedAlpha = 0.1;
 constexpr const char* kUnlockTitle = "Unlock New World";
+constexpr int kLater = 2;  // the unlock offers' "no": UNLOCK LATER
 constexpr const char* kPromotionSheet = "assets/menupage/newGame.png";
 constexpr double kPromotionFrameWidth = 195, kPromotionFrameHeight = 279;
 
@@ -203,12 +204,12 @@ void SceneMenu::selectWorld(const std::string& scene) {
                               std::to_string(price) + " gems!";
     if (gameSettings.totalGem >= price) {
         services.alerts.show(kUnlockTitle, offer, {"UNLOCK NOW", "UNLOCK LATER"},
-                             [this](const AlertEvent& e) { onUnlockNow(e); });
+                             [this](const AlertEvent& e) { onUnlockNow(e); }, kLater);
         logEvent("MenuOpenAskUseGem");
     } else {
         services.alerts.show(kUnlockTitle, offer + " Get more gems right now!",
                              {"GET MORE NOW", "UNLOCK LATER"},
-                             [this](const AlertEvent& e) { onGetMoreGems(e); });
+                             [this](const AlertEvent& e) { onGetMoreGems(e); }, kLater);
         logEvent("MenuOpenAskBuyGem");
     }
 }

@@ -174,7 +174,7 @@ bool App::keyDown(SDL_Keycode key) {
         graphics_->toggleFullscreen();
     } else if (alerts_.isOpen()) {
         if (key == SDLK_ESCAPE)
-            alerts_.answer(1);
+            alerts_.answer(alerts_.current()->cancel);
     } else if (key == SDLK_F1 || key == SDLK_QUESTION || (keyHelpShown_ && key == SDLK_ESCAPE)) {
         showKeyHelp(!keyHelpShown_);
     } else if (keyHelpShown_ || covered() || scenes_->inTransition()) {

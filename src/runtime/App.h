@@ -91,8 +91,8 @@ class App {
     // The roots that may take a new touch, topmost first.
     std::vector<DisplayObject*> touchRoots();
 
-    // Keys go where a touch would: an open alert (Escape gives its first
-    // button, the cancel answer), else the keys' help, else the overlay's key
+    // Keys go where a touch would: an open alert (Escape gives its cancel
+    // answer, the first button unless the alert names another), else the keys' help, else the overlay's key
     // table and, below a modal overlay no further, the scene's; what none of
     // them binds goes to gameKey. F1 or '?' shows the help, F11 toggles
     // fullscreen. True when something took the key.
