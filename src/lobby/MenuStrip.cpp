@@ -203,13 +203,14 @@ void SceneMenu::selectWorld(const std::string& scene) {
     const std::string offer = "Unlock at Level " + std::to_string(stage) + "  OR  Access now for " +
                               std::to_string(price) + " gems!";
     if (gameSettings.totalGem >= price) {
-        services.alerts.show(kUnlockTitle, offer, {"UNLOCK NOW", "UNLOCK LATER"},
-                             [this](const AlertEvent& e) { onUnlockNow(e); }, kLater);
+        services.alerts.show(
+            kUnlockTitle, offer, {"UNLOCK NOW", "UNLOCK LATER"},
+            [this](const AlertEvent& e) { onUnlockNow(e); }, kLater);
         logEvent("MenuOpenAskUseGem");
     } else {
-        services.alerts.show(kUnlockTitle, offer + " Get more gems right now!",
-                             {"GET MORE NOW", "UNLOCK LATER"},
-                             [this](const AlertEvent& e) { onGetMoreGems(e); }, kLater);
+        services.alerts.show(
+            kUnlockTitle, offer + " Get more gems right now!", {"GET MORE NOW", "UNLOCK LATER"},
+            [this](const AlertEvent& e) { onGetMoreGems(e); }, kLater);
         logEvent("MenuOpenAskBuyGem");
     }
 }

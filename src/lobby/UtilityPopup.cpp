@@ -74,10 +74,10 @@ void onCompleteForRate(Services& services, const AlertEvent& event, Events event
 void generateRewardedVideoPopup(Services& services) {
     pausePlay(services);
     logEvent(services, "PopupVideo");
-    services.alerts.show(std::string(kVideoTitle), "Just watch a short video and get free coins now!",
-                         {"Watch Now", "Remind Me Later"},
-                         [&services](const AlertEvent& e) { onCompleteRewardedVideo(services, e); },
-                         kRemindLater);
+    services.alerts.show(
+        std::string(kVideoTitle), "Just watch a short video and get free coins now!",
+        {"Watch Now", "Remind Me Later"},
+        [&services](const AlertEvent& e) { onCompleteRewardedVideo(services, e); }, kRemindLater);
 }
 
 void onCompleteRewardedVideo(Services& services, const AlertEvent& event) {

@@ -17,9 +17,9 @@ TEST(LobbyKeys, TheArrowsMoveTheStripACardAndEnterEntersTheWorldInTheMiddle) {
         const char* keys;
         const char* entered;
     };
-    for (const Case c : {Case{"", "SceneBoardJaguar"}, Case{"Left", "SceneBoardPirate"},
-                         Case{"Right", "SceneBoardDeer"}, Case{"Left Right", "SceneBoardJaguar"},
-                         Case{"Right Left", "SceneBoardJaguar"}}) {
+    for (const Case c :
+         {Case{"", "SceneBoardJaguar"}, Case{"Left", "SceneBoardPirate"}, Case{"Right", "SceneBoardDeer"},
+          Case{"Left Right", "SceneBoardJaguar"}, Case{"Right Left", "SceneBoardJaguar"}}) {
         SCOPED_TRACE(c.keys);
         LobbyWorld w({.adjust = [](GameSettings& s) { s.totalScore = 2000; }});  // level 20: all open
         std::istringstream keys(c.keys);
