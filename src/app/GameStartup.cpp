@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "app/GameKeys.h"
 #include "board/SceneBoardDeer.h"
 #include "board/SceneBoardJaguar.h"
 #include "board/SceneBoardPirate.h"
@@ -143,6 +144,8 @@ void runStartup(App& app, OutsideServices& outside, SettingsStore& store, const 
     };
     outside.store->init(outside.usingAndroidStore, outside.gameTransactionHandler);
     app.soundOn = [] { return gameSettings.soundOn.get(); };
+    app.gameKey = [&services](SDL_Keycode key) { return gameKey(services, key); };
+    app.keyHelp = keyHelpLines();
     app.settingsDump = [] {
         auto json = nlohmann::json::parse(encodeSettings(gameSettings), nullptr, false);
         return json.is_discarded() ? nlohmann::json(nullptr) : json;

@@ -1,5 +1,7 @@
 // The bar's buttons other than Spin: the drawer, the shops, the options, the
 // paytable, the bet ladder, the video, the free coins and the way back.
+#include <array>
+
 #include "board/SceneBoard.h"
 #include "core/GlobalVariable.h"
 #include "core/Settings.h"
@@ -24,7 +26,38 @@ constexpr const char* kGemShop = SceneBuyGems::kName;
 constexpr double kOverlayTime = 150;
 constexpr double kPayTableTime = 50;
 constexpr double kMenuFade = 100;
+
+// Space and Enter are the Spin button (in autospin its picture, which stops it),
+// the arrows and +/- the bet, B the drawer, 1 its lit off-switch and 2-5 its
+// boosts, P the paytable and Escape the way back to the lobby.
+constexpr std::array<KeyBinding, 21> kBoardKeys{{
+    {"Space", "Spin"},
+    {"Space", "SpinAuto"},
+    {"Return", "Spin"},
+    {"Return", "SpinAuto"},
+    {"Keypad Enter", "Spin"},
+    {"Keypad Enter", "SpinAuto"},
+    {"Up", "PlusBet"},
+    {"+", "PlusBet"},
+    {"=", "PlusBet"},
+    {"Keypad +", "PlusBet"},
+    {"Down", "MinusBet"},
+    {"-", "MinusBet"},
+    {"Keypad -", "MinusBet"},
+    {"B", "Boost"},
+    {"1", BoostPanel::kOffSwitch},
+    {"2", "Use2"},
+    {"3", "Use3"},
+    {"4", "Use4"},
+    {"5", "Use5"},
+    {"P", "PayTable"},
+    {"Escape", "Menu"},
+}};
 }  // namespace
+
+KeyTable SceneBoard::keyTable() const {
+    return kBoardKeys;
+}
 
 void SceneBoard::withBusyIndicator(const std::function<void()>& action) {
     busy_->isVisible = true;

@@ -68,6 +68,8 @@ BoostPanel::BoostPanel(UtilityImage& images, Group& drawerLayer, Group& badgeLay
         for (int boost = 2; boost <= 5; ++boost)
             (on ? on_ : off_)[boost - 2] = made["Use" + std::to_string(boost)];
     }
+    for (auto& off : off_)
+        off->keyName = kOffSwitch;
 
     for (int boost = 2; boost <= 5; ++boost) {
         Props badge;

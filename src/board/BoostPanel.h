@@ -15,6 +15,8 @@ namespace kelvarro {
 
 class BoostPanel {
   public:
+    // The key name of the off-switches (only the chosen boost's shows).
+    static constexpr const char* kOffSwitch = "BoostOff";
     struct Handlers {
         std::function<void()> changed;  // the boost was switched
         std::function<void()> buy;      // the drawer's Buy button was released

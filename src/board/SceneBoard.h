@@ -35,6 +35,7 @@ class SceneBoard : public Scene, private JackpotPresenter {
     void enter() override;
     void exit() override;
     nlohmann::json state() const override;
+    KeyTable keyTable() const override;
 
     // The cycle's phase: idle, pressing, spinning, follow-up, overlay or jackpot.
     std::string phase() const;

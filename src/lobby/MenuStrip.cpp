@@ -25,6 +25,7 @@ constexpr double kStripTop = -132;  // board units: 5.5/15 of the board's height
 constexpr double kBoardFade = 100;
 constexpr double kPressedAlpha = 0.1;
 constexpr const char* kUnlockTitle = "Unlock New World";
+constexpr int kLater = 2;  // the unlock offers' "no": UNLOCK LATER
 constexpr const char* kPromotionSheet = "assets/menupage/newGame.png";
 constexpr double kPromotionFrameWidth = 195, kPromotionFrameHeight = 279;
 
@@ -42,6 +43,14 @@ constexpr std::array<StripLook, 6> kStrip{{
     {"SceneBoardDeer", "assets/menupage/sceneDeer.png", 6},
     {SceneMenu::kNewGameRight, nullptr, 12},
     {SceneMenu::kComingSoon, "assets/menupage/comingSoon.png", 18},
+}};
+
+// The arrows move the strip a card; Enter enters what is in the middle.
+constexpr std::array<KeyBinding, 4> kStripKeys{{
+    {"Left", "menuScroll", KeyAction::ScrollBack},
+    {"Right", "menuScroll", KeyAction::ScrollOn},
+    {"Return", "menuScroll", KeyAction::PressCentred},
+    {"Keypad Enter", "menuScroll", KeyAction::PressCentred},
 }};
 
 double stripX(double twentyThirds) {
@@ -76,6 +85,9 @@ void SceneMenu::buildStrip(UtilityImage& images) {
     strip_->leftPadding = kLeftMargin;
     strip_->rightPadding = -kRightMargin;
     strip_->friction = kFriction;
+    // The cards ride on the strip's content and follow its offset as well, so
+    // they move twice the offset: half a card's spacing moves them a card.
+    strip_->keyStep = (stripX(kStrip[1].x) - stripX(kStrip[0].x)) * b.xScale / 2;
 
     for (const StripLook& look : kStrip) {
         if (look.file) {
@@ -195,13 +207,14 @@ void SceneMenu::selectWorld(const std::string& scene) {
     const std::string offer = "Unlock at Level " + std::to_string(stage) + "  OR  Access now for " +
                               std::to_string(price) + " gems!";
     if (gameSettings.totalGem >= price) {
-        services.alerts.show(kUnlockTitle, offer, {"UNLOCK NOW", "UNLOCK LATER"},
-                             [this](const AlertEvent& e) { onUnlockNow(e); });
+        services.alerts.show(
+            kUnlockTitle, offer, {"UNLOCK NOW", "UNLOCK LATER"},
+            [this](const AlertEvent& e) { onUnlockNow(e); }, kLater);
         logEvent("MenuOpenAskUseGem");
     } else {
-        services.alerts.show(kUnlockTitle, offer + " Get more gems right now!",
-                             {"GET MORE NOW", "UNLOCK LATER"},
-                             [this](const AlertEvent& e) { onGetMoreGems(e); });
+        services.alerts.show(
+            kUnlockTitle, offer + " Get more gems right now!", {"GET MORE NOW", "UNLOCK LATER"},
+            [this](const AlertEvent& e) { onGetMoreGems(e); }, kLater);
         logEvent("MenuOpenAskBuyGem");
     }
 }
@@ -255,6 +268,10 @@ bool SceneMenu::promotionTouch(const StripItem& promotion, const TouchEvent& e) 
         updateScore(*services.rules, GlobalVariable::newGameBonus);
     }
     return true;
+}
+
+KeyTable SceneMenu::keyTable() const {
+    return kStripKeys;
 }
 
 void SceneMenu::scrollStep() {

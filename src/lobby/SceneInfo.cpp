@@ -1,5 +1,7 @@
 #include "lobby/SceneInfo.h"
 
+#include <array>
+
 #include "runtime/Graphics.h"
 #include "runtime/SceneManager.h"
 #include "runtime/Services.h"
@@ -22,6 +24,13 @@ constexpr std::array<PageButton, 3> kButtons{{
     {"prev", "assets/graphics/back.png", "assets/graphics/backClick.png", {-296, 0}},
 }};
 constexpr double kDimAlpha = 0.3;
+// The arrows turn the pages; Escape, or P that opened it, closes it.
+constexpr std::array<KeyBinding, 4> kPageKeys{{
+    {"Right", "next"},
+    {"Left", "prev"},
+    {"Escape", "Back"},
+    {"P", "Back"},
+}};
 
 }  // namespace
 
@@ -76,6 +85,10 @@ void SceneInfo::turnTo(int page) {
     shown_[currentPage_ - 1]->isVisible = false;
     currentPage_ = page;
     shown_[currentPage_ - 1]->isVisible = true;
+}
+
+KeyTable SceneInfo::keyTable() const {
+    return kPageKeys;
 }
 
 nlohmann::json SceneInfo::state() const {

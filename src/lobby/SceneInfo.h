@@ -20,6 +20,7 @@ class SceneInfo : public Scene {
 
     void create(const SceneParams& params) override;
     nlohmann::json state() const override;
+    KeyTable keyTable() const override;
 
   private:
     void turnTo(int page);

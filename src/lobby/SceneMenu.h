@@ -45,6 +45,7 @@ class SceneMenu : public Scene {
     void enter() override;
     void exit() override;
     nlohmann::json state() const override;
+    KeyTable keyTable() const override;
 
   private:
     struct StripItem {

@@ -15,6 +15,12 @@ namespace kelvarro {
 namespace {
 
 constexpr double kDim = 0.3;
+// M is the half of the sound switch that shows; Escape closes the panel.
+constexpr std::array<KeyBinding, 3> kOptionKeys{{
+    {"Escape", "Back"},
+    {"M", "SoundOn"},
+    {"M", "SoundOff"},
+}};
 
 struct OptionButton {
     const char* name;
@@ -131,6 +137,10 @@ void SceneOption::onMailFriend() {
 
 void SceneOption::onMailUs() {
     services.device.openURL(GameLinks::mailUsLink());
+}
+
+KeyTable SceneOption::keyTable() const {
+    return kOptionKeys;
 }
 
 nlohmann::json SceneOption::state() const {

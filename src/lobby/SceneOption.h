@@ -18,6 +18,7 @@ class SceneOption : public Scene {
 
     void create(const SceneParams& params) override;
     nlohmann::json state() const override;
+    KeyTable keyTable() const override;
 
   private:
     void onBack();

@@ -15,6 +15,8 @@ namespace kelvarro::UtilityPopup {
 
 namespace {
 
+constexpr int kRemindLater = 2;  // the prompts' "no": Remind Me Later
+
 void pausePlay(Services& services) {
     services.timers.pause(autospinTimerId);
     services.timers.pause(freespinTimerId);
@@ -39,7 +41,7 @@ void generateReviewPopup(Services& services, Events events) {
     services.alerts.show(
         std::string(kReviewTitle), "Please give us a 5-Star Rating. Thanks for your support!",
         {"Rate", "Remind Me Later", "No, Thanks"},
-        [&services, events](const AlertEvent& e) { onCompleteForRate(services, e, events); });
+        [&services, events](const AlertEvent& e) { onCompleteForRate(services, e, events); }, kRemindLater);
 }
 
 void onCompleteForRate(Services& services, const AlertEvent& event, Events events) {
@@ -72,9 +74,10 @@ void onCompleteForRate(Services& services, const AlertEvent& event, Events event
 void generateRewardedVideoPopup(Services& services) {
     pausePlay(services);
     logEvent(services, "PopupVideo");
-    services.alerts.show(std::string(kVideoTitle), "Just watch a short video and get free coins now!",
-                         {"Watch Now", "Remind Me Later"},
-                         [&services](const AlertEvent& e) { onCompleteRewardedVideo(services, e); });
+    services.alerts.show(
+        std::string(kVideoTitle), "Just watch a short video and get free coins now!",
+        {"Watch Now", "Remind Me Later"},
+        [&services](const AlertEvent& e) { onCompleteRewardedVideo(services, e); }, kRemindLater);
 }
 
 void onCompleteRewardedVideo(Services& services, const AlertEvent& event) {

@@ -1,5 +1,7 @@
 #include "monetization/SceneAd.h"
 
+#include <array>
+
 #include "core/GlobalVariable.h"
 #include "core/Settings.h"
 #include "display/UtilityImage.h"
@@ -22,6 +24,11 @@ std::string textAt(const SceneParams& params, const char* key) {
     auto it = params.find(key);
     return it != params.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
+
+// Escape closes the page.
+constexpr std::array<KeyBinding, 1> kAdKeys{{
+    {"Escape", "Back"},
+}};
 
 }  // namespace
 
@@ -74,6 +81,10 @@ void SceneAd::onClick() {
 
 void SceneAd::onBack() {
     services.scenes.hideOverlay();
+}
+
+KeyTable SceneAd::keyTable() const {
+    return kAdKeys;
 }
 
 nlohmann::json SceneAd::state() const {

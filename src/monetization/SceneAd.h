@@ -17,6 +17,7 @@ class SceneAd : public Scene {
 
     void create(const SceneParams& params) override;
     nlohmann::json state() const override;
+    KeyTable keyTable() const override;
 
   private:
     void onClick();

@@ -1,5 +1,7 @@
 #include "monetization/SceneShop.h"
 
+#include <array>
+
 #include "core/GlobalVariable.h"
 #include "display/UtilityImage.h"
 #include "monetization/UtilityAds.h"
@@ -32,6 +34,12 @@ Color colorOf(GlobalVariable::Color c) {
 Point rowPoint(int row) {
     return {kMarkerX, kMarkerTop + kRowStep * (row - 1)};
 }
+
+// Escape closes the offer page when it shows, else the shop.
+constexpr std::array<KeyBinding, 2> kShopKeys{{
+    {"Escape", "exitAd"},
+    {"Escape", "Back"},
+}};
 
 }  // namespace
 
@@ -263,6 +271,10 @@ void SceneShop::notice(const std::string& message) {
 
 void SceneShop::logEvent(const std::string& name) {
     UtilityAds::logEvent(services, name);
+}
+
+KeyTable SceneShop::keyTable() const {
+    return kShopKeys;
 }
 
 nlohmann::json SceneShop::state() const {

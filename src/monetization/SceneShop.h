@@ -49,6 +49,7 @@ class SceneShop : public Scene {
     void enter() override;
     void exit() override;
     nlohmann::json state() const override;
+    KeyTable keyTable() const override;
 
   private:
     struct Product {

@@ -3,12 +3,14 @@
 namespace kelvarro {
 
 void Alerts::show(std::string title, std::string message, std::vector<std::string> buttons,
-                  std::function<void(const AlertEvent&)> listener) {
+                  std::function<void(const AlertEvent&)> listener, int cancel) {
     if (buttons.empty())
         buttons.push_back("OK");
     if (buttons.size() > 3)
         buttons.resize(3);
-    queue_.push_back(Alert{std::move(title), std::move(message), std::move(buttons), std::move(listener)});
+    const int last = static_cast<int>(buttons.size());
+    queue_.push_back(Alert{std::move(title), std::move(message), std::move(buttons), std::move(listener),
+                           cancel >= 1 && cancel <= last ? cancel : 1});
     if (queue_.size() == 1)
         ++version_;
 }

@@ -22,13 +22,15 @@ struct Alert {
     std::string message;
     std::vector<std::string> buttons;
     std::function<void(const AlertEvent&)> listener;
+    int cancel = 1;  // the button that stands for "no" (Escape answers with it)
 };
 
 class Alerts {
   public:
     // At most three buttons are kept; an alert without buttons gets "OK".
+    // cancel: the button that says no, the first unless the alert says.
     void show(std::string title, std::string message, std::vector<std::string> buttons,
-              std::function<void(const AlertEvent&)> listener = {});
+              std::function<void(const AlertEvent&)> listener = {}, int cancel = 1);
     bool isOpen() const { return !queue_.empty(); }
     const Alert* current() const { return queue_.empty() ? nullptr : &queue_.front(); }
     // Answers the open alert with button `index` (from 1); false when no alert

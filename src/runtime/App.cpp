@@ -49,6 +49,7 @@ App::App(AppOptions options, Log log)
     overlayLayer_ = stage_->add<Group>();
     overlayLayer_->setPosition(kContentWidth / 2, kContentHeight / 2);
     coverLayer_ = stage_->add<Group>();
+    helpLayer_ = stage_->add<Group>();
     alertLayer_ = stage_->add<Group>();
 
     audio_ = std::make_unique<Audio>(
@@ -75,6 +76,7 @@ App::~App() {
     alertLayer_.reset();
     coverLayer_->clear();
     coverLayer_.reset();
+    helpLayer_.reset();
     overlayLayer_.reset();
     sceneLayer_.reset();
     stage_.reset();
@@ -122,6 +124,7 @@ void App::syncAlertView() {
         return;
     alertVersionShown_ = alerts_.version();
     input_->cancelAll();
+    keys_.cancelAll();
     buildAlertView(*alertLayer_, alerts_, graphics_->fonts(), graphics_->metrics());
 }
 
@@ -136,6 +139,8 @@ bool App::covered() const {
 std::vector<DisplayObject*> App::touchRoots() {
     if (alerts_.isOpen())
         return {alertLayer_.get()};
+    if (keyHelpShown_)
+        return {helpLayer_.get()};
     if (covered())
         return {coverLayer_.get()};
     if (scenes_->inTransition())
@@ -162,11 +167,58 @@ void App::touch(int id, TouchPhase phase, Point content) {
     settle();
 }
 
+bool App::keyDown(SDL_Keycode key) {
+    syncAlertView();  // an alert opened by the last handler takes this key
+    bool taken = true;
+    if (key == SDLK_F11) {
+        graphics_->toggleFullscreen();
+    } else if (alerts_.isOpen()) {
+        if (key == SDLK_ESCAPE)
+            alerts_.answer(alerts_.current()->cancel);
+    } else if (key == SDLK_F1 || key == SDLK_QUESTION || (keyHelpShown_ && key == SDLK_ESCAPE)) {
+        showKeyHelp(!keyHelpShown_);
+    } else if (keyHelpShown_ || covered() || scenes_->inTransition()) {
+        taken = false;
+    } else {
+        taken = sceneKey(key) || (gameKey && gameKey(key));
+    }
+    settle();
+    return taken;
+}
+
+bool App::sceneKey(SDL_Keycode key) {
+    const ScreenMetrics& m = graphics_->metrics();
+    if (Scene* overlay = scenes_->overlay()) {
+        if (keys_.press(key, overlay->keyTable(), overlay->view(), m))
+            return true;
+        if (scenes_->overlayIsModal())
+            return false;
+    }
+    Scene* current = scenes_->current();
+    return current && keys_.press(key, current->keyTable(), current->view(), m);
+}
+
+void App::keyUp(SDL_Keycode key) {
+    keys_.release(key);
+    settle();
+}
+
+void App::showKeyHelp(bool shown) {
+    keyHelpShown_ = shown;
+    input_->cancelAll();
+    keys_.cancelAll();
+    helpLayer_->clear();
+    if (shown)
+        buildKeyHelp(*helpLayer_, keyHelp, graphics_->fonts(), graphics_->metrics(),
+                     [this] { showKeyHelp(false); });
+}
+
 void App::suspend() {
     if (suspended_)
         return;
     suspended_ = true;
     input_->cancelAll();
+    keys_.cancelAll();
     audio_->pauseAll();
     log_.line("the game is paused");
 }
@@ -280,6 +332,29 @@ void App::handleMouse(const SDL_Event& ev) {
     touch(0, phase, graphics_->windowToContent(mx, my));
 }
 
+// '?' and '+' come as shifted '/' and '='; a key's release stands for what its press did.
+void App::handleKey(const SDL_KeyboardEvent& ev) {
+    const SDL_Scancode code = ev.keysym.scancode;
+    if (ev.type == SDL_KEYUP) {
+        if (const auto it = keysDown_.find(code); it != keysDown_.end()) {
+            const SDL_Keycode key = it->second;
+            keysDown_.erase(it);
+            keyUp(key);
+        }
+        return;
+    }
+    if (ev.repeat)
+        return;
+    SDL_Keycode key = ev.keysym.sym;
+    const bool shift = ev.keysym.mod & KMOD_SHIFT;
+    if (shift && key == SDLK_SLASH)
+        key = SDLK_QUESTION;
+    if (shift && key == SDLK_EQUALS)
+        key = SDLK_PLUS;
+    keysDown_[code] = key;
+    keyDown(key);
+}
+
 void App::handleEvent(const SDL_Event& ev) {
     switch (ev.type) {
         case SDL_QUIT:
@@ -295,9 +370,8 @@ void App::handleEvent(const SDL_Event& ev) {
             restore();
             break;
         case SDL_KEYDOWN:
-            if (ev.key.keysym.sym == SDLK_ESCAPE && alerts_.isOpen())
-                alerts_.dismiss();
-            settle();
+        case SDL_KEYUP:
+            handleKey(ev.key);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,8 @@
 #include "runtime/FrameListeners.h"
 #include "runtime/Graphics.h"
 #include "runtime/Input.h"
+#include "runtime/KeyHelp.h"
+#include "runtime/Keys.h"
 #include "runtime/Pointer.h"
 #include "runtime/SceneManager.h"
 #include "runtime/Services.h"
@@ -88,6 +91,16 @@ class App {
     // The roots that may take a new touch, topmost first.
     std::vector<DisplayObject*> touchRoots();
 
+    // Keys go where a touch would: an open alert (Escape gives its cancel
+    // answer, the first button unless the alert names another), else the keys' help, else the overlay's key
+    // table and, below a modal overlay no further, the scene's; what none of
+    // them binds goes to gameKey. F1 or '?' shows the help, F11 toggles
+    // fullscreen. True when something took the key.
+    bool keyDown(SDL_Keycode key);
+    void keyUp(SDL_Keycode key);
+    void showKeyHelp(bool shown);
+    bool keyHelpShown() const { return keyHelpShown_; }
+
     // Minimised or hidden: the loop's clock stands still (timers, tweens, the
     // spin cycle with them) and the sound holds. Restoring lets both go on
     // and runs the resume handlers (the return from the background). Neither
@@ -123,11 +136,17 @@ class App {
     std::function<nlohmann::json()> settingsDump;
     // Asked before any sound plays.
     std::function<bool()> soundOn;
+    // The game's keys that no button stands for; true when it took the key.
+    std::function<bool(SDL_Keycode)> gameKey;
+    // What the keys' help lists; set by the game.
+    std::vector<KeyHelpLine> keyHelp;
 
   private:
     void handleEvent(const SDL_Event& event);
     void handleWindowEvent(const SDL_WindowEvent& event);
     void handleMouse(const SDL_Event& event);
+    void handleKey(const SDL_KeyboardEvent& event);
+    bool sceneKey(SDL_Keycode key);
     void updatePointer();
     void syncAlertView();
 
@@ -136,7 +155,7 @@ class App {
     std::string error_;
     bool sdlStarted_ = false;
     std::unique_ptr<Graphics> graphics_;
-    GroupPtr stage_, sceneLayer_, overlayLayer_, coverLayer_, alertLayer_;
+    GroupPtr stage_, sceneLayer_, overlayLayer_, coverLayer_, helpLayer_, alertLayer_;
     Scheduler timers_;
     Tweens tweens_;
     Alerts alerts_;
@@ -149,6 +168,9 @@ class App {
     std::unique_ptr<Services> services_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<Pointer> pointer_;
+    KeyPresses keys_;
+    std::map<SDL_Scancode, SDL_Keycode> keysDown_;  // what each held key stood for when it went down
+    bool keyHelpShown_ = false;
     std::uint64_t frame_ = 0;
     std::uint64_t alertVersionShown_ = 0;
     bool quitRequested_ = false;

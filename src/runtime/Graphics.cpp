@@ -141,6 +141,13 @@ bool Graphics::adoptWindowShape() {
     return true;
 }
 
+void Graphics::toggleFullscreen() {
+    if (!window_)
+        return;
+    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
 Graphics::WindowState Graphics::windowState() const {
     WindowState s{normalWidth_, normalHeight_, false, false};
     if (window_) {

@@ -92,6 +92,8 @@ class Graphics : public Painter {
         bool maximised = false, fullscreen = false;
     };
     WindowState windowState() const;
+    // Fills the screen, or goes back to the window; nothing without a window.
+    void toggleFullscreen();
     // Content coordinates of a point in window coordinates.
     Point windowToContent(int wx, int wy) const;
 

@@ -11,6 +11,7 @@
 
 #include "runtime/DisplayObject.h"
 #include "runtime/FrameListeners.h"
+#include "runtime/Keys.h"
 #include "runtime/Services.h"
 
 namespace kelvarro {
@@ -31,6 +32,8 @@ class Scene {
     virtual void destroy() {}
     // The scene's own state for test dumps; null when it offers none.
     virtual nlohmann::json state() const { return nullptr; }
+    // Which key presses which of the scene's buttons; none unless the scene says.
+    virtual KeyTable keyTable() const { return {}; }
 
     const std::string& name() const { return name_; }
     Group& view() { return *view_; }

@@ -23,10 +23,10 @@ struct Syntax {
 
 const std::map<std::string, Syntax, std::less<>>& syntaxTable() {
     static const std::map<std::string, Syntax, std::less<>> table = {
-        {"wait", {1, 0}},    {"tap", {1, -1}},  {"hold", {2, 1}},          {"tapAt", {2, 0}},
-        {"drag", {5, 0}},    {"alert", {1, 0}}, {"expect-scene", {1, -1}}, {"expect-alert", {1, -1}},
-        {"shot", {1, -1}},   {"dump", {1, -1}}, {"quit", {0, -1}},         {"minimise", {0, -1}},
-        {"restore", {0, -1}}};
+        {"wait", {1, 0}},     {"tap", {1, -1}},  {"hold", {2, 1}},          {"tapAt", {2, 0}},
+        {"drag", {5, 0}},     {"alert", {1, 0}}, {"expect-scene", {1, -1}}, {"expect-alert", {1, -1}},
+        {"shot", {1, -1}},    {"dump", {1, -1}}, {"quit", {0, -1}},         {"minimise", {0, -1}},
+        {"restore", {0, -1}}, {"key", {1, -1}},  {"keyhold", {2, 1}}};
     return table;
 }
 
@@ -63,7 +63,9 @@ std::string shortPiece(const std::string& text) {
 
 // The numbers a command may take: times up to a day, positions near the board.
 std::string checkRanges(const ScriptCommand& c) {
-    const bool timed = c.name == "wait" || c.name == "hold" || c.name == "drag";
+    const bool timed = c.name == "wait" || c.name == "hold" || c.name == "drag" || c.name == "keyhold";
+    if ((c.name == "key" || c.name == "keyhold") && keyFromName(c.words[0]) == SDLK_UNKNOWN)
+        return c.name + ": no key is called \"" + shortPiece(c.words[0]) + "\"";
     if (timed && c.numbers.back() < 0)
         return c.name + ": a time cannot be negative";
     if (timed && c.numbers.back() > kMaxScriptWaitMs)
@@ -131,7 +133,7 @@ std::optional<ScriptCommand> parseScriptLine(const std::string& text, int line, 
 }
 
 double scriptCommandTime(const ScriptCommand& c) {
-    const bool timed = c.name == "wait" || c.name == "hold" || c.name == "drag";
+    const bool timed = c.name == "wait" || c.name == "hold" || c.name == "drag" || c.name == "keyhold";
     return timed ? c.numbers.back() : 0;
 }
 
@@ -245,6 +247,12 @@ ScriptRunner::Step ScriptRunner::execute(const ScriptCommand& c) {
         e.phase = TouchPhase::Ended;
         keep->touch(e);
         app_.settle();
+    } else if (c.name == "key" || c.name == "keyhold") {
+        waitForTransition();
+        const SDL_Keycode key = keyFromName(c.words[0]);
+        app_.keyDown(key);
+        app_.advance(c.name == "keyhold" ? n[0] : kFrameMs);
+        app_.keyUp(key);
     } else if (c.name == "tapAt") {
         waitForTransition();
         const Point p = boardToContent(app_, n[0], n[1]);

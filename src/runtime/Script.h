@@ -1,6 +1,9 @@
 #pragma once
 // The headless driver's scripts. One command a line; '#' starts a comment.
 //   wait MS | tap ID | hold ID MS | tapAt X Y | drag X1 Y1 X2 Y2 MS | alert N
+//   key NAME | keyhold NAME MS  (a key pressed and let go a frame later, or
+//   after MS; NAME as SDL_GetKeyFromName takes it: Space, Return, Escape, Up,
+//   B, 1, F1, ...; it goes where a real key would)
 //   expect-scene NAME | expect-alert "TITLE" | shot FILE.png | dump FILE.json | quit
 //   minimise | restore  (the window goes to the task bar and comes back: the
 //   clock stands still in between, and restoring runs the resume handlers)

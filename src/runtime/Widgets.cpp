@@ -98,6 +98,11 @@ void ScrollView::wheel(double notches) {
     scrollToX(content_->x + notches * wheelStep);
 }
 
+void ScrollView::step(int steps) {
+    velocity_ = 0;
+    scrollToX(content_->x - steps * keyStep);
+}
+
 bool ScrollView::hitTest(Point p) const {
     const Point local = worldTransform().invert(p);
     return local.x >= 0 && local.y >= 0 && local.x <= w_ && local.y <= h_;

@@ -24,6 +24,8 @@ class Button : public DisplayObject {
     bool isEnabled() const { return enabled_; }
     bool isPressed() const { return pressed_; }
     Handler onEvent;
+    // Another name the keys know the button by (several buttons may share one).
+    std::string keyName;
 
     double width() const override { return w_; }
     double height() const override { return h_; }
@@ -53,6 +55,9 @@ class ScrollView : public Group {
     // the content's start into view, each by wheelStep; any glide stops.
     void wheel(double notches);
     double wheelStep = 40;
+    // A key's move: steps > 0 bring the content's end into view, each by keyStep; any glide stops.
+    void step(int steps);
+    double keyStep = 40;
 
     double scrollWidth = 0;  // width of the scrolled content
     double leftPadding = 0, rightPadding = 0;

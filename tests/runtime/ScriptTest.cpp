@@ -241,6 +241,11 @@ TEST(ScriptParse, BadLinesAreRefusedWithAReason) {
     auto c = parseScriptLine("expect-alert \"Free Coins Awarded!\"  # comment", 4, error);
     ASSERT_TRUE(c.has_value());
     EXPECT_EQ(c->words, std::vector<std::string>{"Free Coins Awarded!"});
+    // Keys by SDL's names; a name with a space is quoted.
+    for (const std::string bad :
+         {"key", "key Spacebar", "keyhold Space", "keyhold Space -1", "key Keypad Enter"})
+        EXPECT_FALSE(parseScriptLine(bad, 1, error).has_value()) << bad;
+    EXPECT_TRUE(parseScriptLine("key \"Keypad Enter\"", 1, error).has_value()) << error;
     auto d = parseScriptLine("drag -100 0 100 0.5 250", 5, error);
     ASSERT_TRUE(d.has_value());
     EXPECT_EQ(d->numbers, (std::vector<double>{-100, 0, 100, 0.5, 250}));

@@ -1,0 +1,76 @@
+// The lobby's keys and the keys' help through the driver: the arrows move the
+// strip a card, Enter presses the card in the middle, Escape says no to an
+// offer, and the help takes every key while it shows.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "LobbyFixture.h"
+
+namespace kelvarro {
+namespace {
+
+using test::LobbyWorld;
+
+TEST(LobbyKeys, TheArrowsMoveTheStripACardAndEnterEntersTheWorldInTheMiddle) {
+    struct Case {
+        const char* keys;
+        const char* entered;
+    };
+    for (const Case c :
+         {Case{"", "SceneBoardJaguar"}, Case{"Left", "SceneBoardPirate"}, Case{"Right", "SceneBoardDeer"},
+          Case{"Left Right", "SceneBoardJaguar"}, Case{"Right Left", "SceneBoardJaguar"}}) {
+        SCOPED_TRACE(c.keys);
+        LobbyWorld w({.adjust = [](GameSettings& s) { s.totalScore = 2000; }});  // level 20: all open
+        std::istringstream keys(c.keys);
+        for (std::string key; keys >> key;)
+            w.command("key " + key);
+        w.command("key Return");
+        w.wait(300);
+        EXPECT_EQ(w.scene(), c.entered);
+    }
+}
+
+TEST(LobbyKeys, EscapeOnAnUnlockOfferSaysLaterAndSpendsNothing) {
+    for (const std::int64_t gems : {20, 19}) {  // the offer to use gems, and the one to buy them
+        SCOPED_TRACE(gems);
+        LobbyWorld w({.adjust = [gems](GameSettings& s) { s.totalGem = gems; }});
+        w.command("key Right");
+        w.command("key Return");
+        ASSERT_NE(w.alert(), nullptr);
+        EXPECT_EQ(w.alert()->title, "Unlock New World");
+        w.command("key Escape");
+        w.wait(300);
+        EXPECT_EQ(w.alert(), nullptr);
+        EXPECT_EQ(w.overlay(), "");  // no gem shop
+        EXPECT_EQ(gameSettings.totalGem.get(), gems);
+        EXPECT_FALSE(w.saved().unlockStage.SceneBoardDeer.get());
+        EXPECT_EQ(w.scene(), SceneMenu::kName);
+    }
+}
+
+TEST(LobbyKeys, TheHelpShowsOnF1OrQuestionMarkAndTakesEveryKeyUntilClosed) {
+    LobbyWorld w;
+    w.command("key F1");
+    EXPECT_TRUE(w.app->keyHelpShown());
+    w.command("key Return");  // would enter the jaguar world
+    w.command("key M");
+    w.wait(300);
+    EXPECT_EQ(w.scene(), SceneMenu::kName);
+    EXPECT_TRUE(gameSettings.soundOn.get());
+    w.command("key Escape");
+    EXPECT_FALSE(w.app->keyHelpShown());
+
+    w.command("key ?");
+    EXPECT_TRUE(w.app->keyHelpShown());
+    w.command("tapAt 0 0");  // a touch anywhere closes it, and goes no further
+    EXPECT_FALSE(w.app->keyHelpShown());
+    w.command("key F1");
+    w.command("key F1");
+    EXPECT_FALSE(w.app->keyHelpShown());
+    w.wait(300);
+    EXPECT_EQ(w.scene(), SceneMenu::kName);
+}
+
+}  // namespace
+}  // namespace kelvarro
