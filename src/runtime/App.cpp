@@ -115,8 +115,17 @@ void App::advance(double ms) {
     if (suspended_)
         return;
     const double target = now() + ms;
-    while (now() + 1e-9 < target)
+    while (now() + 1e-9 < target && !quitRequested_) {
         step();
+        // Headless runs read no events, but SIGTERM and Ctrl-C arrive as SDL's quit event:
+        // a run asked to stop stops within a second of game time, like a closed window.
+        // SDL hands a caught signal over when events are pumped.
+        if (options_.headless && frame_ % 30 == 0) {
+            SDL_PumpEvents();
+            if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0)
+                quitRequested_ = true;
+        }
+    }
 }
 
 void App::syncAlertView() {

@@ -390,7 +390,7 @@ int ScriptRunner::runCommands(const std::vector<ScriptCommand>& commands) {
         const Step s = execute(c);
         if (s == Stop)
             return Failed;
-        if (s == Quit)
+        if (s == Quit || app_.quitRequested())
             break;
     }
     return Ok;
@@ -409,7 +409,7 @@ int ScriptRunner::runStream(std::istream& in) {
         const Step s = execute(command);
         if (s == Stop)
             return Failed;
-        if (s == Quit)
+        if (s == Quit || app_.quitRequested())
             return Ok;
     }
     return bad ? BadScript : Ok;

@@ -25,8 +25,8 @@ nlohmann::json record(const std::filesystem::path& dir) {
 
 // Plays the first spin of a board headless with a seed and kills the game
 // with SIGKILL once the virtual clock has reached `killAtMs`.
-void killDuringFirstSpin(const std::filesystem::path& dir, const char* scene, const char* seed,
-                         int killAtMs) {
+void killDuringFirstSpin(const std::filesystem::path& dir, const char* scene, const char* seed, int killAtMs,
+                         int signal = SIGKILL, int* exitCode = nullptr) {
     int toGame[2];
     ASSERT_EQ(pipe(toGame), 0);
     posix_spawn_file_actions_t actions;
@@ -43,13 +43,18 @@ void killDuringFirstSpin(const std::filesystem::path& dir, const char* scene, co
     close(toGame[0]);
     const auto marker = dir / "reached.json";
     const std::string lines =
-        "tap Spin\nwait " + std::to_string(killAtMs) + "\ndump " + marker.string() + "\n";
+        "tap Spin\nwait " + std::to_string(killAtMs) + "\ndump " + marker.string() + "\n" +
+        // A signal other than a kill is sent while the game plays on (an hour of game time to go).
+        (signal == SIGKILL ? "" : "wait 3600000\n");
     ASSERT_EQ(write(toGame[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
     for (int i = 0; i < 500 && !std::filesystem::exists(marker); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    kill(game, SIGKILL);
-    waitpid(game, nullptr, 0);
+    kill(game, signal);
+    int status = 0;
+    waitpid(game, &status, 0);
+    if (exitCode)
+        *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     close(toGame[1]);
 }
 
@@ -77,6 +82,19 @@ TEST(Resume, ARunKilledMidCreditIsPaidTheRestAtTheNextStartOnce) {
     EXPECT_EQ(record(dir)["pendingCredit"], 0);
     restart(dir, "SceneBoardJaguar");
     EXPECT_EQ(record(dir)["totalAmount"], 295500);  // never twice
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Resume, ARunAskedToStopEndsAtOnceWithWhatItOwesPaid) {
+    const auto dir = test::tempFolder("resume-term");
+    int exitCode = -1;
+    killDuringFirstSpin(dir, "SceneBoardJaguar", "1", 3900, SIGTERM, &exitCode);
+    EXPECT_EQ(exitCode, 0);  // an orderly end, not a kill
+    EXPECT_EQ(record(dir)["totalAmount"], 295500);
+    EXPECT_EQ(record(dir)["pendingCredit"], 0);
+    restart(dir, "SceneBoardJaguar");
+    EXPECT_EQ(record(dir)["totalAmount"], 295500);
+    EXPECT_FALSE(record(dir).contains("spinInProgress"));
     std::filesystem::remove_all(dir);
 }
 
