@@ -20,7 +20,7 @@ namespace kelvarro {
 
 namespace {
 
-struct ButtonSpec {
+struct ButtonLook {
     const char* name;
     const char* image;
     const char* pressed;
@@ -28,7 +28,7 @@ struct ButtonSpec {
 };
 
 // The bar is the same on the three boards; handlers are bound by name in buildButtons.
-constexpr std::array<ButtonSpec, 11> kButtonBar{{
+constexpr std::array<ButtonLook, 11> kButtonBar{{
     {"Boost", "assets/graphics/boost.png", "assets/graphics/boostClick.png", eighths(-3.3, 2.8)},
     {"Spin", "assets/graphics/spin.png", "assets/graphics/spinClick.png", eighths(3.3, 2.8)},
     {"Buy", "assets/graphics/buy.png", "assets/graphics/buyClick.png", eighths(-1.1, -3.73)},
@@ -88,12 +88,12 @@ std::vector<std::string> SceneBoard::picturesOf(MachineId machine) {
                                    "assets/graphics/levelBarFrame.png",
                                    "assets/graphics/star.png",
                                    kLastWinLabel.file};
-    for (const ButtonSpec& spec : kButtonBar) {
-        files.emplace_back(spec.image);
-        files.emplace_back(spec.pressed);
+    for (const ButtonLook& look : kButtonBar) {
+        files.emplace_back(look.image);
+        files.emplace_back(look.pressed);
     }
-    for (const PictureLook& spec : kStatusPictures)
-        files.emplace_back(spec.file);
+    for (const PictureLook& look : kStatusPictures)
+        files.emplace_back(look.file);
     if (table.jackpotPieces) {
         for (const char* file : {"assets/pirate/jackpotFrame.png", "assets/pirate/jackpot.png"})
             files.emplace_back(file);
@@ -314,9 +314,9 @@ void SceneBoard::buildPieces(Group& root) {
 
 void SceneBoard::buildStatusBar(Group& layer) {
     const auto& b = services.board;
-    for (const PictureLook& spec : kStatusPictures) {
-        ImagePtr picture = images_.createImage(layer, pictureProps(spec, b));
-        if (&spec == &kStatusPictures[1])
+    for (const PictureLook& look : kStatusPictures) {
+        ImagePtr picture = images_.createImage(layer, pictureProps(look, b));
+        if (&look == &kStatusPictures[1])
             status_.coinIcon = picture;
     }
     const GameSettings& s = gameSettings;
@@ -359,17 +359,17 @@ void SceneBoard::buildButtons(Group& layer) {
     bar.scale = {b.xScale / 2, b.yScale / 2};
     std::vector<Point> places;
     std::vector<std::array<std::string, 2>> files;
-    for (const ButtonSpec& spec : kButtonBar) {
-        places.push_back(spec.at);
-        files.push_back({spec.image, spec.pressed});
-        bar.name.emplace_back(spec.name);
+    for (const ButtonLook& look : kButtonBar) {
+        places.push_back(look.at);
+        files.push_back({look.image, look.pressed});
+        bar.name.emplace_back(look.name);
         const auto it = std::find_if(actions.begin(), actions.end(), [&](const ButtonAction& a) {
-            return std::string_view(a.name) == spec.name;
+            return std::string_view(a.name) == look.name;
         });
         if (!it->action) {
             bar.event.emplace_back([this](const TouchEvent& e) { SpinEvent(e); });
         } else {
-            bar.event.push_back(buttonHandler(spec.name, it->action, it->logRelease));
+            bar.event.push_back(buttonHandler(look.name, it->action, it->logRelease));
         }
     }
     bar.location = places;
@@ -425,9 +425,9 @@ void SceneBoard::loadSounds() {
 
 void SceneBoard::updateTotalAmount() {
     const GameSettings& s = gameSettings;
-    const auto number = [this](NumberText& text, const TextLook& spec, std::int64_t value) {
+    const auto number = [this](NumberText& text, const TextLook& look, std::int64_t value) {
         if (text.changed(value))
-            images_.updateText(*text.text, textProps(spec, commaOf(value)));
+            images_.updateText(*text.text, textProps(look, commaOf(value)));
     };
     number(status_.coins, kCoinsText, s.totalAmount);
     number(status_.gems, kGemsText, s.totalGem);

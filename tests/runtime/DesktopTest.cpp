@@ -110,10 +110,10 @@ TEST_F(Desktop, MinimisedTheClockStandsStillAndRestoringRunsTheResumeHandlersOnc
     };
     start();
     app->device().onResume([&] { ++resumes; });
-    TweenParams spec;
-    spec.time = 1000;
-    spec.to.x = 100;
-    app->tweens().to(box, std::move(spec));
+    TweenParams params;
+    params.time = 1000;
+    params.to.x = 100;
+    app->tweens().to(box, std::move(params));
     app->advance(500);
     const double clock = app->now(), x = box->x;
 
