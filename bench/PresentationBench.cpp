@@ -21,29 +21,13 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "app/GameStartup.h"
 #include "core/Settings.h"
 #include "core/SettingsStore.h"
 #include "rules/SpinSequence.h"
 #include "runtime/Graphics.h"
 #include "runtime/Script.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace kelvarro {
 namespace {
@@ -72,14 +56,9 @@ const Moment kMoments[] = {
 };
 
 double threadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+    return bench::cpuMs(CLOCK_THREAD_CPUTIME_ID);
 }
-double percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * (v.size() - 1) + 0.5))];
-}
+using bench::percentile;
 
 struct Figures {
     bool ran = false;
@@ -138,13 +117,13 @@ Figures measure(const Moment& m, bool software, bool offscreen) {
     app.advance(m.from);
     std::vector<double> cpu, allocs;
     while (app.now() < start + m.to) {
-        const long a0 = allocations.load();
+        const long a0 = bench::allocations.load();
         const double t0 = threadCpuMs();
         app.step();
         app.draw();
         app.graphics().present();
         const double spent = threadCpuMs() - t0;
-        const long made = allocations.load() - a0;
+        const long made = bench::allocations.load() - a0;
         cpu.push_back(spent);
         allocs.push_back(static_cast<double>(made));
         if (spent > f.worst) {
