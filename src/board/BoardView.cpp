@@ -369,7 +369,8 @@ void SceneBoard::buildButtons(Group& layer) {
         if (!it->action) {
             bar.event.emplace_back([this](const TouchEvent& e) { SpinEvent(e); });
         } else {
-            bar.event.push_back(buttonHandler(look.name, it->action, it->logRelease));
+            bar.event.push_back(releaseHandler(
+                services.log, look.name, [this, action = it->action] { (this->*action)(); }, it->logRelease));
         }
     }
     bar.location = places;
@@ -387,19 +388,6 @@ void SceneBoard::buildButtons(Group& layer) {
         *target = images_.createImage(layer, p);
         (*target)->id = id;
     }
-}
-
-Button::Handler SceneBoard::buttonHandler(const std::string& id, void (SceneBoard::*action)(),
-                                          bool logRelease) {
-    return [this, id, action, logRelease](const TouchEvent& e) {
-        if (e.phase == TouchPhase::Began)
-            services.log.line(id + " pressed");
-        if (e.phase != TouchPhase::Ended)
-            return;
-        if (logRelease)
-            services.log.line(id + " released");
-        (this->*action)();
-    };
 }
 
 void SceneBoard::loadSounds() {

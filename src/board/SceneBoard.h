@@ -76,7 +76,6 @@ class SceneBoard : public Scene, private JackpotPresenter {
     void buildFeaturePieces(const std::function<Group*(Layer)>& layer);
     void buildJackpotPieces(Group& shower, Group& flights);
     void loadSounds();
-    Button::Handler buttonHandler(const std::string& id, void (SceneBoard::*action)(), bool logRelease);
     void updateTotalAmount();
     void refreshLevel();
     void refreshCountdown();

@@ -10,6 +10,19 @@ namespace kelvarro {
 UtilityImage::UtilityImage(Services& services)
     : UtilityImage(services.graphics.images(), services.graphics.fonts(), services.board) {}
 
+Button::Handler releaseHandler(const Log& log, std::string id, std::function<void()> action,
+                               bool logRelease) {
+    return [&log, id = std::move(id), action = std::move(action), logRelease](const TouchEvent& e) {
+        if (e.phase == TouchPhase::Began)
+            log.line(id + " pressed");
+        if (e.phase != TouchPhase::Ended)
+            return;
+        if (logRelease)
+            log.line(id + " released");
+        action();
+    };
+}
+
 std::string fileOf(const Props& p) {
     if (auto s = std::get_if<std::string>(&p.file))
         return *s;

@@ -4,6 +4,7 @@
 // board space. Board point (x, y) lands at (xCenter + x * xScale,
 // yCenter + y * yScale) in the parent group. The builders keep no state.
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "core/GlobalVariable.h"
+#include "core/Log.h"
 #include "runtime/DisplayObject.h"
 #include "runtime/Shapes.h"
 #include "runtime/Sprite.h"
@@ -106,6 +108,12 @@ class UtilityImage {
     Fonts& fonts_;
     GlobalVariable::BoardSpace board_;
 };
+
+// The handler of a game button: the id and " pressed" go to the log on
+// touch-down; on release the action runs, after the id and " released" unless
+// the button logs no release. A cancelled touch does nothing.
+Button::Handler releaseHandler(const Log& log, std::string id, std::function<void()> action,
+                               bool logRelease = true);
 
 // The property record's pieces, read leniently: a wrong shape gives nothing.
 std::string fileOf(const Props& props);

@@ -173,14 +173,7 @@ void SceneMenu::buildButtons(UtilityImage& images) {
             return std::string_view(a.first) == look.name;
         });
         p.event.emplace_back(
-            [this, id = std::string(look.name), action = bound->second](const TouchEvent& e) {
-                if (e.phase == TouchPhase::Began)
-                    services.log.line(id + " pressed");
-                if (e.phase != TouchPhase::Ended)
-                    return;
-                services.log.line(id + " released");
-                (this->*action)();
-            });
+            releaseHandler(services.log, look.name, [this, action = bound->second] { (this->*action)(); }));
     }
     p.location = places;
     p.file = files;

@@ -83,15 +83,8 @@ void SceneOption::create(const SceneParams&) {
         places.push_back(look.at);
         files.push_back({look.image, look.pressed});
         p.name.emplace_back(look.name);
-        const std::string id = look.name;
-        p.event.emplace_back([this, id, action = look.action](const TouchEvent& e) {
-            if (e.phase == TouchPhase::Began)
-                services.log.line(id + " pressed");
-            if (e.phase != TouchPhase::Ended)
-                return;
-            services.log.line(id + " released");
-            (this->*action)();
-        });
+        p.event.emplace_back(
+            releaseHandler(services.log, look.name, [this, action = look.action] { (this->*action)(); }));
     }
     p.location = places;
     p.file = files;
