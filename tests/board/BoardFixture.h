@@ -19,13 +19,6 @@
 
 namespace kelvarro::test {
 
-class RecordingAnalytics : public AnalyticsLogger {
-  public:
-    void logEvent(const std::string& name) override { events.push_back(name); }
-    std::vector<std::string> runEvents() const override { return events; }
-    std::vector<std::string> events;
-};
-
 struct BoardWorld {
     explicit BoardWorld(MachineId machine, std::uint64_t seed = 1,
                         std::function<void(GameSettings&)> adjust = {},

@@ -22,13 +22,6 @@
 
 namespace kelvarro::test {
 
-class LobbyAnalytics : public AnalyticsLogger {
-  public:
-    void logEvent(const std::string& name) override { events.push_back(name); }
-    std::vector<std::string> runEvents() const override { return events; }
-    std::vector<std::string> events;
-};
-
 inline constexpr std::int64_t kLobbyClock = 1'700'000'000;
 
 struct LobbyOptions {
@@ -46,7 +39,7 @@ struct LobbyWorld {
         o.device.country = "US";
         o.device.simulator = options.simulator;
         app = std::make_unique<App>(o, log.log());
-        auto recording = std::make_unique<LobbyAnalytics>();
+        auto recording = std::make_unique<RecordingAnalytics>();
         analytics = recording.get();
         outside.analytics = std::move(recording);
         registerScenes(*app);
@@ -98,7 +91,7 @@ struct LobbyWorld {
     LogLines log;
     std::unique_ptr<App> app;
     OutsideServices outside;
-    LobbyAnalytics* analytics = nullptr;
+    RecordingAnalytics* analytics = nullptr;
     MemorySettingsStore store;
     GameRun run;
     std::ostringstream errors;

@@ -22,13 +22,6 @@
 
 namespace kelvarro::test {
 
-class EventsKept : public AnalyticsLogger {
-  public:
-    void logEvent(const std::string& name) override { events.push_back(name); }
-    std::vector<std::string> runEvents() const override { return events; }
-    std::vector<std::string> events;
-};
-
 inline std::filesystem::path freshFolder(const std::string& name) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     auto folder = std::filesystem::temp_directory_path() /
@@ -66,7 +59,7 @@ struct ShopWorld {
         o.device.wallClockStart = 1'700'000'000;
         o.device.country = "US";
         app = std::make_unique<App>(o, log.log());
-        auto kept = std::make_unique<EventsKept>();
+        auto kept = std::make_unique<RecordingAnalytics>();
         analytics = kept.get();
         outside.analytics = std::move(kept);
         installDesktopServices(outside, *app, folder, config);
@@ -113,7 +106,7 @@ struct ShopWorld {
     LogLines log;
     std::unique_ptr<App> app;
     OutsideServices outside;
-    EventsKept* analytics = nullptr;
+    RecordingAnalytics* analytics = nullptr;
     std::unique_ptr<WatchedStore> store;
     GameRun run;
     std::ostringstream errors;

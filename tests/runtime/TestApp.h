@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "runtime/App.h"
+#include "runtime/OutsideServices.h"
 
 namespace kelvarro::test {
 
@@ -24,6 +25,14 @@ inline std::filesystem::path tempFolder(const std::string& name) {
     std::filesystem::create_directories(dir);
     return dir;
 }
+
+// An analytics logger that keeps the run's events, for tests to read.
+class RecordingAnalytics : public AnalyticsLogger {
+  public:
+    void logEvent(const std::string& name) override { events.push_back(name); }
+    std::vector<std::string> runEvents() const override { return events; }
+    std::vector<std::string> events;
+};
 
 struct LogLines {
     std::shared_ptr<std::vector<std::string>> lines = std::make_shared<std::vector<std::string>>();
