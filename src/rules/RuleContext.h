@@ -8,6 +8,7 @@
 
 #include "core/Log.h"
 #include "core/Random.h"
+#include "core/RecallStore.h"
 #include "core/Scheduler.h"
 #include "core/Settings.h"
 
@@ -21,6 +22,8 @@ struct RuleContext {
     Scheduler& scheduler;
     const Log& log;
     SettingsSaver saver;
+    // Where settled paid spins are put on record; none in the simulator.
+    RecallStore* recall = nullptr;
     // Saves asked for while a SaveBatch is open go out as one when it closes.
     mutable int heldSaves = 0;
     mutable bool saveOwed = false;

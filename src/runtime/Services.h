@@ -22,6 +22,7 @@ class SceneManager;
 class FrameListeners;
 struct OutsideServices;
 class SettingsStore;
+class RecallStore;
 struct RuleContext;
 
 struct Services {
@@ -39,6 +40,7 @@ struct Services {
     GlobalVariable::BoardSpace board;
     OutsideServices* outside = nullptr;      // set by the game at start-up
     SettingsStore* settingsStore = nullptr;  // where saveSettings writes; set at start-up
+    RecallStore* recall = nullptr;           // the last paid spins on record; set at start-up
     // The pictures a scene will be built from, so they can be decoded ahead; set by the game.
     std::function<std::vector<std::string>(std::string_view scene)> scenePictures{};
     RuleContext* rules = nullptr;  // the rules' context for the whole run; set at start-up
