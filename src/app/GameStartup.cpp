@@ -131,12 +131,16 @@ void runStartup(App& app, OutsideServices& outside, SettingsStore& store, const 
 
     // The settings record: loaded or made, brought up to date, filtered by country, saved.
     runSettingsStartup(gameSettings, store, device.wallSeconds(), device.country(), log);
+    if (!run.recall)
+        run.recall = std::make_unique<MemoryRecallStore>();
+    app.services().recall = run.recall.get();
     // A spin a run left under way is played out first; what it and any credit still owe is paid.
     resumeInterruptedSpin(
         gameSettings, [&store](const GameSettings& s) { saveSettings(store, s); }, log);
     settleOwedCoins(store, log);
     app.services().settingsStore = &store;
     run.rules = makeRuleContext(app, store);
+    run.rules->recall = run.recall.get();
     app.services().rules = run.rules.get();
     Services& services = app.services();
     outside.gameTransactionHandler = [&services](const StoreEvent& event) {

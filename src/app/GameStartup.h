@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/RecallStore.h"
 #include "core/SettingsStore.h"
 #include "rules/RuleContext.h"
 #include "runtime/App.h"
@@ -26,6 +27,9 @@ bool isAnalyticsKeyForm(const std::string& key);
 // pointers to it, so it should outlive the app (main declares it before the App).
 struct GameRun {
     std::unique_ptr<RuleContext> rules;  // on gameSettings, the gameplay Rng, the loop's timers, the store
+    // The last paid spins on record: set before the start-up to keep them in a
+    // file; the start-up keeps them in memory when nothing was set.
+    std::unique_ptr<RecallStore> recall;
 };
 
 // The rules' context of a run of the app: gameSettings, services.gameplay,
