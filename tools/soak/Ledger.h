@@ -1,0 +1,63 @@
+#pragma once
+// The soak's ledger: every recall record the game wrote, kept by n across
+// runs (the file itself keeps only the last few), and the checks that tie
+// each record to its own parts, to the record before it and to the account.
+#include <cstdint>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kelvarro::soak {
+
+using Json = nlohmann::json;
+
+struct Failure {
+    std::string where;  // the run and moment, e.g. "kill 12 (jaguar), after the kill"
+    std::string detail;
+};
+
+class Ledger {
+  public:
+    // The balance of the account before its first recorded spin.
+    explicit Ledger(std::int64_t openingBalance) : opening_(openingBalance) {}
+
+    // One reading of the recall file, oldest first. Records seen before must
+    // read the same; new ones are checked and kept. `afterRestart` marks
+    // readings taken after a run was killed, where resumed records count.
+    void absorb(const std::vector<Json>& records, const std::string& where, bool afterRestart);
+    // No spin under way: the balance (coins plus credit owed) is the last record's balanceAfter.
+    void checkAtRest(std::int64_t balance, const std::string& where);
+    // A spin under way, with its draft record ("recall" of spinInProgress).
+    // `killed` marks a draft left by a kill: its spin must come back on record, resumed.
+    void checkUnderWay(const Json& draft, const std::string& where, bool killed);
+    // Spins a kill left under way that never came back on record.
+    void checkOwedSettled(const std::string& where);
+
+    void fail(const std::string& where, const std::string& detail) { failures_.push_back({where, detail}); }
+
+    const std::vector<Failure>& failures() const { return failures_; }
+    std::int64_t records() const { return static_cast<std::int64_t>(byNumber_.size()); }
+    std::int64_t lastNumber() const { return byNumber_.empty() ? 0 : byNumber_.rbegin()->first; }
+    std::int64_t resumed() const { return resumed_; }
+    std::int64_t unseen() const { return unseen_; }
+    std::int64_t balanceChecks() const { return balanceChecks_; }
+    std::int64_t coinsChecked() const { return coinsChecked_; }  // sum of |win| over the records
+
+  private:
+    bool checkOwn(const Json& record, const std::string& where);
+    void keep(const Json& record, const std::string& where, bool afterRestart);
+    std::int64_t balanceAfterLast() const;
+
+    std::int64_t opening_;
+    std::map<std::int64_t, Json> byNumber_;
+    std::map<std::int64_t, std::string> owed_;  // n left under way by a kill -> where
+    std::vector<Failure> failures_;
+    std::int64_t resumed_ = 0;
+    std::int64_t unseen_ = 0;
+    std::int64_t balanceChecks_ = 0;
+    std::int64_t coinsChecked_ = 0;
+};
+
+}  // namespace kelvarro::soak
