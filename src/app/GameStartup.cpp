@@ -134,13 +134,19 @@ void runStartup(App& app, OutsideServices& outside, SettingsStore& store, const 
     if (!run.recall)
         run.recall = std::make_unique<MemoryRecallStore>();
     app.services().recall = run.recall.get();
-    // A spin a run left under way is played out first; what it and any credit still owe is paid.
+    // A spin a run left under way is settled first; what it and any credit still owe is paid. The
+    // free spins or re-spins it still owes are played where the player left them: the game opens on
+    // that machine (the loading page goes there), unless it was told to open on another scene.
+    const auto underWay = machineOfSpinUnderWay(gameSettings);
+    const bool boardWillPlay = underWay && (firstScene.empty() || firstScene == sceneName(*underWay));
     resumeInterruptedSpin(
-        gameSettings, [&store](const GameSettings& s) { saveSettings(store, s); }, log);
+        gameSettings, [&store](const GameSettings& s) { saveSettings(store, s); }, log, run.recall.get(),
+        boardWillPlay ? OwedSpins::LeaveForTheBoard : OwedSpins::PlayNow);
     settleOwedCoins(store, log);
     app.services().settingsStore = &store;
     run.rules = makeRuleContext(app, store);
     run.rules->recall = run.recall.get();
+    run.rules->wallClock = [&device] { return device.wallSeconds(); };
     app.services().rules = run.rules.get();
     Services& services = app.services();
     outside.gameTransactionHandler = [&services](const StoreEvent& event) {

@@ -31,6 +31,8 @@ constexpr double kEnableDelay = 10;
 // payout); the next spin comes 500 ms after the payout at the earliest.
 constexpr double kSettleDelay = 475;
 constexpr double kFlyingStarTime = 500;
+// Spins a run left owed start this long after the board opens.
+constexpr double kOwedSpinsDelay = 1000;
 
 }  // namespace
 
@@ -49,6 +51,24 @@ void SceneBoard::enter() {
     autoBetListener_ = addFrameListener([this](double now) { updateAutoBet(now); });
     countdownListener_ = addFrameListener([this](double) { refreshCountdown(); });
     play(2, sounds_.open);
+    playOwedSpins();
+}
+
+// Free spins or re-spins a run left owed are played first, as they would have been.
+void SceneBoard::playOwedSpins() {
+    if (!sequence_->takeUpOwedSpins())
+        return;
+    services.log.line("playing the spins a run left owed");
+    reels_->endMovingObject(machine_->slotRule.endingFrameIndex);
+    if (machine_->spinSetting.isSuperSpin) {
+        disableButtons();
+        startFireRespins();
+        showRespinCovers();
+        superSpinTimerId_ = timer(kOwedSpinsDelay, [this] { performSpin(); });
+    } else {
+        startFreeSpin(false);
+        freespinTimerId = timer(kOwedSpinsDelay, [this] { performSpin(); });
+    }
 }
 
 void SceneBoard::exit() {

@@ -100,6 +100,7 @@ class SceneBoard : public Scene, private JackpotPresenter {
     void startAutospin();
     void stopAutospin();
     void performSpin();
+    void playOwedSpins();
     void refuse(const FundsDecision& funds);
     void startReels();
     void endMovingObject();

@@ -1,7 +1,9 @@
 #include "lobby/SceneLoadingPage.h"
 
+#include "core/Settings.h"
 #include "display/UtilityImage.h"
 #include "lobby/SceneMenu.h"
+#include "rules/SpinSequence.h"
 #include "runtime/Device.h"
 #include "runtime/Graphics.h"
 #include "runtime/ImageStore.h"
@@ -61,7 +63,9 @@ void SceneLoadingPage::goToLobby() {
     cancelTimer(stayTimer_);
     cancelTimer(checkTimer_);
     ++lobbyRequests_;
-    services.scenes.gotoScene(SceneMenu::kName);
+    // Free spins or re-spins a run left owed are played on their machine first.
+    const auto owed = machineOwingSpins(gameSettings);
+    services.scenes.gotoScene(owed ? std::string(sceneName(*owed)) : std::string(SceneMenu::kName));
 }
 
 void SceneLoadingPage::exit() {

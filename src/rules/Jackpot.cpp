@@ -16,10 +16,13 @@ void addToPot(const RuleContext& context, std::int64_t coins) {
 }
 }  // namespace
 
-void accrueJackpot(const RuleContext& context, std::int64_t bet) {
+std::int64_t jackpotShare(const GameSettings& settings, std::int64_t bet) {
     // Whole coins only; the small margin absorbs the binary error of ratios like 0.05.
-    const auto share =
-        static_cast<std::int64_t>(std::floor(context.settings.pirateJackpot.ratio * bet + 1e-6));
+    return static_cast<std::int64_t>(std::floor(settings.pirateJackpot.ratio * bet + 1e-6));
+}
+
+void accrueJackpot(const RuleContext& context, std::int64_t bet) {
+    const std::int64_t share = jackpotShare(context.settings, bet);
     if (share <= 0)
         return;
     const std::int64_t step = share / 5;
@@ -69,7 +72,13 @@ void JackpotStep::run(const RuleContext& context, const SlotRule& rule, JackpotP
     running_ = true;
     if (presenter_)
         presenter_->jackpotStepStarted();
-    accrueJackpot(context, rule.totalBet(context.settings.lineMultiplier));
+    const std::int64_t bet = rule.totalBet(context.settings.lineMultiplier);
+    progress_ = JackpotProgress{context.settings.pirateJackpot.amount, jackpotShare(context.settings, bet)};
+    {
+        SaveBatch batch(context);
+        noteProgress();
+    }
+    accrueJackpot(context, bet);
     const int count = countJackpotSymbols(rule);
     if (presenter_)
         presenter_->jackpotSymbolsCounted(count);
@@ -88,12 +97,16 @@ void JackpotStep::collectBeat(int beat, int count) {
             if (presenter_)
                 presenter_->jackpotSymbolsFly(count);
             return;
-        case 2:
+        case 2: {
             // Saved at once: a quit before the next save would lose the player's symbols.
+            SaveBatch batch(*context_);
             context_->settings.pirateJackpot.number += count;
             context_->settings.pirateJackpot.present = true;
+            progress_.counted = true;
+            noteProgress();
             context_->saveSettings();
             return;
+        }
         default:
             award();
             return;
@@ -102,7 +115,14 @@ void JackpotStep::collectBeat(int beat, int count) {
 
 void JackpotStep::award() {
     timerCount_ = 0;  // this runs from the last timer of the collection: none is pending
-    const std::int64_t win = awardJackpot(*context_);
+    std::int64_t win = 0;
+    {
+        SaveBatch batch(*context_);
+        win = awardJackpot(*context_);
+        progress_.awarded = true;
+        progress_.win = win;
+        noteProgress();
+    }
     if (win <= 0) {
         finish();
         return;
@@ -123,6 +143,26 @@ void JackpotStep::award() {
             presenter_->jackpotCredited(win);
     });
     after(overlayEnd + JackpotTiming::creditTime + 1000, [this] { finish(); });
+}
+
+void JackpotStep::noteProgress() {
+    if (presenter_)
+        presenter_->jackpotProgress(progress_);
+}
+
+std::int64_t JackpotStep::complete(const RuleContext& context, const SlotRule& rule,
+                                   JackpotProgress progress) {
+    PirateJackpot& jackpot = context.settings.pirateJackpot;
+    if (!progress.counted) {
+        // The share flows in within 240 ms, long before the symbols are
+        // collected: until then nothing else changes the pot.
+        jackpot.amount = progress.potBefore + progress.share;
+        jackpot.number += countJackpotSymbols(rule);
+        jackpot.present = true;
+    }
+    const std::int64_t win = progress.awarded ? 0 : awardJackpot(context);
+    context.saveSettings();
+    return win;
 }
 
 void JackpotStep::finish() {

@@ -12,6 +12,16 @@
 
 namespace kelvarro {
 
+// How far the rules' part of a step has come, kept with the spin so that a
+// run that ends mid-step is completed exactly by the next start.
+struct JackpotProgress {
+    std::int64_t potBefore = 0;  // the pot before this step's share flowed in
+    std::int64_t share = 0;      // the share of the bet the step adds to the pot
+    bool counted = false;        // the grid's symbols are collected
+    bool awarded = false;        // the pot is paid (its win owed in pendingCredit)
+    std::int64_t win = 0;
+};
+
 class JackpotPresenter {
   public:
     virtual ~JackpotPresenter() = default;
@@ -22,6 +32,9 @@ class JackpotPresenter {
     virtual void jackpotOverlay(std::int64_t /*win*/) {}   // open the jackpot announcement
     virtual void jackpotCredited(std::int64_t /*win*/) {}  // coins fly to the balance
     virtual void jackpotStepEnded() {}                     // resume the board's timers
+    // Called inside the save that records each part of the step: what is
+    // kept with the spin goes out in the same save.
+    virtual void jackpotProgress(const JackpotProgress& /*progress*/) {}
 };
 
 // Moments of the step, in ms from its start.
@@ -32,7 +45,9 @@ struct JackpotTiming {
     static constexpr int creditSteps = 50;
 };
 
-// Adds ratio x bet to the pot in five steps over 240 ms, saving after each.
+// The pot's share of a bet: ratio x bet, whole coins.
+std::int64_t jackpotShare(const GameSettings& settings, std::int64_t bet);
+// Adds the share of bet to the pot in five steps over 240 ms, saving after each.
 void accrueJackpot(const RuleContext& context, std::int64_t bet);
 // Visible cells holding the jackpot symbol.
 int countJackpotSymbols(const SlotRule& rule);
@@ -52,11 +67,18 @@ class JackpotStep {
     void run(const RuleContext& context, const SlotRule& rule, JackpotPresenter* presenter);
     void cancel();
     bool running() const { return running_; }
+    const JackpotProgress& progress() const { return progress_; }
+
+    // Does at once what a step that a run left at `progress` had still to do
+    // (the rest of the pot's share, the symbols, the award); returns the win
+    // it awarded. The win is owed in pendingCredit, like the step's own.
+    static std::int64_t complete(const RuleContext& context, const SlotRule& rule, JackpotProgress progress);
 
   private:
     void collectBeat(int beat, int count);
     void award();
     void finish();
+    void noteProgress();
     template <class F>
     void after(double delay, F&& callback, int iterations = 1) {
         timers_[timerCount_++] = context_->scheduler.schedule(delay, std::forward<F>(callback), iterations);
@@ -67,6 +89,7 @@ class JackpotStep {
     std::array<TimerId, 3> timers_{};  // at most three are pending at once
     std::size_t timerCount_ = 0;
     bool running_ = false;
+    JackpotProgress progress_;
 };
 
 }  // namespace kelvarro

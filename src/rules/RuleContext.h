@@ -15,6 +15,7 @@
 namespace kelvarro {
 
 using SettingsSaver = std::function<void(const GameSettings&)>;
+using WallClock = std::function<std::int64_t()>;  // seconds since 1970
 
 struct RuleContext {
     GameSettings& settings;
@@ -24,6 +25,7 @@ struct RuleContext {
     SettingsSaver saver;
     // Where settled paid spins are put on record; none in the simulator.
     RecallStore* recall = nullptr;
+    WallClock wallClock = nullptr;  // when spins on record were played; none in the simulator
     // Saves asked for while a SaveBatch is open go out as one when it closes.
     mutable int heldSaves = 0;
     mutable bool saveOwed = false;

@@ -111,6 +111,12 @@ bool SlotMachine::firePrologue(PayoutReport& report) {
         return false;
     }
     spinSetting.SuperSpinLeft -= 1;
+    holdFireCells();
+    report.respinOwed = true;
+    return true;
+}
+
+void SlotMachine::holdFireCells() {
     heldCells.clear();
     const Grid& grid = slotRule.endingFrameIndex;
     for (int column = 1; column <= kColumns; ++column) {
@@ -121,8 +127,6 @@ bool SlotMachine::firePrologue(PayoutReport& report) {
             }
         }
     }
-    report.respinOwed = true;
-    return true;
 }
 
 PayoutReport SlotMachine::checkPayout() {

@@ -90,6 +90,8 @@ class SlotMachine {
     SpinStart performSpin();
     // Deer: when the first reel of a trigger spin stops.
     void startFireRespins();
+    // Deer: the fire and wild cells of the grid, held for the next re-spin.
+    void holdFireCells();
     // Title machine: spread the super symbols of column 1 before the evaluation.
     void spreadSuperSymbols();
     // The evaluation and its follow-up: triggers, lines, credit, score,

@@ -30,17 +30,36 @@ std::optional<SpinKind> kindFrom(std::string_view name) {
     return std::nullopt;
 }
 
+// The stages of a kept spin: its outcome drawn, paid, in its jackpot step,
+// or settled with free spins or re-spins still owed.
+constexpr std::string_view kDrawn = "drawn";
+constexpr std::string_view kPaid = "paid";
+constexpr std::string_view kJackpot = "jackpot";
+constexpr std::string_view kOwed = "owed";
+
 // What a record holds of a spin, read back; throws on a record that is not one.
 struct KeptSpin {
     MachineId machine{};
     std::string stage;
     SpinStart start;
     bool jackpotOwed = false;
+    bool respinOwed = false;
+    bool freeSpinOwed = false;
+    JackpotProgress jackpot;
     std::array<std::uint64_t, 4> rng{};
 };
 
-KeptSpin readKept(const Json& j, SlotMachine*& machineOut, const RuleContext& context,
-                  std::unique_ptr<SlotMachine>& holder) {
+std::optional<Json> keptJson(const GameSettings& settings) {
+    const auto text = extraMember(settings, kSpinInProgress);
+    if (!text)
+        return std::nullopt;
+    Json j = Json::parse(*text, nullptr, false);
+    if (!j.is_object())
+        return std::nullopt;
+    return j;
+}
+
+KeptSpin readKept(const Json& j) {
     KeptSpin k;
     const auto machine = machineFromName(j.at("machine").get<std::string>());
     const auto kind = kindFrom(j.at("kind").get<std::string>());
@@ -54,12 +73,21 @@ KeptSpin readKept(const Json& j, SlotMachine*& machineOut, const RuleContext& co
     k.start.superCount = j.at("superCount").get<int>();
     k.start.superSpin = j.at("superSpin").get<bool>();
     k.jackpotOwed = j.at("jackpotOwed").get<bool>();
+    k.respinOwed = j.value("respinOwed", false);
+    k.freeSpinOwed = j.value("freeSpinOwed", j.at("anotherSpinOwed").get<bool>() && !k.respinOwed);
+    if (const auto p = j.find("jackpotProgress"); p != j.end()) {
+        k.jackpot = JackpotProgress{p->at("potBefore").get<std::int64_t>(),
+                                    p->at("share").get<std::int64_t>(), p->at("counted").get<bool>(),
+                                    p->at("awarded").get<bool>(), p->at("win").get<std::int64_t>()};
+    }
     const auto& words = j.at("rng");
     for (std::size_t i = 0; i < 4; ++i)
         k.rng[i] = std::stoull(words.at(i).get<std::string>());
+    return k;
+}
 
-    holder = std::make_unique<SlotMachine>(k.machine, context);
-    SlotMachine& m = *holder;
+// Puts the kept machine state back on a machine of the kept kind.
+void applyKept(const Json& j, SlotMachine& m, const KeptSpin& k) {
     m.slotRule.useBoostNumber = j.at("boost").get<int>();
     Grid& grid = m.slotRule.endingFrameIndex;
     const auto& rows = j.at("grid");
@@ -80,13 +108,20 @@ KeptSpin readKept(const Json& j, SlotMachine*& machineOut, const RuleContext& co
     m.spinRuntime.lastWin = flow.at("lastWin").get<std::int64_t>();
     m.level = j.at("level").get<int>();
     m.lastSuperCount = k.start.superCount;
-    machineOut = &m;
-    return k;
+    m.context().rng.setState(k.rng);
+}
+
+Json jackpotJson(const JackpotProgress& p) {
+    return Json{{"potBefore", p.potBefore},
+                {"share", p.share},
+                {"counted", p.counted},
+                {"awarded", p.awarded},
+                {"win", p.win}};
 }
 
 }  // namespace
 
-void SpinSequence::keep(std::string_view stage, bool jackpotOwed) {
+void SpinSequence::keep(std::string_view stage, bool jackpotOwed, const JackpotProgress* progress) {
     if (!durable_)
         return;
     const SlotMachine& m = machine_;
@@ -102,77 +137,144 @@ void SpinSequence::keep(std::string_view stage, bool jackpotOwed) {
     Json rng = Json::array();
     for (std::uint64_t word : m.context().rng.state())
         rng.push_back(std::to_string(word));  // as text: JSON numbers stop short of 64 bits
-    const Json kept{{"machine", std::string(sceneName(m.machine()))},
-                    {"stage", std::string(stage)},
-                    {"kind", std::string(spinKindName(start_.kind))},
-                    {"generator", std::string(generatorName(start_.generator))},
-                    {"superCount", start_.superCount},
-                    {"superSpin", start_.superSpin},
-                    {"jackpotOwed", jackpotOwed},
-                    {"anotherSpinOwed", owesAnotherSpin()},
-                    {"boost", m.slotRule.useBoostNumber},
-                    {"grid", rows},
-                    {"flow",
-                     {{"isFreespin", s.isFreespin},
-                      {"freespinLeft", s.freespinLeft},
-                      {"isSuperSpin", s.isSuperSpin},
-                      {"isFirstSuperSpin", s.isFirstSuperSpin},
-                      {"SuperSpinLeft", s.SuperSpinLeft},
-                      {"freeSpinTotalWin", m.spinRuntime.freeSpinTotalWin},
-                      {"lastWin", m.spinRuntime.lastWin}}},
-                    {"level", m.level},
-                    {"rng", rng}};
+    Json kept{{"machine", std::string(sceneName(m.machine()))},
+              {"stage", std::string(stage)},
+              {"kind", std::string(spinKindName(start_.kind))},
+              {"generator", std::string(generatorName(start_.generator))},
+              {"superCount", start_.superCount},
+              {"superSpin", start_.superSpin},
+              {"jackpotOwed", jackpotOwed},
+              {"anotherSpinOwed", owesAnotherSpin()},
+              {"respinOwed", report_.respinOwed},
+              {"freeSpinOwed", report_.nextFreeSpinOwed},
+              {"boost", m.slotRule.useBoostNumber},
+              {"grid", rows},
+              {"flow",
+               {{"isFreespin", s.isFreespin},
+                {"freespinLeft", s.freespinLeft},
+                {"isSuperSpin", s.isSuperSpin},
+                {"isFirstSuperSpin", s.isFirstSuperSpin},
+                {"SuperSpinLeft", s.SuperSpinLeft},
+                {"freeSpinTotalWin", m.spinRuntime.freeSpinTotalWin},
+                {"lastWin", m.spinRuntime.lastWin}}},
+              {"level", m.level},
+              {"rng", rng}};
+    if (progress)
+        kept["jackpotProgress"] = jackpotJson(*progress);
+    if (recall_.active())
+        kept["recall"] = recall_.draft();
     setExtraMember(m.context().settings, kSpinInProgress, kept.dump());
     m.context().saveSettings();
 }
 
-std::int64_t resumeInterruptedSpin(GameSettings& settings, const SettingsSaver& saver, const Log& log) {
-    const auto text = extraMember(settings, kSpinInProgress);
-    if (!text)
+std::optional<MachineId> machineOfSpinUnderWay(const GameSettings& settings) {
+    const auto j = keptJson(settings);
+    if (!j)
+        return std::nullopt;
+    return machineFromName(j->value("machine", std::string()));
+}
+
+std::optional<MachineId> machineOwingSpins(const GameSettings& settings) {
+    const auto j = keptJson(settings);
+    if (!j || j->value("stage", std::string()) != kOwed)
+        return std::nullopt;
+    return machineOfSpinUnderWay(settings);
+}
+
+bool SpinSequence::takeUpOwedSpins() {
+    const auto j = keptJson(machine_.context().settings);
+    if (!j || j->value("stage", std::string()) != kOwed ||
+        j->value("machine", std::string()) != sceneName(machine_.machine()))
+        return false;
+    try {
+        const KeptSpin kept = readKept(*j);
+        applyKept(*j, machine_, kept);
+        restore(kept.start, kept.respinOwed, kept.freeSpinOwed);
+        if (kept.respinOwed)
+            machine_.holdFireCells();
+        recall_ = SpinRecall{};
+        if (const auto draft = j->find("recall"); draft != j->end())
+            recall_.resume(*draft);
+        return owesAnotherSpin();
+    } catch (const std::exception& e) {
+        machine_.context().log.line(fmt::format("the spins left owed could not be taken up ({})", e.what()));
+        return false;
+    }
+}
+
+std::int64_t resumeInterruptedSpin(GameSettings& settings, const SettingsSaver& saver, const Log& log,
+                                   RecallStore* recall, OwedSpins owed) {
+    const auto j = keptJson(settings);
+    if (!j) {
+        if (extraMember(settings, kSpinInProgress)) {
+            log.line("the spin under way could not be read; its record is dropped");
+            eraseExtraMember(settings, kSpinInProgress);
+            saver(settings);
+        }
         return 0;
+    }
     Rng rng;
     Scheduler scheduler;
-    const RuleContext context{settings, rng, scheduler, log, saver};
+    RuleContext context{settings, rng, scheduler, log, saver};
+    context.recall = recall;
     SaveBatch batch(context);
     const std::int64_t before = settings.totalAmount;
+    bool left = false;
     try {
-        const Json j = Json::parse(*text);
-        SlotMachine* machine = nullptr;
-        std::unique_ptr<SlotMachine> holder;
-        const KeptSpin kept = readKept(j, machine, context, holder);
-        rng.setState(kept.rng);
-        machine->setFundsTest(false);  // what was owed is played, whatever the balance now
-        SpinSequence sequence(*machine);
-        sequence.restore(kept.start);
-        bool jackpotOwed = kept.jackpotOwed && kept.stage == "paid";
-        bool another = j.at("anotherSpinOwed").get<bool>();
-        if (kept.stage == "drawn") {
+        const KeptSpin kept = readKept(*j);
+        SlotMachine machine(kept.machine, context);
+        applyKept(*j, machine, kept);
+        machine.setFundsTest(false);  // what was owed is played, whatever the balance now
+        SpinSequence sequence(machine);
+        sequence.setDurable(true);
+        sequence.restore(kept.start, kept.respinOwed, kept.freeSpinOwed);
+        const auto draft = j->find("recall");
+        if (draft != j->end())
+            sequence.recall_.resume(*draft);
+        const bool onRecord = draft != j->end() && recall && draft->is_object() &&
+                              recall->holds(draft->value("n", std::int64_t{-1}));
+        if (onRecord) {
+            // The run ended after putting the spin on record: it was settled.
+            log.line("the spin under way was already on record");
+        } else if (kept.stage == kDrawn) {
             for (const TimedStep& step : sequence.plan())
                 sequence.run(step.step);
-            jackpotOwed = sequence.report().jackpotStepOwed;
-            another = sequence.owesAnotherSpin();
-        }
-        for (;;) {
-            if (jackpotOwed)
+            if (sequence.report().jackpotStepOwed)
                 sequence.runJackpotStep(nullptr);
-            scheduler.drain();
-            if (!another)
+        } else if (kept.stage == kPaid && kept.jackpotOwed) {
+            sequence.runJackpotStep(nullptr);
+        } else if (kept.stage == kJackpot) {
+            sequence.recall_.jackpotPaid(JackpotStep::complete(context, machine.slotRule, kept.jackpot));
+        }
+        scheduler.drain();
+        while (!onRecord && sequence.owesAnotherSpin()) {
+            if (owed == OwedSpins::LeaveForTheBoard) {
+                sequence.keep(kOwed);
+                left = true;
                 break;
+            }
             sequence.start();
             for (const TimedStep& step : sequence.plan())
                 sequence.run(step.step);
-            jackpotOwed = sequence.report().jackpotStepOwed;
-            another = sequence.owesAnotherSpin();
+            if (sequence.report().jackpotStepOwed)
+                sequence.runJackpotStep(nullptr);
+            scheduler.drain();
         }
+        if (!left)
+            sequence.settled();
     } catch (const std::exception& e) {
         // A record we cannot read back is set aside in the log, never played twice.
         log.line(
             fmt::format("the spin under way could not be resumed ({}); its record is dropped", e.what()));
     }
-    eraseExtraMember(settings, kSpinInProgress);
+    if (!left)
+        eraseExtraMember(settings, kSpinInProgress);
     context.saveSettings();
     const std::int64_t paid = settings.totalAmount - before;
-    log.line(fmt::format("a spin left under way was played out: {} coins", paid));
+    log.line(left
+                 ? fmt::format(
+                       "a spin left under way was settled: {} coins; its board plays the spins it owes", paid)
+                 : fmt::format("a spin left under way was played out: {} coins", paid));
     return paid;
 }
 

@@ -65,22 +65,28 @@ SpinPlan planSpin(MachineId machine, const SpinStart& start) {
 
 SpinStart SpinSequence::start() {
     // The deduction, the steering counters and the spin's record go out in one save.
-    SaveBatch batch(machine_.context());
+    const RuleContext& context = machine_.context();
+    SaveBatch batch(context);
+    const Holdings before = holdingsOf(context.settings);
     start_ = machine_.performSpin();
     plan_ = planSpin(machine_.machine(), start_);
     report_ = PayoutReport{};
     jackpot_.paid = 0;
     if (!start_.refused()) {
         ++played_;
+        if (durable_ && start_.kind == SpinKind::Paid)
+            recall_.begin(machine_, before, context.wallClock ? context.wallClock() : 0);
         keep("drawn");
     }
     return start_;
 }
 
-void SpinSequence::restore(const SpinStart& start) {
+void SpinSequence::restore(const SpinStart& start, bool respinOwed, bool freeSpinOwed) {
     start_ = start;
     plan_ = planSpin(machine_.machine(), start_);
     report_ = PayoutReport{};
+    report_.respinOwed = respinOwed;
+    report_.nextFreeSpinOwed = freeSpinOwed;
 }
 
 void SpinSequence::run(SpinStep step) {
@@ -95,6 +101,8 @@ void SpinSequence::run(SpinStep step) {
             // What the payout credits is owed in the same save that marks the spin paid.
             SaveBatch batch(machine_.context());
             report_ = machine_.checkPayout();
+            if (durable_)
+                recall_.paid(start_, machine_, report_);
             keep("paid", report_.jackpotStepOwed);
             return;
         }
@@ -106,22 +114,27 @@ void SpinSequence::run(SpinStep step) {
 }
 
 void SpinSequence::runJackpotStep(JackpotPresenter* presenter) {
+    // The step keeps its progress with the spin as it goes (JackpotWatch::jackpotProgress).
     jackpot_.board = presenter;
-    {
-        SaveBatch batch(machine_.context());
-        keep("jackpot");
-    }
     machine_.runJackpotStep(&jackpot_);
 }
 
 void SpinSequence::settled() {
     if (!durable_ || owesAnotherSpin())
         return;
-    GameSettings& settings = machine_.context().settings;
+    const RuleContext& context = machine_.context();
+    GameSettings& settings = context.settings;
     if (!extraMember(settings, kSpinInProgress))
         return;
+    // On record first: a run ending between the two saves leaves the spin kept,
+    // and the next start, finding its number on record, only removes it.
+    if (recall_.active()) {
+        const nlohmann::json entry = recall_.finish(settings);
+        if (context.recall)
+            context.recall->add(entry);
+    }
     eraseExtraMember(settings, kSpinInProgress);
-    machine_.context().saveSettings();
+    context.saveSettings();
 }
 
 SpinRecord SpinSequence::record() const {
@@ -153,6 +166,13 @@ void SpinSequence::JackpotWatch::jackpotOverlay(std::int64_t win) {
 void SpinSequence::JackpotWatch::jackpotCredited(std::int64_t win) {
     if (board)
         board->jackpotCredited(win);
+}
+void SpinSequence::JackpotWatch::jackpotProgress(const JackpotProgress& progress) {
+    if (progress.awarded)
+        owner->recall_.jackpotPaid(progress.win);
+    owner->keep("jackpot", false, &progress);
+    if (board)
+        board->jackpotProgress(progress);
 }
 void SpinSequence::JackpotWatch::jackpotStepEnded() {
     if (board)

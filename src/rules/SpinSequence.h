@@ -7,10 +7,12 @@
 // What comes after a spin (the next free spin, a re-spin, autospin) is the
 // caller's: owesAnotherSpin() tells whether the rules ask for one.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "rules/FixedList.h"
 #include "rules/SlotMachine.h"
+#include "rules/SpinRecall.h"
 
 namespace kelvarro {
 
@@ -65,17 +67,29 @@ std::string spinTraceLine(const SpinRecord& record);
 // The record's member that holds a spin under way.
 inline constexpr std::string_view kSpinInProgress = "spinInProgress";
 
-// Plays out, at once and unseen, a spin that a run left unfinished, from its
-// record: the steps it still owed, its jackpot step, the free spins and
-// re-spins it earned, drawing from the generator as the run would have. One
-// save holds all it paid and the record without the spin. Returns the coins
-// it added to the balance (what was already owed stays in pendingCredit);
-// 0 when no spin was under way.
-std::int64_t resumeInterruptedSpin(GameSettings& settings, const SettingsSaver& saver, const Log& log);
+// What a start-up does with free spins or re-spins a run left owed.
+enum class OwedSpins {
+    LeaveForTheBoard,  // the machine's board plays them when it opens (SpinSequence::takeUpOwedSpins)
+    PlayNow,           // played out here, unseen
+};
+
+// Settles a spin that a run left unfinished, from its record: the steps it
+// still owed and its jackpot step are run at once and unseen, drawing from
+// the generator as the run would have; the spin goes on record as resumed.
+// Free spins or re-spins it owes are left kept for the machine's board or
+// played out too. One save holds all it paid. Returns the coins it added to
+// the balance (what was already owed stays in pendingCredit); 0 when no spin
+// was under way.
+std::int64_t resumeInterruptedSpin(GameSettings& settings, const SettingsSaver& saver, const Log& log,
+                                   RecallStore* recall, OwedSpins owed);
+// The machine whose free spins or re-spins a run left owed, if any.
+std::optional<MachineId> machineOwingSpins(const GameSettings& settings);
+// The machine of the spin a run left under way, whatever its stage, if any.
+std::optional<MachineId> machineOfSpinUnderWay(const GameSettings& settings);
 
 class SpinSequence {
   public:
-    explicit SpinSequence(SlotMachine& machine) : machine_(machine) {}
+    explicit SpinSequence(SlotMachine& machine) : machine_(machine) { jackpot_.owner = this; }
     SpinSequence(const SpinSequence&) = delete;
     SpinSequence& operator=(const SpinSequence&) = delete;
 
@@ -105,8 +119,13 @@ class SpinSequence {
     // The spin has settled (its credits and jackpot step are done): its record
     // goes, unless the chain owes another spin, whose start replaces it.
     void settled();
-    // Takes up a spin from its record: the start it had, its plan.
-    void restore(const SpinStart& start);
+    // Takes up a spin from its record: the start it had, its plan, whether it owes another.
+    void restore(const SpinStart& start, bool respinOwed = false, bool freeSpinOwed = false);
+    // Takes up the free spins or re-spins a run left owed on this machine: the
+    // machine's flow, its last grid, the rules stream as it was. The next
+    // start() plays the first of them. False when none are owed here.
+    bool takeUpOwedSpins();
+    SpinRecall& recall() { return recall_; }
     // The current spin as played; complete once its credits and jackpot step are done.
     SpinRecord record() const;
     std::int64_t spinsPlayed() const { return played_; }
@@ -122,11 +141,16 @@ class SpinSequence {
         void jackpotCredited(std::int64_t win) override;
         void jackpotStepEnded() override;
 
+        void jackpotProgress(const JackpotProgress& progress) override;
+
+        SpinSequence* owner = nullptr;
         JackpotPresenter* board = nullptr;
         std::int64_t paid = 0;
     };
 
-    void keep(std::string_view stage, bool jackpotOwed = false);
+    friend std::int64_t resumeInterruptedSpin(GameSettings&, const SettingsSaver&, const Log&, RecallStore*,
+                                              OwedSpins);
+    void keep(std::string_view stage, bool jackpotOwed = false, const JackpotProgress* progress = nullptr);
 
     SlotMachine& machine_;
     bool durable_ = false;
@@ -134,6 +158,7 @@ class SpinSequence {
     SpinPlan plan_;
     PayoutReport report_;
     JackpotWatch jackpot_;
+    SpinRecall recall_;
     std::int64_t played_ = 0;
 };
 

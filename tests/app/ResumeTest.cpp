@@ -58,9 +58,10 @@ void killDuringFirstSpin(const std::filesystem::path& dir, const char* scene, co
     close(toGame[1]);
 }
 
-// Starts the game again on the folder and quits at once.
-void restart(const std::filesystem::path& dir, const char* scene) {
-    std::ofstream(dir / "quit.txt") << "quit\n";
+// Starts the game again on the folder and quits at once, or after playing for playMs.
+void restart(const std::filesystem::path& dir, const char* scene, int playMs = 0) {
+    std::ofstream(dir / "quit.txt") << (playMs > 0 ? "wait " + std::to_string(playMs) + "\n" : "")
+                                    << "quit\n";
     const std::string again = std::string(KELVARRO_BINARY) + " --headless --scene " + scene + " --data-dir " +
                               dir.string() + " --script " + (dir / "quit.txt").string() + " 2>/dev/null";
     ASSERT_EQ(WEXITSTATUS(std::system(again.c_str())), 0);
@@ -106,10 +107,12 @@ TEST(Resume, ASpinKilledBeforeItsPayoutIsPlayedOutAtTheNextStartAsTheRunWouldHav
         int killAtMs;
         std::int64_t balance;  // what kelvarro-sim run with that seed has after the chain
         std::int64_t pot;
+        int playMs = 0;  // free spins owed are played on the board: time enough for them
     };
     for (const Case c : {
              Case{"a plain spin, mid-reels", "SceneBoardJaguar", "1", 2000, 295500, 0},
-             Case{"a trigger with fourteen free spins owed", "SceneBoardJaguar", "8", 2000, 362600, 0},
+             Case{"a trigger with fourteen free spins owed", "SceneBoardJaguar", "8", 2000, 362600, 0,
+                  180000},
              Case{"a super spin before its spread", "SceneBoardPirate", "3", 5000, 330000, 200},
              Case{"after the payout, its credit and jackpot step under way", "SceneBoardPirate", "3", 9900,
                   330000, 200},
@@ -118,7 +121,7 @@ TEST(Resume, ASpinKilledBeforeItsPayoutIsPlayedOutAtTheNextStartAsTheRunWouldHav
         const auto dir = test::tempFolder("resume-spin");
         killDuringFirstSpin(dir, c.scene, c.seed, c.killAtMs);
         ASSERT_TRUE(record(dir).contains("spinInProgress"));  // the spin was kept with its deduction
-        restart(dir, c.scene);
+        restart(dir, c.scene, c.playMs);
         const auto resumed = record(dir);
         EXPECT_EQ(resumed["totalAmount"], c.balance);
         EXPECT_EQ(resumed["pendingCredit"], 0);

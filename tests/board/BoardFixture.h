@@ -22,7 +22,7 @@ namespace kelvarro::test {
 struct BoardWorld {
     explicit BoardWorld(MachineId machine, std::uint64_t seed = 1,
                         std::function<void(GameSettings&)> adjust = {},
-                        const std::filesystem::path& assetRoot = ".") {
+                        const std::filesystem::path& assetRoot = ".", bool throughLoadingPage = false) {
         AppOptions o;
         o.headless = true;
         o.assetRoot = assetRoot;
@@ -39,7 +39,8 @@ struct BoardWorld {
             adjust(settings);
             store.save(settings);
         }
-        runStartup(*app, outside, store, Credentials{}, run, std::string(sceneName(machine)));
+        runStartup(*app, outside, store, Credentials{}, run,
+                   throughLoadingPage ? std::string() : std::string(sceneName(machine)));
         runner = std::make_unique<ScriptRunner>(*app, errors);
     }
     ~BoardWorld() { app.reset(); }

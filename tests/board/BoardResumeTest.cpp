@@ -1,0 +1,95 @@
+// A board opens on the free spins or re-spins a run left owed and plays them
+// as the run would have.
+#include <gtest/gtest.h>
+
+#include "board/BoardFixture.h"
+#include "rules/Accounting.h"
+#include "rules/RulesFixture.h"
+#include "rules/SpinSequence.h"
+
+namespace kelvarro {
+namespace {
+
+struct Ended {
+    GameSettings settings;   // the record as the run left it
+    std::int64_t coins = 0;  // what the uninterrupted run had once the chain was paid
+    std::size_t chain = 0;   // the chain's spins
+};
+
+// Plays `paidSpins` paid spins of a machine as a board does and keeps the
+// record as it was saved right after the last one's first payout.
+Ended endAfterFirstPayout(MachineId machine, std::uint64_t seed, int paidSpins) {
+    testing::RulesWorld world(seed);
+    MemoryRecallStore recall;
+    world.rules.recall = &recall;
+    SlotMachine slot(machine, world.rules);
+    SpinSequence sequence(slot);
+    sequence.setDurable(true);
+    Ended ended;
+    bool kept = false;
+    for (int i = 0; i < paidSpins; ++i) {
+        const bool last = i == paidSpins - 1;
+        world.onSave = [&](const GameSettings& s) {
+            const auto spin = extraMember(s, kSpinInProgress);
+            if (last && !kept && spin && spin->find("\"stage\":\"paid\"") != std::string::npos) {
+                ended.settings = s;
+                kept = true;
+            }
+        };
+        do {
+            sequence.start();
+            for (const TimedStep& step : sequence.plan())
+                world.scheduler.schedule(step.at, [&sequence, s = step.step] { sequence.run(s); });
+            world.drain();
+            sequence.settled();
+        } while (sequence.owesAnotherSpin());
+    }
+    ended.coins = world.settings.totalAmount + world.settings.pendingCredit;
+    ended.chain = recall.records().back().at("chain").size();
+    return ended;
+}
+
+struct OwedCase {
+    const char* what;
+    MachineId machine;
+    std::uint64_t seed;
+    int paidSpins;
+    bool throughLoadingPage;
+};
+
+TEST(BoardResume, TheGameOpensOnTheSpinsARunLeftOwedAndPlaysThemOnce) {
+    for (const OwedCase& c : {
+             OwedCase{"free spins, the game started as a player starts it", MachineId::Jaguar, 8, 1, true},
+             OwedCase{"fire re-spins, the game started on the board", MachineId::Deer, 5, 4, false},
+         }) {
+        SCOPED_TRACE(c.what);
+        const Ended ended = endAfterFirstPayout(c.machine, c.seed, c.paidSpins);
+        ASSERT_GT(ended.chain, 0U);
+        test::BoardWorld world(
+            c.machine, 1, [&](GameSettings& s) { s = ended.settings; }, KELVARRO_ASSET_ROOT,
+            c.throughLoadingPage);
+        ASSERT_TRUE(machineOwingSpins(gameSettings));
+        double waited = 0;
+        while (world.app->scenes().current()->name() != sceneName(c.machine) && waited < 10000) {
+            world.wait(100);
+            waited += 100;
+        }
+        ASSERT_EQ(world.app->scenes().current()->name(), sceneName(c.machine));
+        EXPECT_EQ(world.log.count("playing the spins a run left owed"), 1);
+        // The chain plays on its own; the buttons come back when it is over.
+        world.wait(1500);
+        EXPECT_NE(world.phase(), "idle");
+        EXPECT_LT(world.until("idle", 240000), 240000);
+        world.wait(1000);
+        EXPECT_EQ(gameSettings.totalAmount + gameSettings.pendingCredit, ended.coins);
+        EXPECT_FALSE(extraMember(gameSettings, kSpinInProgress));
+        const auto& records = world.run.recall->records();
+        ASSERT_EQ(records.size(), 1U);
+        EXPECT_EQ(records.back().at("resumed"), true);
+        EXPECT_EQ(records.back().at("chain").size(), ended.chain);
+        EXPECT_EQ(records.back().at("balanceAfter"), ended.coins);
+    }
+}
+
+}  // namespace
+}  // namespace kelvarro
