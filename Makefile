@@ -17,7 +17,7 @@ SUDO      := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 HEADLESS  := SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 PREFIX    ?= /usr/local
 
-.PHONY: all deps build play test test-asan bench fuzz asset-sheet install package format clean
+.PHONY: all deps build play test test-asan bench fuzz soak soak-long asset-sheet install package format clean
 
 all: build
 
@@ -62,6 +62,16 @@ fuzz:
 	@echo "fuzzers in build-fuzz/fuzz/: fuzz-settings (seeds in fuzz/corpus) and fuzz-settings-store"
 	@echo "(seeds in fuzz/corpus-store); run e.g. build-fuzz/fuzz/fuzz-settings -max_total_time=60 DIR"
 	@echo "on a copy of the seeds in DIR, as the fuzzer adds what it finds there"
+
+# The real game, headless, killed with SIGKILL at 100 random moments of autospin and started again on
+# one folder, its coins checked against the recall records all along (not part of `make test`).
+# soak-long plays 10,000 spins a machine without kills and watches the memory. SOAK_ARGS go to
+# kelvarro-soak, e.g. `make soak SOAK_ARGS="--seed 7 --kills 20"`; exit code 1 when a check failed.
+soak: build
+	$(HEADLESS) $(BUILD)/kelvarro-soak $(SOAK_ARGS)
+
+soak-long: build
+	$(HEADLESS) $(BUILD)/kelvarro-soak --long $(SOAK_ARGS)
 
 # The game, its pictures and sounds, desktop entry, icons and metainfo under PREFIX (DESTDIR is honoured).
 install: build

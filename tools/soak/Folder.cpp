@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "core/SettingsJson.h"
+#include "rules/SpinRecall.h"
 #include "rules/SpinSequence.h"
 
 namespace kelvarro::soak {
@@ -79,6 +80,16 @@ FolderReading readFolder(const fs::path& folder) {
     if (!reading.settings) {
         reading.settingsError = std::string(kSettingsFile) + " does not decode: " + error;
         return reading;
+    }
+    if (const auto count = extraMember(*reading.settings, kSpinsOnRecord)) {
+        const Json number = Json::parse(*count, nullptr, false);
+        if (!number.is_number_integer()) {
+            reading.settingsError =
+                std::string(kSpinsOnRecord) + " is not a whole number: " + count->substr(0, 100);
+            reading.settings.reset();
+            return reading;
+        }
+        reading.numbered = number.get<std::int64_t>();
     }
     reading.spin = spinUnderWay(*reading.settings, error);
     if (!error.empty()) {

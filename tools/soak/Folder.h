@@ -28,6 +28,7 @@ struct FolderReading {
     RecallReading recall;
     bool saveLeftBehind = false;  // a save's temporary file is there: the stop fell inside a save
 
+    std::optional<std::int64_t> numbered;  // the settings' count of spins numbered for the record
     std::int64_t balance() const { return settings->totalAmount.get() + settings->pendingCredit.get(); }
 };
 

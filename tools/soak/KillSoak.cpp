@@ -18,7 +18,9 @@ using Clock = std::chrono::steady_clock;
 
 struct Tally {
     int kills = 0, atVirtual = 0, atReal = 0, restarts = 0, inSave = 0, creditOwed = 0;
-    std::map<std::string, int> fell;  // where the kills fell
+    int owedHere = 0, owedElsewhere = 0;  // restarts after a kill mid-spin: on its board, or on another
+    std::string owedBoard;                // the board of the spin the last kill left under way
+    std::map<std::string, int> fell;      // where the kills fell
     std::map<std::string, int> machines;
 };
 
@@ -77,13 +79,28 @@ void noteWhereItFell(Tally& tally, const FolderReading& reading) {
         ++tally.fell["at rest"];
         return;
     }
+    tally.owedBoard = reading.spin->value("machine", "");
     const std::string kind = reading.spin->value("kind", "?");
     const char* what = kind == "free" ? "a free spin" : kind == "respin" ? "a re-spin" : "a paid spin";
     ++tally.fell[fmt::format("{}, stage {}", what, reading.spin->value("stage", "?"))];
 }
 
+// The board a run starts on: the machines in turn; after a kill mid-spin,
+// half the time the board of that spin, which then plays what it still owes
+// (on another board the start plays it out at once).
+std::string boardToStart(Session& session, Tally& tally, int index) {
+    std::string scene = kMachines[index % 3];
+    if (!tally.owedBoard.empty()) {
+        if (session.rng().below(2) == 0)
+            scene = tally.owedBoard;
+        ++(scene == tally.owedBoard ? tally.owedHere : tally.owedElsewhere);
+        tally.owedBoard.clear();
+    }
+    return scene;
+}
+
 void killRun(Session& session, Tally& tally, int index, bool atVirtual, const KillOptions& options) {
-    const std::string scene = kMachines[index % 3];
+    const std::string scene = boardToStart(session, tally, index);
     const std::int64_t at = atVirtual ? between(session.rng(), 0, options.longestVirtualMs)
                                       : between(session.rng(), 10, options.longestRealMs);
     const std::string where = fmt::format("kill {} ({}, {} {} ms)", index + 1, shortName(scene),
@@ -143,7 +160,8 @@ std::vector<Row> tableRows(const Session& session, const Tally& tally) {
     std::vector<Row> rows = {
         {"kills (SIGKILL)", fmt::format("{} ({} at virtual moments, {} at real-time moments; {})",
                                         tally.kills, tally.atVirtual, tally.atReal, machines)},
-        {"restarts", fmt::format("{}", tally.restarts)},
+        {"restarts", fmt::format("{} ({} after a kill mid-spin on its board, {} on another board)",
+                                 tally.restarts, tally.owedHere, tally.owedElsewhere)},
         {"resumes (records marked resumed, after a restart)", fmt::format("{}", session.ledger().resumed())},
     };
     for (const auto& [what, count] : tally.fell)

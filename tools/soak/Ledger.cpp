@@ -119,7 +119,13 @@ void Ledger::absorb(const std::vector<Json>& records, const std::string& where, 
                                 *previous, lastNumber()));
 }
 
-void Ledger::checkAtRest(std::int64_t balance, const std::string& where) {
+void Ledger::checkAtRest(std::int64_t balance, std::optional<std::int64_t> numbered,
+                         const std::string& where) {
+    if (numbered && *numbered != lastNumber()) {
+        fail(where, fmt::format(
+                        "at rest the settings have numbered {} spins for the record, the last record is n={}",
+                        *numbered, lastNumber()));
+    }
     ++balanceChecks_;
     const std::int64_t expected = balanceAfterLast();
     if (balance != expected) {
@@ -131,7 +137,8 @@ void Ledger::checkAtRest(std::int64_t balance, const std::string& where) {
     }
 }
 
-void Ledger::checkUnderWay(const Json& draft, const std::string& where, bool killed) {
+void Ledger::checkUnderWay(const Json& draft, std::optional<std::int64_t> numbered, const std::string& where,
+                           bool killed) {
     const auto n = whole(draft, "n"), before = whole(draft, "balanceBefore");
     if (!n || !before) {
         fail(where,
@@ -139,6 +146,8 @@ void Ledger::checkUnderWay(const Json& draft, const std::string& where, bool kil
                          draft.dump()));
         return;
     }
+    if (numbered && *numbered != *n)
+        fail(where, fmt::format("the spin under way is n={}, the settings have numbered {}", *n, *numbered));
     const std::int64_t last = lastNumber();
     if (*n == last) {
         return;  // settled and on record; the next start only clears it

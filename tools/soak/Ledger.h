@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,11 +28,15 @@ class Ledger {
     // read the same; new ones are checked and kept. `afterRestart` marks
     // readings taken after a run was killed, where resumed records count.
     void absorb(const std::vector<Json>& records, const std::string& where, bool afterRestart);
-    // No spin under way: the balance (coins plus credit owed) is the last record's balanceAfter.
-    void checkAtRest(std::int64_t balance, const std::string& where);
-    // A spin under way, with its draft record ("recall" of spinInProgress).
-    // `killed` marks a draft left by a kill: its spin must come back on record, resumed.
-    void checkUnderWay(const Json& draft, const std::string& where, bool killed);
+    // No spin under way: the balance (coins plus credit owed) is the last
+    // record's balanceAfter, and the settings' count of spins numbered for
+    // the record (when there is one) is its n.
+    void checkAtRest(std::int64_t balance, std::optional<std::int64_t> numbered, const std::string& where);
+    // A spin under way, with its draft record ("recall" of spinInProgress),
+    // numbered as the settings count. `killed` marks a draft left by a kill:
+    // its spin must come back on record, resumed.
+    void checkUnderWay(const Json& draft, std::optional<std::int64_t> numbered, const std::string& where,
+                       bool killed);
     // Spins a kill left under way that never came back on record.
     void checkOwedSettled(const std::string& where);
 

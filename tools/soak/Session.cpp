@@ -119,9 +119,9 @@ std::optional<FolderReading> Session::check(const std::string& where, bool kille
     if (!recallInUse_)
         return reading;  // a game without the recall: nothing to hold the balance to
     if (!reading.spin)
-        ledger_.checkAtRest(reading.balance(), where);
+        ledger_.checkAtRest(reading.balance(), reading.numbered, where);
     else if (reading.spin->contains("recall"))
-        ledger_.checkUnderWay(reading.spin->at("recall"), where, killed);
+        ledger_.checkUnderWay(reading.spin->at("recall"), reading.numbered, where, killed);
     else
         ledger_.fail(where, "the spin under way has no draft record (\"recall\")");
     return reading;
