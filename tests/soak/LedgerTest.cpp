@@ -158,14 +158,22 @@ TEST(Ledger, ASpinLeftUnderWayByAKillIsSettledOnceWhenItComesBackResumed) {
     EXPECT_EQ(ledger.resumed(), 1);
 }
 
-TEST(Ledger, RecordsThatLeftTheFileUnreadAreCountedAndTheChainGoesOnFromTheNextOne) {
+TEST(Ledger, RecordsThatLeftAFullFileUnreadAreCountedThoseMissingFromAShortOneAreAFailure) {
+    Spins spins{record(1, kOpening)};
+    while (spins.size() < 13)
+        spins.push_back(record(static_cast<std::int64_t>(spins.size()) + 1, spins.back()["balanceAfter"]));
+    const Spins lastTen(spins.begin() + 3, spins.end());  // n=4 to n=13, what a full file keeps
     Ledger ledger(kOpening);
-    auto spins = history();
     ledger.absorb({spins[0]}, "first", false);
-    ledger.absorb({spins[2]}, "much later", false);  // n=2 left the file between the readings
-    ledger.checkAtRest(spins[2]["balanceAfter"], 3, "rest");
+    ledger.absorb(lastTen, "much later", false);  // n=2 and n=3 left the file between the readings
+    ledger.checkAtRest(spins.back()["balanceAfter"], 13, "rest");
     EXPECT_TRUE(ledger.failures().empty()) << ledger.failures().front().detail;
-    EXPECT_EQ(ledger.unseen(), 1);
+    EXPECT_EQ(ledger.unseen(), 2);
+
+    Ledger shortFile(kOpening);
+    shortFile.absorb({spins[0]}, "first", false);
+    shortFile.absorb(Spins(spins.begin() + 3, spins.begin() + 5), "later", false);
+    EXPECT_FALSE(shortFile.failures().empty());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tools/soak/Ledger.h"
 
+#include "core/RecallStore.h"
+
 #include <fmt/format.h>
 
 #include <cstdlib>
@@ -63,12 +65,16 @@ std::int64_t Ledger::balanceAfterLast() const {
     return byNumber_.empty() ? opening_ : get(byNumber_.rbegin()->second, "balanceAfter");
 }
 
-void Ledger::keep(const Json& record, const std::string& where, bool afterRestart) {
+void Ledger::keep(const Json& record, const std::string& where, bool afterRestart, bool fileFull) {
     const std::int64_t n = get(record, "n"), last = lastNumber();
     if (n < last) {
         fail(where, fmt::format("record n={} turns up after record n={}", n, last));
+    } else if (n > last + 1 && fileFull) {
+        unseen_ += n - last - 1;  // they left the full file before a reading caught them
     } else if (n > last + 1) {
-        unseen_ += n - last - 1;  // they left the file before a reading caught them
+        fail(where,
+             fmt::format("records n={} to n={} are missing: the recall file starts at n={} and is not full",
+                         last + 1, n - 1, n));
     } else {
         ++balanceChecks_;
         const std::int64_t before = get(record, "balanceBefore"), expected = balanceAfterLast();
@@ -96,6 +102,7 @@ void Ledger::keep(const Json& record, const std::string& where, bool afterRestar
 }
 
 void Ledger::absorb(const std::vector<Json>& records, const std::string& where, bool afterRestart) {
+    const bool full = records.size() >= RecallStore::kKept;
     std::optional<std::int64_t> previous;
     for (const Json& record : records) {
         if (!checkOwn(record, where))
@@ -106,7 +113,7 @@ void Ledger::absorb(const std::vector<Json>& records, const std::string& where, 
         previous = n;
         const auto known = byNumber_.find(n);
         if (known == byNumber_.end()) {
-            keep(record, where, afterRestart);
+            keep(record, where, afterRestart, full);
         } else if (known->second != record) {
             fail(where,
                  fmt::format(

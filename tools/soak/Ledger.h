@@ -52,7 +52,7 @@ class Ledger {
 
   private:
     bool checkOwn(const Json& record, const std::string& where);
-    void keep(const Json& record, const std::string& where, bool afterRestart);
+    void keep(const Json& record, const std::string& where, bool afterRestart, bool fileFull);
     std::int64_t balanceAfterLast() const;
 
     std::int64_t opening_;

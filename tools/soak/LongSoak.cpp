@@ -43,14 +43,19 @@ bool stillPlaying(const Json& dump) {
     return state.is_object() && (state.value("isFreespin", false) || state.value("isAutospin", false));
 }
 
-// Stops autospin, lets the spin under way and its free spins end, and quits.
-void endAtRest(Session& session, GameProcess& game, const std::string& where) {
+// Stops autospin (its picture answers the Space key), lets the spin under
+// way and its free spins end, and quits.
+void endAtRest(Session& session, GameProcess& game, Json dump, const std::string& where) {
     for (int k = 0; k < 60; ++k) {
-        const auto dump = session.step(game, k ? "wait 5000\n" : "tap SpinAuto\n", where + ", ending");
-        if (!dump)
+        const bool autospin = dump.value(Json::json_pointer("/state/isAutospin"), false);
+        const bool stop =
+            autospin && dump.value("overlay", Json()).is_null() && dump.value("alert", Json()).is_null();
+        auto next = session.step(game, stop ? "key Space\nwait 5000\n" : "wait 5000\n", where + ", ending");
+        if (!next)
             return;
+        dump = std::move(*next);
         const auto reading = session.check(where + ", ending", false, false);
-        if (reading && !reading->spin && !stillPlaying(*dump))
+        if (reading && !reading->spin && !stillPlaying(dump))
             break;
     }
     game.send("quit\n");
@@ -100,7 +105,7 @@ bool playRun(Session& session, MachinePlay& play, const LongOptions& options,
             std::cerr << fmt::format("kelvarro-soak: {} {} spins, {} failures so far\n", play.scene,
                                      play.spins, session.ledger().failures().size());
     }
-    endAtRest(session, game, where);
+    endAtRest(session, game, *dump, where);
     if (memory.startKb) {
         play.memory.push_back(memory);
         if (memory.growth() > options.growthLimit) {

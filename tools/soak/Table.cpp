@@ -24,10 +24,12 @@ void printFailures(std::ostream& out, const Ledger& ledger) {
 }
 
 std::vector<Row> ledgerRows(const Ledger& ledger, bool recallInUse, double seconds) {
-    const std::string records =
-        recallInUse ? fmt::format("{} (n 1 to {}; {} never read: they left the file between readings)",
-                                  ledger.records(), ledger.lastNumber(), ledger.unseen())
-                    : "0 (this game keeps no recall: balances are not checked)";
+    std::string records = fmt::format("{}", ledger.records());
+    if (!recallInUse)
+        records = "0 (this game keeps no recall: balances are not checked)";
+    else if (ledger.records() > 0)
+        records += fmt::format(" (n 1 to {}; {} never read, gone from the file between readings)",
+                               ledger.lastNumber(), ledger.unseen());
     return {
         {"recall records checked", records},
         {"coins checked (sum of |win| over the records)", fmt::format("{}", ledger.coinsChecked())},
