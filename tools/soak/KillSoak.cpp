@@ -134,7 +134,7 @@ void killRun(Session& session, Tally& tally, int index, bool atVirtual, const Ki
 void lastStart(Session& session, Tally& tally) {
     const std::string where = "the last start";
     GameProcess game;
-    if (!session.start(game, kMachines[0], where))
+    if (!session.start(game, tally.owedBoard.empty() ? kMachines[0] : tally.owedBoard, where))
         return;
     ++tally.restarts;
     for (int k = 0; k < 60; ++k) {
