@@ -21,8 +21,9 @@ constexpr std::int64_t kRunMs = 23LL * 60 * 60 * 1000;
 // Free spins and announcements take a while, but never this long without a paid spin.
 constexpr std::int64_t kStallMs = 5 * 60 * 1000;
 
+// Resident memory after the warm-up, half way through and at the end of a run.
 struct Memory {
-    std::int64_t startKb = 0, endKb = 0, startSpin = 0, endSpin = 0;
+    std::int64_t startKb = 0, endKb = 0, startSpin = 0, endSpin = 0, halfKb = 0, halfSpin = 0;
     double growth() const { return startKb ? static_cast<double>(endKb - startKb) / startKb : 0; }
 };
 
@@ -98,7 +99,11 @@ bool playRun(Session& session, MachinePlay& play, const LongOptions& options,
         }
         const std::int64_t kb = game.residentKb();
         if (!memory.startKb && play.spins - first >= options.warmUpSpins)
-            memory = {kb, kb, play.spins, play.spins};
+            memory = {kb, kb, play.spins, play.spins, 0, 0};
+        if (!memory.halfKb && play.spins - first >= (options.spins - first) / 2) {
+            memory.halfKb = kb;
+            memory.halfSpin = play.spins;
+        }
         memory.endKb = kb;
         memory.endSpin = play.spins;
         if (play.spins / 1000 > before / 1000)
@@ -121,9 +126,10 @@ bool playRun(Session& session, MachinePlay& play, const LongOptions& options,
 std::vector<Row> machineRows(const MachinePlay& play) {
     std::string memory;
     for (const Memory& m : play.memory) {
-        memory += fmt::format("{}{:.1f} MB after spin {}, {:.1f} MB after spin {} ({:+.1f} %)",
-                              memory.empty() ? "" : "; ", m.startKb / 1024.0, m.startSpin, m.endKb / 1024.0,
-                              m.endSpin, 100 * m.growth());
+        memory += fmt::format(
+            "{}{:.1f} MB after spin {}, {:.1f} MB after spin {}, {:.1f} MB after spin {} ({:+.1f} %)",
+            memory.empty() ? "" : "; ", m.startKb / 1024.0, m.startSpin, m.halfKb / 1024.0, m.halfSpin,
+            m.endKb / 1024.0, m.endSpin, 100 * m.growth());
     }
     return {
         {play.scene + ": paid spins", fmt::format("{} in {} run(s)", play.spins, play.runs)},
