@@ -17,11 +17,12 @@ namespace kelvarro {
 namespace {
 
 constexpr double kDim = 0.3;
-// M is the half of the sound switch that shows; Escape closes the panel.
-constexpr std::array<KeyBinding, 3> kOptionKeys{{
+// M is the half of the sound switch that shows; H the last spins; Escape closes the panel.
+constexpr std::array<KeyBinding, 4> kOptionKeys{{
     {"Escape", "Back"},
     {"M", "SoundOn"},
     {"M", "SoundOff"},
+    {"H", "Recall"},
 }};
 
 struct OptionButton {

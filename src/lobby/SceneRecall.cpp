@@ -264,8 +264,8 @@ void SceneRecall::buildPage(const json& record) {
         "Spin " + std::to_string(current_) + " of " + std::to_string(newestFirst_.size());
     write(counter, {kLeft, -146}, "left", 9, kPale, 120);
     write(machine ? machineName(*machine) : "Unknown machine", {kLeft, -118}, "left", 13, kGold, 250, true);
-    if (const auto time = member(record, "time"); time && !localTime(*time).empty())
-        write(localTime(*time), {kRight, -118}, "right", 9, kWhite, 250);
+    if (const std::string when = localTime(member(record, "time").value_or(-1)); !when.empty())
+        write(when, {kRight, -118}, "right", 9, kWhite, 250);
     std::string stake;
     if (const auto bet = member(record, "bet"))
         stake = "Bet " + commaOf(*bet);
@@ -294,9 +294,9 @@ void SceneRecall::buildPage(const json& record) {
 
     // The paid spin's grid and its winning lines.
     const auto grid = record.find("grid");
-    double below = kGridTop + 160;
+    double below = kGridTop + 160;  // without pictures: where the tallest grid ends
     if (machine) {
-        below = buildGrid(*machine, grid != record.end() ? *grid : json());
+        below = buildGrid(rule, grid != record.end() ? *grid : json());
     } else {
         write("No pictures for this machine", {kLeft + kGridWidth / 2, 10}, "center", 9, kPale, kGridWidth);
     }
@@ -348,10 +348,9 @@ void SceneRecall::buildPage(const json& record) {
 
 // The visible rows of the grid in the machine's symbol pictures; a cell that
 // does not hold one of its symbols stays empty. Gives the grid's bottom.
-double SceneRecall::buildGrid(MachineId machine, const json& grid) {
+double SceneRecall::buildGrid(const SlotRule& rule, const json& grid) {
     const double top = kGridTop;
-    const SlotRule rule = makeSlotRule(machine);
-    const SymbolSheet sheet = sheets_ ? sheets_(machine) : SymbolSheet{};
+    const SymbolSheet sheet = sheets_ ? sheets_(rule.machine) : SymbolSheet{};
     const auto& b = services.board;
     const double pitchX = kGridWidth / kColumns;
     const double cellWidth = pitchX - 3;

@@ -21,6 +21,8 @@
 
 namespace kelvarro {
 
+struct SlotRule;
+
 // A machine's symbol sheet: symbol s is frame s.
 struct SymbolSheet {
     std::string file;
@@ -45,7 +47,7 @@ class SceneRecall : public Scene {
     void turnTo(int page);
     void buildEmptyPage();
     void buildPage(const nlohmann::json& record);
-    double buildGrid(MachineId machine, const nlohmann::json& grid);
+    double buildGrid(const SlotRule& rule, const nlohmann::json& grid);
     // A text on the page, kept for the dump; shrunk to maxWidth (board units) when wider.
     std::shared_ptr<Text> write(const std::string& text, Point at, const char* align, double size,
                                 Color color, double maxWidth = 0, bool gameFont = false);

@@ -69,7 +69,7 @@ TEST(SceneRecall, OpensFromTheOptionsPanelAndPagesNewestFirstUntilBackClosesIt) 
     EXPECT_EQ(w.scene(), SceneMenu::kName);
 }
 
-TEST(SceneRecall, HOpensItOnTheLobbyAndClosesItAgainAsEscapeDoes) {
+TEST(SceneRecall, HOpensItOnTheLobbyAndTheOptionsPanelAndClosesItAsEscapeDoes) {
     LobbyWorld w;
     w.run.recall->add(spin(1, "SceneBoardPirate"));
     for (const char* close : {"H", "Escape"}) {
@@ -82,6 +82,11 @@ TEST(SceneRecall, HOpensItOnTheLobbyAndClosesItAgainAsEscapeDoes) {
         w.wait(300);
         EXPECT_EQ(w.overlay(), "");
     }
+    w.tap("Option");  // on the options panel, H is its button to the last spins
+    w.wait(300);
+    w.command("key H");
+    w.wait(300);
+    EXPECT_EQ(w.overlay(), "SceneRecall");
 }
 
 TEST(SceneRecall, HOnABoardOpensItOnlyWhileTheBoardIsAtRest) {
