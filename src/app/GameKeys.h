@@ -10,7 +10,8 @@
 namespace kelvarro {
 
 // M switches the sound, the setting the options panel switches, and saves
-// it. True when the key was one of these.
+// it; H opens the last spins where the options button could be pressed. True
+// when the key was one of these and did its work.
 bool gameKey(Services& services, SDL_Keycode key);
 
 // What the help lists, in the order a player meets it.

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameKeys.h"
+#include "board/BoardTable.h"
 #include "board/SceneBoardDeer.h"
 #include "board/SceneBoardJaguar.h"
 #include "board/SceneBoardPirate.h"
@@ -21,6 +22,7 @@
 #include "lobby/SceneLoadingPage.h"
 #include "lobby/SceneMenu.h"
 #include "lobby/SceneOption.h"
+#include "lobby/SceneRecall.h"
 #include "lobby/UtilityPopup.h"
 #include "monetization/Purchases.h"
 #include "monetization/SceneAd.h"
@@ -53,6 +55,13 @@ void registerScenes(App& app) {
                          [](Services& s) { return std::make_unique<SceneLoadingPage>(s); });
     scenes.registerScene(SceneMenu::kName, [](Services& s) { return std::make_unique<SceneMenu>(s); });
     scenes.registerScene(SceneOption::kName, [](Services& s) { return std::make_unique<SceneOption>(s); });
+    scenes.registerScene(SceneRecall::kName, [](Services& s) {
+        return std::make_unique<SceneRecall>(s, [](MachineId machine) {
+            const ReelGeometry& reels = boardTable(machine).reels;
+            return SymbolSheet{std::string(reels.sheet), reels.frameWidth, reels.frameHeight,
+                               reels.numFrames};
+        });
+    });
     scenes.registerScene(std::string(SceneBoardPirate::kName),
                          [](Services& s) { return std::make_unique<SceneBoardPirate>(s); });
     scenes.registerScene(std::string(SceneBoardJaguar::kName),

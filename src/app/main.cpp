@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "app/GameOptions.h"
 #include "app/GameStartup.h"
 #include "core/FolderLock.h"
+#include "core/RecallStore.h"
 #include "core/SettingsStore.h"
 #include "runtime/DesktopServices.h"
 #include "runtime/LocalAnalytics.h"
@@ -78,6 +80,10 @@ int main(int argc, char** argv) {
     }
     store.emplace(folder, app.log());
     store->setFailureNotice([&app](const std::string& text) { app.alerts().show("Notice", text, {"OK"}); });
+    // The last paid spins, beside the settings; whatever that file holds, the game starts.
+    auto recall = std::make_unique<FileRecallStore>(folder, app.log());
+    recall->load(app.device().wallSeconds());
+    run.recall = std::move(recall);
     outside.analytics = std::make_unique<LocalAnalytics>(
         folder / LocalAnalytics::kFileName, [&app] { return app.device().wallSeconds(); }, app.log());
     installDesktopServices(outside, app, folder, readDesktopConfig(app, folder));

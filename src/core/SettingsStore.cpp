@@ -1,19 +1,10 @@
 #include "core/SettingsStore.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <system_error>
 #include <utility>
 
-#include "core/SettingsFiles.h"
 #include "core/SettingsJson.h"
 
 namespace kelvarro {
-
-namespace fs = std::filesystem;
 
 // --- MemorySettingsStore ----------------------------------------------------------
 
@@ -34,9 +25,6 @@ std::optional<GameSettings> MemorySettingsStore::load(std::int64_t /*nowSeconds*
 
 namespace {
 
-using files::FileText;
-using files::Found;
-
 const char* const kSaveFailedNotice =
     "Your progress could not be saved. The game goes on and keeps trying; your last saved progress is "
     "safe.";
@@ -44,269 +32,29 @@ const char* const kSavingHeldNotice =
     "Your saved game could not be read just now, so this session will not be saved. Your saved game is "
     "left as it was: restart the game to play on with it.";
 
+bool isRecord(const std::string& text, std::string* error) {
+    return decodeSettings(text, error).has_value();
+}
+
 }  // namespace
 
-FileSettingsStore::FileSettingsStore(fs::path folder, const Log& log, FileOps* ops)
-    : folder_(std::move(folder)), log_(log), ops_(ops ? *ops : systemOps_) {}
+FileSettingsStore::FileSettingsStore(std::filesystem::path folder, const Log& log, FileOps* ops)
+    : document_(std::move(folder), {kFileName, "settings", "a new game starts"}, isRecord, log, ops) {}
 
-fs::path FileSettingsStore::sibling(std::string_view suffix) const {
-    return folder_ / (std::string(kFileName) + std::string(suffix));
-}
-
-void FileSettingsStore::holdSaving(const std::string& why) {
-    held_ = true;
-    log_.line("saving is held off for this run: " + why + "; every file is left as it is");
-}
-
-FileSettingsStore::LiveFile FileSettingsStore::inspectLive() {
-    FileText live = files::readFile(ops_, filePath());
-    damaged_.reset();
-    switch (live.found) {
-        case Found::Absent:
-            return LiveFile::Absent;
-        case Found::Unreadable:
-            holdSaving(std::string(kFileName) + " " + live.error);
-            return LiveFile::Unknown;
-        case Found::Damaged:
-            return LiveFile::Corrupt;
-        case Found::Read:
-            break;
-    }
-    if (decodeSettings(live.text))
-        return LiveFile::Good;
-    damaged_ = std::move(live.text);
-    return LiveFile::Corrupt;
-}
-
-bool FileSettingsStore::keepAside(const fs::path& path, const fs::path& nameOf, std::string_view reason,
-                                  std::string_view tag) {
-    const std::string what = nameOf.filename().string() + " " + std::string(reason);
-    const auto target = files::freeName(ops_, nameOf.string() + std::string(tag) + std::to_string(stamp_));
-    if (!target || ops_.rename(path.c_str(), target->c_str()) != 0) {
-        log_.line(what + "; it could not be kept aside: " + files::errorText(target ? errno : EEXIST));
-        return false;
-    }
-    files::syncFolder(ops_, folder_);
-    log_.line(what + "; kept as " + target->filename().string());
-    return true;
-}
-
-bool FileSettingsStore::keepCopy(const fs::path& path, std::string* kept) {
-    const auto target = files::freeName(ops_, path.string() + ".corrupt-" + std::to_string(stamp_));
-    if (!target)
-        return false;
-    std::string error;
-    // A hard link where the file system has them, else a copy of what was read.
-    if (ops_.link(path.c_str(), target->c_str()) != 0 &&
-        !(damaged_ && files::writeDurably(ops_, *target, *damaged_, &error))) {
-        return false;
-    }
-    files::syncFolder(ops_, folder_);
-    *kept = target->filename().string();
-    return true;
-}
-
-// The new record goes to disk first, a copy of the damaged file is kept next,
-// and only then does the record take the damaged file's place: whenever the
-// process stops, the live file or the backup still holds the last good record.
-bool FileSettingsStore::replaceDamagedLive(std::string_view text, std::string_view reason,
-                                           std::string* error) {
-    const fs::path live = filePath();
-    const fs::path temporary = sibling(".tmp");
-    if (!files::writeDurably(ops_, temporary, text, error))
-        return false;
-    std::string kept;
-    if (keepCopy(live, &kept)) {
-        log_.line(std::string(kFileName) + " " + std::string(reason) + "; kept as " + kept);
-    } else if (ops_.exchange(temporary.c_str(), live.c_str()) == 0) {
-        // Swapped in one step; what was damaged now sits under the temporary name.
-        files::syncFolder(ops_, folder_);
-        damaged_.reset();
-        live_ = LiveFile::Good;
-        keepAside(temporary, live, reason);
-        return true;
-    } else if (!keepAside(live, live, reason)) {
-        // Neither a link nor a copy (a folder in its place, say): moved aside instead.
-        *error = "the damaged " + std::string(kFileName) + " could not be kept";
-        ops_.unlink(temporary.c_str());
-        return false;
-    }
-    live_ = LiveFile::Absent;  // until the rename below, as far as the file system goes
-    if (ops_.rename(temporary.c_str(), live.c_str()) != 0) {
-        *error = "cannot rename " + temporary.filename().string() + ": " + files::errorText(errno);
-        ops_.unlink(temporary.c_str());
-        if (!files::pathTaken(ops_, live))
-            return false;
-        live_ = LiveFile::Corrupt;
-        return false;
-    }
-    files::syncFolder(ops_, folder_);
-    damaged_.reset();
-    live_ = LiveFile::Good;
-    return true;
-}
-
-bool FileSettingsStore::keepBackup() {
-    const fs::path live = filePath();
-    const fs::path backup = backupPath();
-    const fs::path pending = sibling(".bak.tmp");
-    std::string error;
-    bool kept = files::removeIfThere(ops_, pending);
-    if (!kept)
-        error = files::errorText(errno);
-    if (kept && ops_.link(live.c_str(), pending.c_str()) != 0) {
-        if (errno == ENOENT)
-            return true;  // nothing to keep
-        // No hard links on this file system: copy the file instead.
-        const FileText current = files::readFile(ops_, live);
-        kept = current.found == Found::Read && files::writeDurably(ops_, pending, current.text, &error);
-        if (current.found != Found::Read)
-            error = current.error;
-    }
-    if (kept && ops_.rename(pending.c_str(), backup.c_str()) != 0) {
-        kept = false;
-        error = files::errorText(errno);
-    }
-    ops_.unlink(pending.c_str());  // still there when it already was the backup
-    if (!kept && !backupFailureLogged_) {
-        backupFailureLogged_ = true;
-        log_.line("could not keep " + backup.filename().string() + ": " + error);
-    }
-    return kept;
-}
-
-void FileSettingsStore::notify(const char* text) {
-    if (notice_ && !noticeGiven_) {
-        noticeGiven_ = true;
-        notice_(text);
-    }
-}
-
-bool FileSettingsStore::failSave(const std::string& reason) {
-    if (!saveFailureLogged_) {
-        saveFailureLogged_ = true;
-        log_.line("could not save " + std::string(kFileName) + ": " + reason +
-                  " (the file in place is kept; later failures of this run are not logged)");
-    }
-    notify(kSaveFailedNotice);
-    return false;
+void FileSettingsStore::setFailureNotice(std::function<void(const std::string&)> notice) {
+    document_.setNotice([notice = std::move(notice)](DurableDocument::Trouble trouble) {
+        if (notice)
+            notice(trouble == DurableDocument::Trouble::SavingHeld ? kSavingHeldNotice : kSaveFailedNotice);
+    });
 }
 
 bool FileSettingsStore::save(const GameSettings& settings) {
-    if (!held_ && live_ == LiveFile::Unknown)
-        live_ = inspectLive();
-    if (held_) {
-        notify(kSavingHeldNotice);
-        return false;
-    }
-    const std::string text = encodeSettings(settings);
-    std::string error;
-    if (live_ == LiveFile::Corrupt) {
-        // Never replace a file we could not read without keeping it.
-        if (!replaceDamagedLive(text, "cannot be decoded", &error))
-            return failSave(error);
-        return true;
-    }
-    const fs::path live = filePath();
-    const fs::path temporary = sibling(".tmp");
-    if (!files::writeDurably(ops_, temporary, text, &error))
-        return failSave(error);
-    if (live_ == LiveFile::Good)
-        keepBackup();
-    if (ops_.rename(temporary.c_str(), live.c_str()) != 0) {
-        error = "cannot rename " + temporary.filename().string() + ": " + files::errorText(errno);
-        ops_.unlink(temporary.c_str());
-        return failSave(error);
-    }
-    files::syncFolder(ops_, folder_);
-    live_ = LiveFile::Good;
-    return true;
-}
-
-std::optional<GameSettings> FileSettingsStore::startOver(bool danglingLink) {
-    live_ = LiveFile::Absent;
-    if (!files::pathTaken(ops_, backupPath()))
-        return std::nullopt;  // a new installation
-    // The player removed the file to start over: a fine reason to start
-    // fresh, but the old backup is kept rather than overwritten by the next saves.
-    log_.line(std::string(kFileName) + (danglingLink ? " is a symbolic link to nothing" : " is missing") +
-              ": a new game starts");
-    if (!keepAside(backupPath(), backupPath(), "is from the earlier game", ".old-"))
-        holdSaving("the earlier " + backupPath().filename().string() + " could not be kept");
-    return std::nullopt;
+    return document_.save(encodeSettings(settings));
 }
 
 std::optional<GameSettings> FileSettingsStore::load(std::int64_t nowSeconds) {
-    stamp_ = nowSeconds;
-    const std::string backupName = backupPath().filename().string();
-    // Left by a run that stopped in the middle of a save; the live file is
-    // whole. Something that cannot simply be removed is kept aside.
-    for (const fs::path& leftover : {sibling(".tmp"), sibling(".bak.tmp")}) {
-        if (!files::removeIfThere(ops_, leftover))
-            keepAside(leftover, leftover, "was left behind");
-    }
-
-    FileText live = files::readFile(ops_, filePath());
-    std::string reason = live.error;
-    damaged_.reset();
-    if (live.found == Found::Read) {
-        std::string decodeError;
-        if (auto settings = decodeSettings(live.text, &decodeError)) {
-            live_ = LiveFile::Good;
-            return settings;
-        }
-        reason = "cannot be decoded (" + decodeError + ")";
-        damaged_ = std::move(live.text);
-    }
-    if (live.found == Found::Absent && !files::pathTaken(ops_, backupPath()))
-        return startOver(live.danglingLink);
-
-    const FileText backup = files::readFile(ops_, backupPath());
-    std::string backupError = backup.error;
-    std::optional<GameSettings> fromBackup;
-    if (backup.found == Found::Read) {
-        fromBackup = decodeSettings(backup.text, &backupError);
-        if (!fromBackup)
-            backupError = "cannot be decoded (" + backupError + ")";
-    }
-    if (live.found == Found::Unreadable || backup.found == Found::Unreadable) {
-        const bool liveUnreadable = live.found == Found::Unreadable;
-        holdSaving((liveUnreadable ? std::string(kFileName) : backupName) + " " +
-                   (liveUnreadable ? live.error : backup.error));
-        live_ = LiveFile::Unknown;
-        if (fromBackup && live.found != Found::Read)
-            log_.line("settings taken from " + backupName);
-        return live.found == Found::Read ? std::nullopt : fromBackup;
-    }
-    if (live.found == Found::Absent)
-        return startOver(live.danglingLink);
-    return recover(std::move(fromBackup), backup.text, backup.found == Found::Absent, reason, backupError);
-}
-
-// The live file is damaged: the backup's record goes back in its place, or,
-// when there is none, both files are kept aside for a new game.
-std::optional<GameSettings> FileSettingsStore::recover(std::optional<GameSettings> fromBackup,
-                                                       const std::string& backupText, bool noBackup,
-                                                       const std::string& reason,
-                                                       const std::string& backupError) {
-    const std::string backupName = backupPath().filename().string();
-    live_ = LiveFile::Corrupt;
-    if (fromBackup) {
-        // Put the good record back in place at once, so that a run stopped
-        // before its first save still finds it next time.
-        std::string error;
-        if (!replaceDamagedLive(backupText, reason, &error))
-            log_.line("could not put the record of " + backupName + " back in place: " + error);
-        log_.line("settings taken from " + backupName);
-        return fromBackup;
-    }
-    live_ = keepAside(filePath(), filePath(), reason) ? LiveFile::Absent : LiveFile::Corrupt;
-    if (noBackup) {
-        log_.line("no " + backupName + " to fall back on");
-    } else if (!keepAside(backupPath(), backupPath(), "cannot be used either: it " + backupError)) {
-        holdSaving("the damaged " + backupName + " could not be kept");
-    }
-    return std::nullopt;
+    const auto text = document_.load(nowSeconds);
+    return text ? decodeSettings(*text) : std::nullopt;
 }
 
 // --- The game's operations ------------------------------------------------------------

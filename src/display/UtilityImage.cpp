@@ -23,6 +23,17 @@ Button::Handler releaseHandler(const Log& log, std::string id, std::function<voi
     };
 }
 
+void addButton(Props& row, const ButtonFace& face, Button::Handler handler) {
+    if (!std::holds_alternative<std::vector<Point>>(row.location))
+        row.location = std::vector<Point>{};
+    if (!std::holds_alternative<std::vector<std::array<std::string, 2>>>(row.file))
+        row.file = std::vector<std::array<std::string, 2>>{};
+    std::get<std::vector<Point>>(row.location).push_back(face.at);
+    std::get<std::vector<std::array<std::string, 2>>>(row.file).push_back({face.image, face.pressed});
+    row.name.emplace_back(face.name);
+    row.event.push_back(std::move(handler));
+}
+
 std::string fileOf(const Props& p) {
     if (auto s = std::get_if<std::string>(&p.file))
         return *s;

@@ -115,6 +115,17 @@ class UtilityImage {
 Button::Handler releaseHandler(const Log& log, std::string id, std::function<void()> action,
                                bool logRelease = true);
 
+// A button of a row that newGeneralButtonArray builds: its id, its pictures
+// at rest and pressed, and its place (board units).
+struct ButtonFace {
+    const char* name;
+    const char* image;
+    const char* pressed;
+    Point at;
+};
+// Adds the button to the row's record, with its handler.
+void addButton(Props& row, const ButtonFace& face, Button::Handler handler);
+
 // The property record's pieces, read leniently: a wrong shape gives nothing.
 std::string fileOf(const Props& props);
 std::vector<std::string> filesOf(const Props& props);

@@ -10,15 +10,8 @@ namespace kelvarro {
 
 namespace {
 
-struct PageButton {
-    const char* name;
-    const char* image;
-    const char* pressed;
-    Point at;  // board units
-};
-
 // Close at the top right, the page turners at the edges at mid-height.
-constexpr std::array<PageButton, 3> kButtons{{
+constexpr std::array<ButtonFace, 3> kButtons{{
     {"Back", "assets/graphics/close.png", "assets/graphics/closeClick.png", {296, -150}},
     {"next", "assets/graphics/next.png", "assets/graphics/nextClick.png", {296, 0}},
     {"prev", "assets/graphics/back.png", "assets/graphics/backClick.png", {-296, 0}},
@@ -52,30 +45,18 @@ void SceneInfo::create(const SceneParams&) {
 
     Props bar;
     bar.scale = {board.mScale, board.mScale};
-    std::vector<Point> places;
-    std::vector<std::array<std::string, 2>> files;
-    for (const PageButton& b : kButtons) {
-        places.push_back(b.at);
-        files.push_back({b.image, b.pressed});
-        bar.name.emplace_back(b.name);
+    for (const ButtonFace& b : kButtons) {
         const std::string id = b.name;
-        bar.event.emplace_back([this, id](const TouchEvent& e) {
-            if (e.phase == TouchPhase::Began)
-                services.log.line(id + " pressed");
-            if (e.phase != TouchPhase::Ended)
-                return;
-            services.log.line(id + " released");
-            if (id == "next") {
-                turnTo(currentPage_ % kPages + 1);
-            } else if (id == "prev") {
-                turnTo(currentPage_ == 1 ? kPages : currentPage_ - 1);
-            } else {
-                services.scenes.hideOverlay();
-            }
-        });
+        addButton(bar, b, releaseHandler(services.log, id, [this, id] {
+                      if (id == "next") {
+                          turnTo(currentPage_ % kPages + 1);
+                      } else if (id == "prev") {
+                          turnTo(currentPage_ == 1 ? kPages : currentPage_ - 1);
+                      } else {
+                          services.scenes.hideOverlay();
+                      }
+                  }));
     }
-    bar.location = places;
-    bar.file = files;
     images.newGeneralButtonArray(view(), bar);
     currentPage_ = 1;
     shown_[0]->isVisible = true;

@@ -3,8 +3,10 @@
 #include <array>
 
 #include "core/Settings.h"
+#include "display/Looks.h"
 #include "display/UtilityImage.h"
 #include "lobby/GameLinks.h"
+#include "lobby/SceneRecall.h"
 #include "lobby/UtilityPopup.h"
 #include "runtime/Device.h"
 #include "runtime/Graphics.h"
@@ -15,26 +17,29 @@ namespace kelvarro {
 namespace {
 
 constexpr double kDim = 0.3;
-// M is the half of the sound switch that shows; Escape closes the panel.
-constexpr std::array<KeyBinding, 3> kOptionKeys{{
+// M is the half of the sound switch that shows; H the last spins; Escape closes the panel.
+constexpr std::array<KeyBinding, 4> kOptionKeys{{
     {"Escape", "Back"},
     {"M", "SoundOn"},
     {"M", "SoundOff"},
+    {"H", "Recall"},
 }};
 
 struct OptionButton {
-    const char* name;
-    const char* image;
-    const char* pressed;
-    Point at;  // board units
+    ButtonFace face;
     void (SceneOption::*action)();
+    const char* label = nullptr;  // a text over a picture that has none
+    double size = 1;              // the picture's scale beside the others'
 };
+
+constexpr double kOverlayTime = 150;
 
 }  // namespace
 
 void SceneOption::create(const SceneParams&) {
-    // Back at the panel's top right, the others in one column on its right half.
-    static const std::array<OptionButton, 6> kButtons{{
+    // Back at the panel's top right, the last spins at its top left, the others in one
+    // column on its right half.
+    static const std::array<OptionButton, 7> kButtons{{
         {"Back",
          "assets/graphics/close.png",
          "assets/graphics/closeClick.png",
@@ -61,6 +66,13 @@ void SceneOption::create(const SceneParams&) {
          "assets/graphics/mailClick.png",
          {95, 80},
          &SceneOption::onMailUs},
+        {"Recall",
+         "assets/graphics/gemsBorder.png",
+         "assets/graphics/gemsBorder.png",
+         {-143, -121},
+         &SceneOption::onRecall,
+         "Last Spins",
+         0.8},
     }};
     UtilityImage images(services);
     const auto& b = services.board;
@@ -77,18 +89,18 @@ void SceneOption::create(const SceneParams&) {
 
     Props p;
     p.scale = {b.mScale, b.mScale};
-    std::vector<Point> places;
-    std::vector<std::array<std::string, 2>> files;
     for (const OptionButton& look : kButtons) {
-        places.push_back(look.at);
-        files.push_back({look.image, look.pressed});
-        p.name.emplace_back(look.name);
-        p.event.emplace_back(
-            releaseHandler(services.log, look.name, [this, action = look.action] { (this->*action)(); }));
+        addButton(p, look.face, releaseHandler(services.log, look.face.name, [this, action = look.action] {
+                      (this->*action)();
+                  }));
     }
-    p.location = places;
-    p.file = files;
     buttons_ = images.newGeneralButtonArray(view(), p);
+    for (const OptionButton& look : kButtons) {
+        buttons_.at(look.face.name)->setScale(p.scale.x * look.size, p.scale.y * look.size);
+        if (look.label)
+            images.createText(
+                view(), textProps({look.face.at, "center", 7.5, GlobalVariable::RouletteGold}, look.label));
+    }
     showSwitch();
 }
 
@@ -126,6 +138,10 @@ void SceneOption::onRate() {
 
 void SceneOption::onMailFriend() {
     services.device.openURL(GameLinks::mailFriendLink());
+}
+
+void SceneOption::onRecall() {
+    services.scenes.showOverlay(SceneRecall::kName, SceneOptions{"zoomOutIn", kOverlayTime, {}, true});
 }
 
 void SceneOption::onMailUs() {

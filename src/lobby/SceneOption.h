@@ -1,6 +1,7 @@
 #pragma once
 // The options panel, opened over the lobby or a board: the sound switch
-// (saved at once), the rating link, two prepared mails to the maker and the
+// (saved at once), the rating link, two prepared mails to the maker, the
+// last spins (in their own overlay, which takes the panel's place) and the
 // way back. It keeps no state; the scene below reacts to the settings.
 #include <map>
 #include <memory>
@@ -27,6 +28,7 @@ class SceneOption : public Scene {
     void onRate();
     void onMailFriend();
     void onMailUs();
+    void onRecall();
     void showSwitch();
     std::map<std::string, std::shared_ptr<Button>> buttons_;
 };

@@ -10,22 +10,10 @@ namespace {
 
 using Json = nlohmann::json;
 
-Json gridOf(const SlotMachine& machine) {
-    Json rows = Json::array();
-    const Grid& grid = machine.slotRule.endingFrameIndex;
-    for (int row = 1; row <= grid.rows(); ++row) {
-        Json cells = Json::array();
-        for (int column = 1; column <= kColumns; ++column)
-            cells.push_back(grid.at(column, row));
-        rows.push_back(cells);
-    }
-    return rows;
-}
-
 Json winningLinesOf(const SlotMachine& machine, const PayoutReport& report) {
     Json lines = Json::array();
     if (report.evaluated) {
-        for (int line : machine.slotRule.winningLineNumber)
+        for (int line : machine.slotRule.winningLineIndex)
             lines.push_back(line);
     }
     return lines;
@@ -45,6 +33,18 @@ std::int64_t nextSpinNumber(GameSettings& settings) {
 }
 
 }  // namespace
+
+Json gridOf(const SlotMachine& machine) {
+    Json rows = Json::array();
+    const Grid& grid = machine.slotRule.endingFrameIndex;
+    for (int row = 1; row <= grid.rows(); ++row) {
+        Json cells = Json::array();
+        for (int column = 1; column <= kColumns; ++column)
+            cells.push_back(grid.at(column, row));
+        rows.push_back(cells);
+    }
+    return rows;
+}
 
 Holdings holdingsOf(const GameSettings& settings) {
     return {settings.totalAmount + settings.pendingCredit, settings.totalGem};

@@ -18,6 +18,8 @@ struct Holdings {
     std::int64_t gems = 0;
 };
 Holdings holdingsOf(const GameSettings& settings);
+// The machine's grid: rows top to bottom, the hidden row first, symbol numbers.
+nlohmann::json gridOf(const SlotMachine& machine);
 
 class SpinRecall {
   public:

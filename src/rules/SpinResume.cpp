@@ -126,14 +126,6 @@ void SpinSequence::keep(std::string_view stage, bool jackpotOwed, const JackpotP
         return;
     const SlotMachine& m = machine_;
     const SpinSetting& s = m.spinSetting;
-    Json rows = Json::array();
-    const Grid& grid = m.slotRule.endingFrameIndex;
-    for (int row = 1; row <= grid.rows(); ++row) {
-        Json cells = Json::array();
-        for (int column = 1; column <= kColumns; ++column)
-            cells.push_back(grid.at(column, row));
-        rows.push_back(cells);
-    }
     Json rng = Json::array();
     for (std::uint64_t word : m.context().rng.state())
         rng.push_back(std::to_string(word));  // as text: JSON numbers stop short of 64 bits
@@ -148,7 +140,7 @@ void SpinSequence::keep(std::string_view stage, bool jackpotOwed, const JackpotP
               {"respinOwed", report_.respinOwed},
               {"freeSpinOwed", report_.nextFreeSpinOwed},
               {"boost", m.slotRule.useBoostNumber},
-              {"grid", rows},
+              {"grid", gridOf(m)},
               {"flow",
                {{"isFreespin", s.isFreespin},
                 {"freespinLeft", s.freespinLeft},

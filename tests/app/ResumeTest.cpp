@@ -127,6 +127,12 @@ TEST(Resume, ASpinKilledBeforeItsPayoutIsPlayedOutAtTheNextStartAsTheRunWouldHav
         EXPECT_EQ(resumed["pendingCredit"], 0);
         EXPECT_EQ(resumed["pirateJackpot"]["amount"], c.pot);
         EXPECT_FALSE(resumed.contains("spinInProgress"));
+        // On record once, as resumed, with what it paid.
+        std::ifstream recallFile(dir / "gamerecall.json");
+        const auto spins = nlohmann::json::parse(recallFile).at("spins");
+        ASSERT_EQ(spins.size(), 1U);
+        EXPECT_EQ(spins[0]["resumed"], true);
+        EXPECT_EQ(spins[0]["balanceAfter"], c.balance);
         restart(dir, c.scene);
         EXPECT_EQ(record(dir)["totalAmount"], c.balance);  // settled once
         std::filesystem::remove_all(dir);

@@ -1,6 +1,7 @@
 #pragma once
 // A headless game started in the lobby (or another scene) on the virtual
-// clock: the real start-up on a settings store in memory, the driver's
+// clock: the real start-up on a settings store in memory (and a recall in
+// memory unless the test brings its own), the driver's
 // commands, the scene's dump, the analytics events, the opened links and the
 // log. A run can be restarted on the text the last one saved.
 #include <gtest/gtest.h>
@@ -28,7 +29,8 @@ struct LobbyOptions {
     std::string scene = SceneMenu::kName;
     std::function<void(GameSettings&)> adjust{};
     bool simulator = false;
-    std::optional<std::string> savedText{};  // a restart: the record the last run saved
+    std::optional<std::string> savedText{};                  // a restart: the record the last run saved
+    std::function<std::unique_ptr<RecallStore>()> recall{};  // the run's recall (else one in memory)
 };
 
 struct LobbyWorld {
@@ -51,6 +53,8 @@ struct LobbyWorld {
                 options.adjust(settings);
             store.save(settings);
         }
+        if (options.recall)
+            run.recall = options.recall();
         runStartup(*app, outside, store, Credentials{}, run, options.scene);
         runner = std::make_unique<ScriptRunner>(*app, errors);
     }

@@ -118,6 +118,22 @@ TEST(SpinRecall, EachPaidSpinGoesOnRecordWithItsChainAndTheLedgerAddsUp) {
     }
 }
 
+TEST(SpinRecall, ABoostedSpinIsOnRecordWithItsBoostAndTheGemsItTook) {
+    RulesWorld world(1);
+    world.settings.totalGem = 9;
+    Board board(world, MachineId::Jaguar);
+    board.machine.slotRule.useBoostNumber = 3;
+    world.rules.wallClock = [] { return std::int64_t{1'800'000'000}; };
+    playPaidSpin(world, board.sequence);
+    const Json& r = board.recall.records().back();
+    EXPECT_EQ(r.at("boost"), 3);
+    EXPECT_EQ(r.at("time"), 1'800'000'000);
+    EXPECT_EQ(r.at("gemsBefore"), 9);
+    EXPECT_EQ(r.at("gemsAfter"), world.settings.totalGem.get());
+    EXPECT_LT(world.settings.totalGem.get(), 9);
+    expectLedger(board.recall.records());
+}
+
 struct KillCase {
     const char* what;
     MachineId machine;
