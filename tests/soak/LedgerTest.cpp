@@ -156,6 +156,7 @@ TEST(Ledger, ASpinLeftUnderWayByAKillIsSettledOnceWhenItComesBackResumed) {
     ledger.checkOwedSettled("end");
     EXPECT_TRUE(ledger.failures().empty()) << ledger.failures().front().detail;
     EXPECT_EQ(ledger.resumed(), 1);
+    EXPECT_EQ(ledger.killedOnRecord(), 1);
 }
 
 TEST(Ledger, RecordsThatLeftAFullFileUnreadAreCountedThoseMissingFromAShortOneAreAFailure) {

@@ -166,6 +166,8 @@ std::vector<Row> tableRows(const Session& session, const Tally& tally) {
     };
     for (const auto& [what, count] : tally.fell)
         rows.push_back({"  kills fell: " + what, fmt::format("{}", count)});
+    rows.push_back({"  kills mid-spin after it went on record (the start only clears it)",
+                    fmt::format("{}", session.ledger().killedOnRecord())});
     rows.push_back({"  kills with a gradual credit owed", fmt::format("{}", tally.creditOwed)});
     rows.push_back({"  kills inside a save (its temporary file left)", fmt::format("{}", tally.inSave)});
     rows.push_back({"alerts answered", fmt::format("{}", session.alertsAnswered())});

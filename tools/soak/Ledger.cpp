@@ -157,6 +157,7 @@ void Ledger::checkUnderWay(const Json& draft, std::optional<std::int64_t> number
         fail(where, fmt::format("the spin under way is n={}, the settings have numbered {}", *n, *numbered));
     const std::int64_t last = lastNumber();
     if (*n == last) {
+        killedOnRecord_ += killed;
         return;  // settled and on record; the next start only clears it
     }
     if (*n != last + 1) {

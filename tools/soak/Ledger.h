@@ -47,6 +47,8 @@ class Ledger {
     std::int64_t lastNumber() const { return byNumber_.empty() ? 0 : byNumber_.rbegin()->first; }
     std::int64_t resumed() const { return resumed_; }
     std::int64_t unseen() const { return unseen_; }
+    // Kills that fell after a spin went on record but before its settings' save.
+    std::int64_t killedOnRecord() const { return killedOnRecord_; }
     std::int64_t balanceChecks() const { return balanceChecks_; }
     std::int64_t coinsChecked() const { return coinsChecked_; }  // sum of |win| over the records
 
@@ -61,6 +63,7 @@ class Ledger {
     std::vector<Failure> failures_;
     std::int64_t resumed_ = 0;
     std::int64_t unseen_ = 0;
+    std::int64_t killedOnRecord_ = 0;
     std::int64_t balanceChecks_ = 0;
     std::int64_t coinsChecked_ = 0;
 };
