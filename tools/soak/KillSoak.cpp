@@ -170,7 +170,8 @@ std::vector<Row> tableRows(const Session& session, const Tally& tally) {
                     fmt::format("{}", session.ledger().killedOnRecord())});
     rows.push_back({"  kills with a gradual credit owed", fmt::format("{}", tally.creditOwed)});
     rows.push_back({"  kills inside a save (its temporary file left)", fmt::format("{}", tally.inSave)});
-    rows.push_back({"alerts answered", fmt::format("{}", session.alertsAnswered())});
+    rows.push_back({"alerts answered, ads closed",
+                    fmt::format("{}, {}", session.alertsAnswered(), session.coversClosed())});
     for (Row& row : ledgerRows(session.ledger(), session.recallInUse(), session.elapsedSeconds()))
         rows.push_back(std::move(row));
     return rows;

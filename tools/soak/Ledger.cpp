@@ -21,7 +21,7 @@ std::optional<std::int64_t> whole(const Json& object, const char* key) {
 }
 
 constexpr const char* kAmounts[] = {"n", "balanceBefore", "balanceAfter", "bet", "win"};
-constexpr const char* kParts[] = {"lines", "superSpin", "freeSpins", "jackpot", "levelUp"};
+constexpr const char* kWinParts[] = {"lines", "superSpin", "freeSpins", "jackpot", "levelUp"};
 
 std::int64_t get(const Json& record, const char* key) {
     return record.at(key).get<std::int64_t>();
@@ -39,7 +39,7 @@ bool Ledger::checkOwn(const Json& record, const std::string& where) {
     }
     const Json* parts = record.contains("parts") ? &record.at("parts") : nullptr;
     std::int64_t sum = 0;
-    for (const char* key : kParts) {
+    for (const char* key : kWinParts) {
         const auto part = parts ? whole(*parts, key) : std::nullopt;
         if (!part) {
             fail(where, fmt::format("{} has no whole number parts.{}", label, key));

@@ -18,13 +18,28 @@ constexpr std::int64_t kStepMs = 15'000;
 // A run's script may wait a day of game time at the most: a run stops an
 // hour short of it (time to end at rest), and the next run goes on.
 constexpr std::int64_t kRunMs = 23LL * 60 * 60 * 1000;
-// Free spins and announcements take a while, but never this long without a paid spin.
+// Announcements and ads take a while, but never this long without a spin.
 constexpr std::int64_t kStallMs = 5 * 60 * 1000;
 
 // Resident memory after the warm-up, half way through and at the end of a run.
 struct Memory {
     std::int64_t startKb = 0, endKb = 0, startSpin = 0, endSpin = 0, halfKb = 0, halfSpin = 0;
     double growth() const { return startKb ? static_cast<double>(endKb - startKb) / startKb : 0; }
+
+    // A figure after `spins` paid spins; the run began at `first`, and goes until `target`.
+    void note(std::int64_t kb, std::int64_t spins, std::int64_t first, std::int64_t target,
+              std::int64_t warmUp) {
+        if (!startKb && spins - first >= warmUp) {
+            startKb = kb;
+            startSpin = spins;
+        }
+        if (!halfKb && spins - first >= (target - first) / 2) {
+            halfKb = kb;
+            halfSpin = spins;
+        }
+        endKb = kb;
+        endSpin = spins;
+    }
 };
 
 struct MachinePlay {
@@ -37,6 +52,11 @@ struct MachinePlay {
 
 std::int64_t paidSpins(const Json& dump, const std::string& scene) {
     return dump.value(Json::json_pointer("/settings/totalSpinTimes/" + scene), std::int64_t{0});
+}
+
+// Spins of every kind the board has played this run: they go on through free spins too.
+std::int64_t allSpins(const Json& dump) {
+    return dump.value(Json::json_pointer("/state/spinsPlayed"), std::int64_t{0});
 }
 
 bool stillPlaying(const Json& dump) {
@@ -79,7 +99,7 @@ bool playRun(Session& session, MachinePlay& play, const LongOptions& options,
         base = paidSpins(*dump, play.scene);
     const std::int64_t first = play.spins;
     Memory memory;
-    std::int64_t stalled = 0;  // steps without a paid spin
+    std::int64_t stalled = 0, played = allSpins(*dump);  // steps without a spin of any kind
     for (std::int64_t t = 0; play.spins < options.spins && t + kStepMs <= kRunMs; t += kStepMs) {
         const bool hold = readyToSpin(*dump);
         dump = session.step(
@@ -90,22 +110,18 @@ bool playRun(Session& session, MachinePlay& play, const LongOptions& options,
         const std::int64_t before = play.spins;
         play.spins = paidSpins(*dump, play.scene) - *base;
         session.check(fmt::format("{}, after spin {}", where, play.spins), false, false);
-        stalled = play.spins > before ? 0 : stalled + 1;
+        stalled = allSpins(*dump) > played ? 0 : stalled + 1;
+        played = allSpins(*dump);
         if (stalled * kStepMs > kStallMs) {
-            session.ledger().fail(
-                where, fmt::format("no paid spin for {} s of game time after spin {}: autospin has stopped",
-                                   kStallMs / 1000, play.spins));
+            session.ledger().fail(where,
+                                  fmt::format("no spin for {} s of game time after paid spin {}: the board "
+                                              "stands still; the run is killed",
+                                              kStallMs / 1000, play.spins));
+            game.kill();
+            session.check(where + ", killed where it stood still", true, false);
             return false;
         }
-        const std::int64_t kb = game.residentKb();
-        if (!memory.startKb && play.spins - first >= options.warmUpSpins)
-            memory = {kb, kb, play.spins, play.spins, 0, 0};
-        if (!memory.halfKb && play.spins - first >= (options.spins - first) / 2) {
-            memory.halfKb = kb;
-            memory.halfSpin = play.spins;
-        }
-        memory.endKb = kb;
-        memory.endSpin = play.spins;
+        memory.note(game.residentKb(), play.spins, first, options.spins, options.warmUpSpins);
         if (play.spins / 1000 > before / 1000)
             std::cerr << fmt::format("kelvarro-soak: {} {} spins, {} failures so far\n", play.scene,
                                      play.spins, session.ledger().failures().size());
@@ -154,7 +170,8 @@ int runLongSoak(Session& session, const LongOptions& options) {
             rows.push_back(std::move(row));
     }
     session.ledger().checkOwedSettled("the end of the long soak");
-    rows.push_back({"alerts answered", fmt::format("{}", session.alertsAnswered())});
+    rows.push_back({"alerts answered, ads closed",
+                    fmt::format("{}, {}", session.alertsAnswered(), session.coversClosed())});
     for (Row& row : ledgerRows(session.ledger(), session.recallInUse(), session.elapsedSeconds()))
         rows.push_back(std::move(row));
     printTable(

@@ -13,8 +13,18 @@ std::int64_t between(Rng& rng, std::int64_t low, std::int64_t high) {
     return low + static_cast<std::int64_t>(rng.below(static_cast<std::uint32_t>(high - low + 1)));
 }
 
+namespace {
+
+// What an outside service shows over the game (an ad, a store's confirmation), null when nothing.
+Json coverOf(const Json& dump) {
+    return dump.value(Json::json_pointer("/services/onScreen"), Json());
+}
+
+}  // namespace
+
 bool readyToSpin(const Json& dump) {
-    if (!dump.value("overlay", Json()).is_null() || !dump.value("alert", Json()).is_null())
+    if (!dump.value("overlay", Json()).is_null() || !dump.value("alert", Json()).is_null() ||
+        !coverOf(dump).is_null())
         return false;
     const Json state = dump.value("state", Json::object());
     if (!state.is_object() || state.value("isAutospin", false))
@@ -88,13 +98,26 @@ std::optional<Json> Session::step(GameProcess& game, const std::string& lines, c
         ledger_.fail(where, error + "; see " + log_.string());
         return std::nullopt;
     }
-    if (dump->contains("alert") && !dump->at("alert").is_null()) {
+    answerPopUps(game, *dump, where);
+    return dump;
+}
+
+void Session::answerPopUps(GameProcess& game, const Json& dump, const std::string& where) {
+    if (!dump.value("alert", Json()).is_null()) {
         if (alerts_++ < 5)
-            std::cerr << "kelvarro-soak: " << where << ": answered the alert " << dump->at("alert").dump()
+            std::cerr << "kelvarro-soak: " << where << ": answered the alert " << dump.at("alert").dump()
                       << '\n';
         game.send("alert 1\n");
     }
-    return dump;
+    // An ad covers the game (autospin goes on beneath it, but keys and presses reach only the ad).
+    const Json cover = coverOf(dump);
+    if (cover.is_object() && cover.value("kind", "") == "ad" && cover.value("closable", false)) {
+        ++adsClosed_;
+        game.send("tap AdClose\n");
+    } else if (cover.is_object() && cover.value("kind", "") == "confirmation") {
+        ++adsClosed_;
+        game.send("tap StoreCancel\n");
+    }
 }
 
 void Session::glance(bool afterRestart) {

@@ -22,7 +22,7 @@ inline constexpr const char* kAutospin = "hold Spin 1100\n";
 inline constexpr std::int64_t kAutospinMs = 1100;
 
 // The board rests with its Spin button there to press: no overlay, no alert,
-// no autospin. (A press of Spin under an overlay has no button to find and
+// nothing over the game, no autospin. (A press of Spin under an overlay has no button to find and
 // stops the script; a press of a hidden or disabled one is ignored.)
 bool readyToSpin(const Json& dump);
 
@@ -44,7 +44,7 @@ class Session {
     // Starts a run on `scene`; a failure is on the ledger.
     bool start(GameProcess& game, const std::string& scene, const std::string& where);
     // Sends `lines`, then a dump, and waits for it: the game then stands
-    // still until the next lines. An alert in the dump is answered.
+    // still until the next lines. What pops up in the dump is answered.
     std::optional<Json> step(GameProcess& game, const std::string& lines, const std::string& where);
     // Reads and checks the folder: files decode, the recall records, the balance
     // at rest or the spin under way. `killed`: the run was just killed.
@@ -58,6 +58,7 @@ class Session {
     const SessionOptions& options() const { return options_; }
     const std::filesystem::path& dataDir() const { return data_; }
     std::int64_t alertsAnswered() const { return alerts_; }
+    std::int64_t coversClosed() const { return adsClosed_; }  // ads (and store confirmations) over the game
     // The game keeps a recall (a recall file or a draft record was seen): the balances can be held to it.
     bool recallInUse() const { return recallInUse_; }
     double elapsedSeconds() const;
@@ -67,7 +68,10 @@ class Session {
     std::filesystem::path data_, marks_, log_;
     Rng rng_;
     Ledger ledger_;
-    std::int64_t steps_ = 0, alerts_ = 0;
+    // An alert gets its first button, an ad over the game its Close, a store's confirmation its Cancel.
+    void answerPopUps(GameProcess& game, const Json& dump, const std::string& where);
+
+    std::int64_t steps_ = 0, alerts_ = 0, adsClosed_ = 0;
     bool recallInUse_ = false;
     std::chrono::steady_clock::time_point began_;
 };
