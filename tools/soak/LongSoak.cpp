@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <iostream>
 #include <vector>
 
@@ -21,22 +22,24 @@ constexpr std::int64_t kRunMs = 23LL * 60 * 60 * 1000;
 // Announcements and ads take a while, but never this long without a spin.
 constexpr std::int64_t kStallMs = 5 * 60 * 1000;
 
-// Resident memory after the warm-up, half way through and at the end of a run.
+// Resident memory of a run: early, after the warm-up, half way and at the end.
 struct Memory {
-    std::int64_t startKb = 0, endKb = 0, startSpin = 0, endSpin = 0, halfKb = 0, halfSpin = 0;
+    std::int64_t earlyKb = 0, earlySpin = 0, startKb = 0, startSpin = 0, halfKb = 0, halfSpin = 0;
+    std::int64_t endKb = 0, endSpin = 0;
     double growth() const { return startKb ? static_cast<double>(endKb - startKb) / startKb : 0; }
 
     // A figure after `spins` paid spins; the run began at `first`, and goes until `target`.
     void note(std::int64_t kb, std::int64_t spins, std::int64_t first, std::int64_t target,
-              std::int64_t warmUp) {
-        if (!startKb && spins - first >= warmUp) {
-            startKb = kb;
-            startSpin = spins;
-        }
-        if (!halfKb && spins - first >= (target - first) / 2) {
-            halfKb = kb;
-            halfSpin = spins;
-        }
+              const LongOptions& options) {
+        const auto at = [&](std::int64_t& figure, std::int64_t& spin, std::int64_t after) {
+            if (!figure && spins - first >= after) {
+                figure = kb;
+                spin = spins;
+            }
+        };
+        at(earlyKb, earlySpin, options.earlySpins);
+        at(startKb, startSpin, options.warmUpSpins);
+        at(halfKb, halfSpin, std::max(options.warmUpSpins, (target - first) / 2));
         endKb = kb;
         endSpin = spins;
     }
@@ -121,14 +124,15 @@ bool playRun(Session& session, MachinePlay& play, const LongOptions& options,
             session.check(where + ", killed where it stood still", true, false);
             return false;
         }
-        memory.note(game.residentKb(), play.spins, first, options.spins, options.warmUpSpins);
+        memory.note(game.residentKb(), play.spins, first, options.spins, options);
         if (play.spins / 1000 > before / 1000)
             std::cerr << fmt::format("kelvarro-soak: {} {} spins, {} failures so far\n", play.scene,
                                      play.spins, session.ledger().failures().size());
     }
     endAtRest(session, game, *dump, where);
-    if (memory.startKb) {
+    if (memory.earlyKb)
         play.memory.push_back(memory);
+    if (memory.startKb) {
         if (memory.growth() > options.growthLimit) {
             session.ledger().fail(
                 where, fmt::format("resident memory grew {:.1f} %: {} kB after spin {}, {} kB after spin {}",
@@ -139,14 +143,22 @@ bool playRun(Session& session, MachinePlay& play, const LongOptions& options,
     return true;
 }
 
+std::string memoryText(const Memory& m) {
+    const auto mb = [](std::int64_t kb) { return kb / 1024.0; };
+    std::string text = fmt::format("{:.1f} MB after spin {}", mb(m.earlyKb), m.earlySpin);
+    if (!m.startKb)
+        return text + fmt::format(", {:.1f} MB after spin {} (no warm figure)", mb(m.endKb), m.endSpin);
+    return text + fmt::format(
+                      ", {:.1f} MB after spin {} (warm), {:.1f} MB after spin {}, {:.1f} MB after spin {} "
+                      "({:+.1f} % since warm)",
+                      mb(m.startKb), m.startSpin, mb(m.halfKb), m.halfSpin, mb(m.endKb), m.endSpin,
+                      100 * m.growth());
+}
+
 std::vector<Row> machineRows(const MachinePlay& play) {
     std::string memory;
-    for (const Memory& m : play.memory) {
-        memory += fmt::format(
-            "{}{:.1f} MB after spin {}, {:.1f} MB after spin {}, {:.1f} MB after spin {} ({:+.1f} %)",
-            memory.empty() ? "" : "; ", m.startKb / 1024.0, m.startSpin, m.halfKb / 1024.0, m.halfSpin,
-            m.endKb / 1024.0, m.endSpin, 100 * m.growth());
-    }
+    for (const Memory& m : play.memory)
+        memory += (memory.empty() ? "" : "; ") + memoryText(m);
     return {
         {play.scene + ": paid spins", fmt::format("{} in {} run(s)", play.spins, play.runs)},
         {play.scene + ": resident memory", memory.empty() ? "not measured (too few spins)" : memory},
