@@ -11,29 +11,31 @@ enum class MachineId { Pirate, Jaguar, Deer };
 
 inline constexpr std::array<MachineId, 3> kAllMachines{MachineId::Pirate, MachineId::Jaguar, MachineId::Deer};
 
-constexpr std::string_view sceneName(MachineId id) {
-    switch (id) {
-        case MachineId::Pirate:
-            return "SceneBoardPirate";
-        case MachineId::Jaguar:
-            return "SceneBoardJaguar";
-        case MachineId::Deer:
-            return "SceneBoardDeer";
-    }
-    return "";
-}
+struct MachineNames {
+    std::string_view scene;      // the board scene's name
+    std::string_view shortName;  // on command lines and in asset folders
+    std::string_view title;      // what the player reads, as on the lobby's card
+};
 
-// "pirate", "jaguar", "deer": the short names used on command lines and in asset folders.
+// In the order of MachineId.
+inline constexpr std::array<MachineNames, 3> kMachineNames{{
+    {"SceneBoardPirate", "pirate", "Pirate Cove"},
+    {"SceneBoardJaguar", "jaguar", "Jaguar Temple"},
+    {"SceneBoardDeer", "deer", "Ember Forest"},
+}};
+
+constexpr const MachineNames& namesOf(MachineId id) {
+    return kMachineNames[static_cast<std::size_t>(id)];
+}
+constexpr std::string_view sceneName(MachineId id) {
+    return namesOf(id).scene;
+}
+// "pirate", "jaguar", "deer".
 constexpr std::string_view shortName(MachineId id) {
-    switch (id) {
-        case MachineId::Pirate:
-            return "pirate";
-        case MachineId::Jaguar:
-            return "jaguar";
-        case MachineId::Deer:
-            return "deer";
-    }
-    return "";
+    return namesOf(id).shortName;
+}
+constexpr std::string_view machineTitle(MachineId id) {
+    return namesOf(id).title;
 }
 
 inline std::optional<MachineId> machineFromName(std::string_view name) {

@@ -32,9 +32,7 @@ void SceneInfo::create(const SceneParams&) {
     const auto& board = services.board;
     const ScreenMetrics& screen = services.graphics.metrics();
 
-    auto dim = view().add<Rect>(screen.visibleWidth, screen.visibleHeight, Color{0, 0, 0, kDimAlpha});
-    dim->setPosition(screen.visibleLeft + screen.visibleWidth / 2,
-                     screen.visibleTop + screen.visibleHeight / 2);
+    addScreenDim(view(), screen, kDimAlpha);
 
     Props pages;
     pages.file = std::vector<std::string>(pages_.begin(), pages_.end());

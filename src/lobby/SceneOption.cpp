@@ -78,8 +78,7 @@ void SceneOption::create(const SceneParams&) {
     const auto& b = services.board;
     const ScreenMetrics& m = services.graphics.metrics();
 
-    auto dim = view().add<Rect>(m.visibleWidth, m.visibleHeight, Color{0, 0, 0, kDim});
-    dim->setPosition(b.xCenter, b.yCenter);
+    addScreenDim(view(), m, kDim);
 
     Props panel;
     panel.file = std::string("assets/graphics/optionsBackground.png");

@@ -86,18 +86,6 @@ std::string stringMember(const json& object, const char* key) {
     return it != object.end() && it->is_string() ? it->get<std::string>() : std::string{};
 }
 
-std::string machineName(MachineId machine) {
-    switch (machine) {
-        case MachineId::Pirate:
-            return "Pirate Cove";
-        case MachineId::Jaguar:
-            return "Jaguar Temple";
-        case MachineId::Deer:
-            return "Ember Forest";
-    }
-    return {};
-}
-
 // Local date and time; nothing for a time before 1970 or after the year 9999.
 std::string localTime(std::int64_t seconds) {
     if (seconds < 0 || seconds > 253'402'300'799)
@@ -176,9 +164,7 @@ std::string plural(std::int64_t count, const char* one, const char* many) {
 void SceneRecall::create(const SceneParams&) {
     const auto& b = services.board;
     const ScreenMetrics& screen = services.graphics.metrics();
-    auto dim = view().add<Rect>(screen.visibleWidth, screen.visibleHeight, Color{0, 0, 0, kDimAlpha});
-    dim->setPosition(screen.visibleLeft + screen.visibleWidth / 2,
-                     screen.visibleTop + screen.visibleHeight / 2);
+    addScreenDim(view(), screen, kDimAlpha);
 
     Props panel;
     panel.location = Point{0, 0};
@@ -263,7 +249,8 @@ void SceneRecall::buildPage(const json& record) {
     const std::string counter =
         "Spin " + std::to_string(current_) + " of " + std::to_string(newestFirst_.size());
     write(counter, {kLeft, -146}, "left", 9, kPale, 120);
-    write(machine ? machineName(*machine) : "Unknown machine", {kLeft, -118}, "left", 13, kGold, 250, true);
+    write(machine ? std::string(machineTitle(*machine)) : "Unknown machine", {kLeft, -118}, "left", 13, kGold,
+          250, true);
     if (const std::string when = localTime(member(record, "time").value_or(-1)); !when.empty())
         write(when, {kRight, -118}, "right", 9, kWhite, 250);
     std::string stake;

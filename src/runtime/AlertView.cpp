@@ -21,9 +21,7 @@ void buildAlertView(Group& layer, Alerts& alerts, Fonts& fonts, const ScreenMetr
         return;
 
     // The dim layer takes every touch, so nothing below the alert gets one.
-    auto dim = layer.add<Rect>(m.visibleWidth + 2, m.visibleHeight + 2, Color{0, 0, 0, 0.45});
-    dim->anchorX = dim->anchorY = 0;
-    dim->setPosition(m.visibleLeft - 1, m.visibleTop - 1);
+    auto dim = addScreenDim(layer, m, 0.45);
     dim->setTouchListener([](const TouchEvent&) { return true; });
 
     const double panelW = 270, pad = 12;

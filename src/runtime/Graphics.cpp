@@ -15,6 +15,13 @@ ScreenMetrics computeMetrics(int pixelWidth, int pixelHeight) {
     return computeMetrics(w, h, w / fill, h / fill);
 }
 
+std::shared_ptr<Rect> addScreenDim(Group& parent, const ScreenMetrics& m, double alpha) {
+    auto dim = parent.add<Rect>(m.visibleWidth + 2, m.visibleHeight + 2, Color{0, 0, 0, alpha});
+    dim->anchorX = dim->anchorY = 0;
+    dim->setPosition(m.visibleLeft - 1, m.visibleTop - 1);
+    return dim;
+}
+
 ScreenMetrics computeMetrics(int pixelWidth, int pixelHeight, double visibleWidth, double visibleHeight) {
     ScreenMetrics m;
     m.pixelWidth = std::max(1, pixelWidth);

@@ -21,6 +21,7 @@
 #include "runtime/Fonts.h"
 #include "runtime/ImageStore.h"
 #include "runtime/Painter.h"
+#include "runtime/Shapes.h"
 
 namespace kelvarro {
 
@@ -43,6 +44,10 @@ ScreenMetrics computeMetrics(int pixelWidth, int pixelHeight);
 // A visible area of that size (content units, centred on the content area)
 // shown whole and as large as it fits in the pixels.
 ScreenMetrics computeMetrics(int pixelWidth, int pixelHeight, double visibleWidth, double visibleHeight);
+
+// A black sheet of the given opacity over the whole visible area (a unit
+// wider on each side), as the first child of what an overlay shows.
+std::shared_ptr<Rect> addScreenDim(Group& parent, const ScreenMetrics& m, double alpha);
 // The shapes of screen the game is drawn for, from a tablet's to a long phone's.
 inline constexpr double kNarrowestShape = 4.0 / 3, kWidestShape = 2.0;
 // The visible area (content units) a window of this size lays out for: the

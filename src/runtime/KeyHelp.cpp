@@ -20,9 +20,7 @@ const Color kKeyInk{0.05, 0.3, 0.8, 1};
 void buildKeyHelp(Group& layer, const std::vector<KeyHelpLine>& lines, Fonts& fonts, const ScreenMetrics& m,
                   std::function<void()> close) {
     layer.clear();
-    auto dim = layer.add<Rect>(m.visibleWidth + 2, m.visibleHeight + 2, Color{0, 0, 0, 0.45});
-    dim->anchorX = dim->anchorY = 0;
-    dim->setPosition(m.visibleLeft - 1, m.visibleTop - 1);
+    auto dim = addScreenDim(layer, m, 0.45);
     dim->id = "KeyHelp";
     dim->setTouchListener([close = std::move(close)](const TouchEvent& e) {
         if (e.phase == TouchPhase::Ended)
