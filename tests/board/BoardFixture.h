@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GameStartup.h"
+#include "app/GameWorld.h"
 #include "core/Settings.h"
 #include "core/SettingsStore.h"
 #include "runtime/Script.h"
@@ -19,41 +19,24 @@
 
 namespace kelvarro::test {
 
-struct BoardWorld {
+struct BoardWorld : GameWorld {
     explicit BoardWorld(MachineId machine, std::uint64_t seed = 1,
                         std::function<void(GameSettings&)> adjust = {},
                         const std::filesystem::path& assetRoot = ".", bool throughLoadingPage = false) {
         AppOptions o;
-        o.headless = true;
         o.assetRoot = assetRoot;
         o.seed = seed;
         o.device.wallClockStart = 1'700'000'000;
         o.device.country = "US";
-        app = std::make_unique<App>(o, log.log());
-        auto recording = std::make_unique<RecordingAnalytics>();
-        analytics = recording.get();
-        outside.analytics = std::move(recording);
-        registerScenes(*app);
+        makeApp(o);
         if (adjust) {
             GameSettings settings = createDefaultSettings(1'700'000'000);
             adjust(settings);
             store.save(settings);
         }
-        runStartup(*app, outside, store, Credentials{}, run,
-                   throughLoadingPage ? std::string() : std::string(sceneName(machine)));
-        runner = std::make_unique<ScriptRunner>(*app, errors);
+        start(store, throughLoadingPage ? std::string() : std::string(sceneName(machine)));
     }
     ~BoardWorld() { app.reset(); }
-
-    // One script line; fails the test when the driver refuses it.
-    void command(const std::string& line) {
-        std::string error;
-        auto parsed = parseScriptLine(line, 1, error);
-        ASSERT_TRUE(parsed) << line << ": " << error;
-        ASSERT_EQ(runner->execute(*parsed), ScriptRunner::Continue) << line << ": " << errors.str();
-    }
-    void tap(const std::string& id) { command("tap " + id); }
-    void wait(double ms) { app->advance(ms); }
     nlohmann::json board() const { return app->scenes().current()->state(); }
     std::string phase() const { return board()["phase"]; }
     Button& button(const std::string& id) {
@@ -80,14 +63,7 @@ struct BoardWorld {
         return app->now() - start;
     }
 
-    LogLines log;
-    std::unique_ptr<App> app;
-    OutsideServices outside;
-    RecordingAnalytics* analytics = nullptr;
     MemorySettingsStore store;
-    GameRun run;
-    std::ostringstream errors;
-    std::unique_ptr<ScriptRunner> runner;
 };
 
 }  // namespace kelvarro::test

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GameStartup.h"
+#include "app/GameWorld.h"
 #include "core/Settings.h"
 #include "core/SettingsStore.h"
 #include "lobby/SceneMenu.h"
@@ -33,18 +33,13 @@ struct LobbyOptions {
     std::function<std::unique_ptr<RecallStore>()> recall{};  // the run's recall (else one in memory)
 };
 
-struct LobbyWorld {
+struct LobbyWorld : GameWorld {
     explicit LobbyWorld(LobbyOptions options = LobbyOptions()) {
         AppOptions o;
-        o.headless = true;
         o.device.wallClockStart = kLobbyClock;
         o.device.country = "US";
         o.device.simulator = options.simulator;
-        app = std::make_unique<App>(o, log.log());
-        auto recording = std::make_unique<RecordingAnalytics>();
-        analytics = recording.get();
-        outside.analytics = std::move(recording);
-        registerScenes(*app);
+        makeApp(o);
         if (options.savedText) {
             store.setText(*options.savedText);
         } else {
@@ -55,20 +50,9 @@ struct LobbyWorld {
         }
         if (options.recall)
             run.recall = options.recall();
-        runStartup(*app, outside, store, Credentials{}, run, options.scene);
-        runner = std::make_unique<ScriptRunner>(*app, errors);
+        start(store, options.scene);
     }
     ~LobbyWorld() { app.reset(); }
-
-    // One script line; fails the test when the driver refuses it.
-    void command(const std::string& line) {
-        std::string error;
-        auto parsed = parseScriptLine(line, 1, error);
-        ASSERT_TRUE(parsed) << line << ": " << error;
-        ASSERT_EQ(runner->execute(*parsed), ScriptRunner::Continue) << line << ": " << errors.str();
-    }
-    void tap(const std::string& id) { command("tap " + id); }
-    void wait(double ms) { app->advance(ms); }
     void answer(int button) { command("alert " + std::to_string(button)); }
 
     std::string scene() const { return app->scenes().currentName(); }
@@ -92,14 +76,7 @@ struct LobbyWorld {
         return found;
     }
 
-    LogLines log;
-    std::unique_ptr<App> app;
-    OutsideServices outside;
-    RecordingAnalytics* analytics = nullptr;
     MemorySettingsStore store;
-    GameRun run;
-    std::ostringstream errors;
-    std::unique_ptr<ScriptRunner> runner;
 };
 
 }  // namespace kelvarro::test

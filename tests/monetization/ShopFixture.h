@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GameStartup.h"
+#include "app/GameWorld.h"
 #include "core/Settings.h"
 #include "core/SettingsStore.h"
 #include "runtime/DesktopServices.h"
@@ -50,34 +50,19 @@ class WatchedStore : public SettingsStore {
     FileSettingsStore file_;
 };
 
-struct ShopWorld {
+struct ShopWorld : GameWorld {
     explicit ShopWorld(std::filesystem::path dataFolder, DesktopConfig config = {},
                        Credentials credentials = {}, std::string scene = "SceneBoardPirate")
         : folder(std::move(dataFolder)) {
         AppOptions o;
-        o.headless = true;
         o.device.wallClockStart = 1'700'000'000;
         o.device.country = "US";
-        app = std::make_unique<App>(o, log.log());
-        auto kept = std::make_unique<RecordingAnalytics>();
-        analytics = kept.get();
-        outside.analytics = std::move(kept);
+        makeApp(o);
         installDesktopServices(outside, *app, folder, config);
         store = std::make_unique<WatchedStore>(folder, app->log());
-        registerScenes(*app);
-        runStartup(*app, outside, *store, credentials, run, scene);
-        runner = std::make_unique<ScriptRunner>(*app, errors);
+        start(*store, scene, credentials);
     }
     ~ShopWorld() { app.reset(); }
-
-    void command(const std::string& line) {
-        std::string error;
-        auto parsed = parseScriptLine(line, 1, error);
-        ASSERT_TRUE(parsed) << line << ": " << error;
-        ASSERT_EQ(runner->execute(*parsed), ScriptRunner::Continue) << line << ": " << errors.str();
-    }
-    void tap(const std::string& id) { command("tap " + id); }
-    void wait(double ms) { app->advance(ms); }
     Services& services() { return app->services(); }
     void openOverlay(const std::string& name, SceneParams params = SceneParams::object()) {
         app->scenes().showOverlay(name, SceneOptions{"", 0, std::move(params), true});
@@ -103,14 +88,7 @@ struct ShopWorld {
     }
 
     std::filesystem::path folder;
-    LogLines log;
-    std::unique_ptr<App> app;
-    OutsideServices outside;
-    RecordingAnalytics* analytics = nullptr;
     std::unique_ptr<WatchedStore> store;
-    GameRun run;
-    std::ostringstream errors;
-    std::unique_ptr<ScriptRunner> runner;
 };
 
 }  // namespace kelvarro::test
