@@ -4,7 +4,9 @@
 #include "core/RecallStore.h"
 
 #include <gtest/gtest.h>
+
 #include <stdlib.h>
+#include "FolderTest.h"
 
 #include <filesystem>
 #include <fstream>
@@ -35,18 +37,8 @@ std::string document(std::initializer_list<std::int64_t> numbers) {
     return json{{"spins", spins}}.dump();
 }
 
-class RecallStoreTest : public testing::Test {
+class RecallStoreTest : public test::FolderTest {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kelvarro-recall-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    Log log() {
-        return Log([this](std::string_view text) { lines.emplace_back(text); });
-    }
     fs::path at(const std::string& name) const { return folder / name; }
     static std::string read(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
@@ -67,9 +59,6 @@ class RecallStoreTest : public testing::Test {
         store.load(now);
         return numbers(store);
     }
-
-    fs::path folder;
-    std::vector<std::string> lines;
 };
 
 TEST_F(RecallStoreTest, AddKeepsTheLastTenRefusesWhatIsNoRecordAndIgnoresAKeptNumber) {

@@ -1,9 +1,11 @@
 #include "core/SettingsStore.h"
 
 #include <gtest/gtest.h>
+
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "FolderTest.h"
 
 #include <filesystem>
 #include <fstream>
@@ -20,19 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SettingsStoreTest : public testing::Test {
+class SettingsStoreTest : public test::FolderTest {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kelvarro-store-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    FileSettingsStore makeStore(FileOps* ops = nullptr) {
-        return FileSettingsStore(folder, Log([this](std::string_view text) { lines.emplace_back(text); }),
-                                 ops);
-    }
+    FileSettingsStore makeStore(FileOps* ops = nullptr) { return FileSettingsStore(folder, log(), ops); }
     fs::path at(const std::string& name) const { return folder / name; }
     static std::string read(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
@@ -56,9 +48,6 @@ class SettingsStoreTest : public testing::Test {
         const auto s = decodeSettings(read(path));
         return s ? s->totalAmount.get() : -1;
     }
-
-    fs::path folder;
-    std::vector<std::string> lines;
 };
 
 TEST_F(SettingsStoreTest, SavedRecordLoadsBackTheSame) {

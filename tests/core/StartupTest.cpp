@@ -1,7 +1,9 @@
 #include "core/Startup.h"
 
 #include <gtest/gtest.h>
+
 #include <stdlib.h>
+#include "FolderTest.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -44,18 +46,8 @@ class RecordingStore : public SettingsStore {
     FileSettingsStore& inner_;
 };
 
-class StartupTest : public testing::Test {
+class StartupTest : public test::FolderTest {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kelvarro-startup-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    Log log() {
-        return Log([this](std::string_view text) { lines.emplace_back(text); });
-    }
     GameSettings launch(SettingsStore& store, std::string_view country) {
         GameSettings out;
         runSettingsStartup(out, store, kNow, country, log());
@@ -64,9 +56,6 @@ class StartupTest : public testing::Test {
     bool logged(const std::string& line) const {
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
-
-    fs::path folder;
-    std::vector<std::string> lines;
 };
 
 TEST_F(StartupTest, FirstLaunchWritesTheDefaultsThenTheFilteredRecord) {
