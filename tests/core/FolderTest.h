@@ -1,10 +1,12 @@
 #pragma once
 // A test in a fresh folder of its own, removed afterwards, with a log whose
-// lines it keeps.
+// lines it keeps and whole-file reads and writes.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,14 @@ class FolderTest : public testing::Test {
 
     Log log() {
         return Log([this](std::string_view text) { lines.emplace_back(text); });
+    }
+    std::filesystem::path at(const std::string& name) const { return folder / name; }
+    static std::string read(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static void write(const std::filesystem::path& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
     }
 
     std::filesystem::path folder;

@@ -39,14 +39,6 @@ std::string document(std::initializer_list<std::int64_t> numbers) {
 
 class RecallStoreTest : public test::FolderTest {
   protected:
-    fs::path at(const std::string& name) const { return folder / name; }
-    static std::string read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    static void write(const fs::path& path, const std::string& text) {
-        std::ofstream(path, std::ios::binary) << text;
-    }
     static std::vector<std::int64_t> numbers(const RecallStore& store) {
         std::vector<std::int64_t> out;
         for (const json& record : store.records())

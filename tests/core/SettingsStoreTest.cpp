@@ -25,14 +25,6 @@ namespace fs = std::filesystem;
 class SettingsStoreTest : public test::FolderTest {
   protected:
     FileSettingsStore makeStore(FileOps* ops = nullptr) { return FileSettingsStore(folder, log(), ops); }
-    fs::path at(const std::string& name) const { return folder / name; }
-    static std::string read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    static void write(const fs::path& path, const std::string& text) {
-        std::ofstream(path, std::ios::binary) << text;
-    }
     std::set<std::string> names() const {
         std::set<std::string> found;
         for (const auto& entry : fs::directory_iterator(folder))
