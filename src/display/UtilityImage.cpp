@@ -164,6 +164,15 @@ std::shared_ptr<Rect> UtilityImage::createRect(Group& parent, const Props& p) {
     return rect;
 }
 
+std::shared_ptr<Rect> UtilityImage::createBoardSheet(Group& parent, Color color) {
+    Props sheet;
+    sheet.width = GlobalVariable::boardBackgroundWidth;
+    sheet.height = GlobalVariable::boardBackgroundHeight;
+    sheet.scale = {board_.xScale, board_.yScale};
+    sheet.color = color;
+    return createRect(parent, sheet);
+}
+
 std::shared_ptr<Text> UtilityImage::createText(Group& parent, const Props& p) {
     auto text = std::make_shared<Text>(fonts_, p.string, p.font, p.fontSize, p.color);
     parent.insert(text);

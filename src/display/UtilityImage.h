@@ -84,6 +84,8 @@ class UtilityImage {
     std::vector<ImagePtr> createImageMulti(Group& parent, const Props& props);
     std::map<std::string, ImagePtr> createImageMultiByName(Group& parent, const Props& props);
     std::shared_ptr<Rect> createRect(Group& parent, const Props& props);
+    // A sheet of one colour the size of the board's background, at the board's centre.
+    std::shared_ptr<Rect> createBoardSheet(Group& parent, Color color);
     std::shared_ptr<Text> createText(Group& parent, const Props& props);
     Text& updateText(Text& text, const Props& props);
     std::map<std::string, std::shared_ptr<Button>> newGeneralButtonArray(Group& parent, const Props& props);

@@ -47,12 +47,7 @@ void SceneBonus::create(const SceneParams& params) {
     UtilityImage images(services);
     const auto& board = services.board;
 
-    Props dim;
-    dim.width = GlobalVariable::boardBackgroundWidth;
-    dim.height = GlobalVariable::boardBackgroundHeight;
-    dim.scale = {board.xScale, board.yScale};
-    dim.color = Color{0, 0, 0, kDim};
-    images.createRect(view(), dim);
+    images.createBoardSheet(view(), Color{0, 0, 0, kDim});
 
     Props picture;
     picture.file = std::string(look_.picture);

@@ -42,12 +42,7 @@ void SceneAd::create(const SceneParams& params) {
 
     UtilityImage images(services);
     const auto& b = services.board;
-    Props black;
-    black.width = GlobalVariable::boardBackgroundWidth;
-    black.height = GlobalVariable::boardBackgroundHeight;
-    black.scale = {b.xScale, b.yScale};
-    black.color = Color{0, 0, 0, 1};
-    images.createRect(view(), black);
+    images.createBoardSheet(view(), Color{0, 0, 0, 1});
 
     auto handler = [this](const std::string& id, void (SceneAd::*action)()) {
         return [this, id, action](const TouchEvent& e) {

@@ -48,12 +48,7 @@ void SceneShop::create(const SceneParams& params) {
     UtilityImage images(services);
     const auto& b = services.board;
 
-    Props dim;
-    dim.width = GlobalVariable::boardBackgroundWidth;
-    dim.height = GlobalVariable::boardBackgroundHeight;
-    dim.scale = {b.xScale, b.yScale};
-    dim.color = Color{0, 0, 0, kDim};
-    images.createRect(view(), dim);
+    images.createBoardSheet(view(), Color{0, 0, 0, kDim});
 
     Props background;
     background.file = std::string(look_.background);
@@ -108,12 +103,7 @@ void SceneShop::buildOffer() {
     UtilityImage images(services);
     const auto& b = services.board;
     offerPage_ = view().add<Group>();
-    Props black;
-    black.width = GlobalVariable::boardBackgroundWidth;
-    black.height = GlobalVariable::boardBackgroundHeight;
-    black.scale = {b.xScale, b.yScale};
-    black.color = Color{0, 0, 0, 1};
-    images.createRect(*offerPage_, black);
+    images.createBoardSheet(*offerPage_, Color{0, 0, 0, 1});
 
     Props buttons;
     buttons.scale = {b.xScale, b.yScale};
