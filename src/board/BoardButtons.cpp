@@ -14,6 +14,7 @@
 #include "monetization/SceneBuyGems.h"
 #include "monetization/UtilityAds.h"
 #include "rules/Accounting.h"
+#include "runtime/Alerts.h"
 #include "runtime/Device.h"
 #include "runtime/SceneManager.h"
 #include "runtime/Services.h"
@@ -67,14 +68,25 @@ void SceneBoard::withBusyIndicator(const std::function<void()>& action) {
     busy_->stop();
 }
 
-void SceneBoard::openOverlay(std::string_view name, double time, const SceneParams& params) {
+void SceneBoard::openOverlay(std::string_view name, double time, const SceneParams& params,
+                             std::function<void()> onClose) {
     const std::string scene(name);
     // Overlays that are not part of the game yet: the press is logged and nothing opens.
     if (!services.scenes.isRegistered(scene)) {
         services.log.line(scene + " is not available");
+        if (onClose)
+            onClose();
         return;
     }
-    services.scenes.showOverlay(scene, SceneOptions{"zoomOutIn", time, params, true});
+    ++overlaysOpen_;
+    SceneOptions options{"zoomOutIn", time, params, true};
+    options.onClose = [this, onClose = std::move(onClose)] {
+        --overlaysOpen_;
+        if (onClose)
+            onClose();
+        startDueSpin();
+    };
+    services.scenes.showOverlay(scene, std::move(options));
 }
 
 void SceneBoard::openCoinShop() {
@@ -93,7 +105,10 @@ void SceneBoard::onPayTable() {
     openOverlay(table_.payTableScene, kPayTableTime, SceneParams::object());
 }
 
+// The way back is taken only at rest, so no spin is left behind in flight.
 void SceneBoard::onMenu() {
+    leaving_ = true;
+    refreshButtons();
     withBusyIndicator([this] {
         services.scenes.gotoScene(SceneMenu::kName, SceneOptions{"fade", kMenuFade, {}, true});
     });
@@ -102,11 +117,10 @@ void SceneBoard::onMenu() {
 void SceneBoard::onBoost() {
     if (!boostPanel_->isOpen()) {
         boostPanel_->showBoostPanel();
-        for (auto& [name, button] : boardButton_)
-            button->setEnabled(name == "Boost");
+        enterPhase(BoardPhase::Drawer);
     } else {
         boostPanel_->hideBoostPanel();
-        enableButtons();
+        enterPhase(BoardPhase::Idle);
     }
 }
 
@@ -180,11 +194,13 @@ void SceneBoard::grantFreeBonus(bool announce) {
         return;
     Services& run = services;
     const std::string prefix(table_.freeCoinsPlacement);
-    services.alerts.show(std::string(kAwardedTitle), awardedMessage(amount), {std::string(kPlayNow)},
-                         [&run, prefix](const AlertEvent& e) {
-                             if (e.action == "clicked" && e.index == 1)
-                                 UtilityAds::createInterstitial(run, prefix);
-                         });
+    services.alerts.show(
+        std::string(kAwardedTitle), awardedMessage(amount), {std::string(kPlayNow)},
+        [&run, prefix](const AlertEvent& e) {
+            if (e.action == "clicked" && e.index == 1)
+                UtilityAds::createInterstitial(run, prefix);
+        },
+        Alerts::kNoCancel);  // only "Play Now!" shows the ad
 }
 
 }  // namespace kelvarro

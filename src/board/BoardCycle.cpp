@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "board/SceneBoard.h"
-#include "core/BoardTimers.h"
 #include "core/Settings.h"
 #include "lobby/SceneBonusFreeSpin.h"
 #include "lobby/SceneBonusFreeSpinTotalWin.h"
@@ -27,9 +26,6 @@ namespace {
 
 constexpr double kAnnouncementTime = 150;
 constexpr double kEnableDelay = 10;
-// A spin has settled once its gradual credits are in (450 ms after the
-// payout); the next spin comes 500 ms after the payout at the earliest.
-constexpr double kSettleDelay = 475;
 constexpr double kFlyingStarTime = 500;
 // Spins a run left owed start this long after the board opens.
 constexpr double kOwedSpinsDelay = 1000;
@@ -47,6 +43,7 @@ SceneBoard::~SceneBoard() = default;
 void SceneBoard::enter() {
     services.scenes.removeOtherScenes();
     services.graphics.images().forgetPrefetched();  // what the lobby decoded for the other boards
+    sequence_->onSettled([this] { onSpinSettled(); });
     refreshListener_ = addFrameListener([this](double) { updateTotalAmount(); });
     autoBetListener_ = addFrameListener([this](double now) { updateAutoBet(now); });
     countdownListener_ = addFrameListener([this](double) { refreshCountdown(); });
@@ -60,14 +57,15 @@ void SceneBoard::playOwedSpins() {
         return;
     services.log.line("playing the spins a run left owed");
     reels_->endMovingObject(machine_->slotRule.endingFrameIndex);
+    boostPanel_->refreshBoostSwitches();  // the badge of the boost they are played with
+    enterPhase(BoardPhase::FollowUp);
     if (machine_->spinSetting.isSuperSpin) {
-        disableButtons();
         startFireRespins();
         showRespinCovers();
-        superSpinTimerId_ = timer(kOwedSpinsDelay, [this] { performSpin(); });
+        boardTimers_.superSpinTimerId = timer(kOwedSpinsDelay, [this] { requestSpin(SpinSource::Respin); });
     } else {
         startFreeSpin(false);
-        freespinTimerId = timer(kOwedSpinsDelay, [this] { performSpin(); });
+        boardTimers_.freespinTimerId = timer(kOwedSpinsDelay, [this] { requestSpin(SpinSource::FreeSpin); });
     }
 }
 
@@ -77,8 +75,13 @@ void SceneBoard::exit() {
     removeFrameListener(countdownListener_);
     stopPresentation();
     services.audio.stopAll();
-    if (settlePending_)
-        settleSpin();
+    // A paid-out spin whose credits still run is settled now; the credits go
+    // on without the board and are owed in the record until they are in.
+    if (!sequence_->isSettled() && sequence_->report().evaluated) {
+        sequence_->settleNow();
+        writeTraceLine();
+    }
+    sequence_->onSettled({});
 }
 
 void SceneBoard::play(int channel, const SoundPtr& sound, int loops) {
@@ -90,9 +93,10 @@ void SceneBoard::SpinEvent(const TouchEvent& e) {
     const bool autospin = machine_->spinSetting.isAutospin;
     if (e.phase == TouchPhase::Began) {
         services.log.line("Spin pressed");
-        if (!autospin) {
+        if (!autospin && takes(BoardInput::Spin)) {
             isSpinPressed_ = true;
             pressStartTime_ = services.timers.now();
+            enterPhase(BoardPhase::Pressing);
         }
         return;
     }
@@ -102,17 +106,23 @@ void SceneBoard::SpinEvent(const TouchEvent& e) {
         isSpinPressed_ = false;
         services.log.line("press start time reset");
     }
+    if (phase_ != BoardPhase::Pressing)
+        return;  // the press was not taken, or it became autospin
     if (e.phase == TouchPhase::Ended) {
         services.log.line("Spin released ");
-        if (!autospin)
-            performSpin();
+        requestSpin(SpinSource::Press);
+    } else {
+        enterPhase(BoardPhase::Idle);
     }
 }
 
 void SceneBoard::updateAutoBet(double nowMs) {
     const SpinSetting& s = machine_->spinSetting;
-    if (isSpinPressed_ && !s.isAutospin && !s.isFreespin && nowMs - pressStartTime_ > s.autospinTime)
+    if (isSpinPressed_ && phase_ == BoardPhase::Pressing && !s.isAutospin && !s.isFreespin &&
+        nowMs - pressStartTime_ > s.autospinTime)
         startAutospin();
+    if (due_)
+        startDueSpin();
 }
 
 void SceneBoard::startAutospin() {
@@ -120,24 +130,21 @@ void SceneBoard::startAutospin() {
     isSpinPressed_ = false;
     spinAuto_->isVisible = true;
     spinAuto_->setTouchListener([this](const TouchEvent& e) {
-        if (e.phase == TouchPhase::Began)
+        if (e.phase == TouchPhase::Began && takes(BoardInput::SpinAuto))
             stopAutospin();
         return true;
     });
-    auto& spin = *boardButton_.at("Spin");
-    spin.isVisible = false;
-    performSpin();
-    spin.setEnabled(true);
+    boardButton_.at("Spin")->isVisible = false;
     services.log.line("auto spin is on");
+    requestSpin(SpinSource::Press);
 }
 
 void SceneBoard::stopAutospin() {
     machine_->spinSetting.isAutospin = false;
     spinAuto_->isVisible = false;
     spinAuto_->setTouchListener({});
-    auto& spin = *boardButton_.at("Spin");
-    spin.isVisible = true;
-    spin.setEnabled(false);
+    boardButton_.at("Spin")->isVisible = true;
+    refreshButtons();
     services.log.line("auto spin is off");
 }
 
@@ -151,7 +158,28 @@ void SceneBoard::refuse(const FundsDecision& funds) {
                          });
     if (machine_->spinSetting.isAutospin)
         stopAutospin();
-    enableButtons();
+    enterPhase(BoardPhase::Idle);
+}
+
+// A press starts its spin at once (the phase that took it is one of rest); a
+// spin that a timer brings waits until the last one has settled and nothing
+// covers the board: no alert, overlay or ad.
+void SceneBoard::requestSpin(SpinSource source) {
+    if (source != SpinSource::Press && (!sequence_->isSettled() || covered())) {
+        due_ = source;
+        return;
+    }
+    if (!sequence_->isSettled())
+        return;
+    due_.reset();
+    performSpin();
+}
+
+void SceneBoard::startDueSpin() {
+    if (!due_ || !sequence_->isSettled() || covered())
+        return;
+    due_.reset();
+    performSpin();
 }
 
 void SceneBoard::performSpin() {
@@ -174,7 +202,10 @@ void SceneBoard::performSpin() {
         play(1, sounds_.background);
     if (table_.cycle.stopEffectsAtSpinStart && services.audio.isPlaying(2))
         services.audio.stop(2);
-    disableButtons();
+    // Nothing an earlier spin left on a timer runs into this one.
+    boardTimers_.cancelAll(services.timers);
+    restDue_ = false;
+    enterPhase(BoardPhase::Spinning);
     if (!respin) {
         const DisplayObject& spin = *boardButton_.at("Spin");
         effects_.createFlyingObjects(flyingStars_, {spin.x, spin.y},
@@ -183,10 +214,11 @@ void SceneBoard::performSpin() {
         services.log.line("create flying object");
         clearWinDisplay();
     }
-    if (sequence_->start().refused())
-        return;  // checked above; the rules have the last word all the same
+    if (sequence_->start().refused()) {
+        enterPhase(BoardPhase::Idle);  // checked above; the rules have the last word all the same
+        return;
+    }
     startReels();
-    payoutPending_ = true;
     for (const TimedStep& step : sequence_->plan())
         timer(step.at, [this, step = step.step] { runStep(step); });
 }
@@ -214,8 +246,8 @@ void SceneBoard::runStep(SpinStep step) {
     const bool freeSpinsBefore = machine_->spinSetting.isFreespin;
     const bool fireSequenceBefore =
         machine_->spinSetting.isSuperSpin || machine_->spinSetting.isFirstSuperSpin;
+    enterPhase(BoardPhase::FollowUp);
     sequence_->run(step);
-    payoutPending_ = false;
     if (fireSequenceBefore && sequence_->report().evaluated)
         endFireSequence();
     followUp(sequence_->report(), freeSpinsBefore);
@@ -223,10 +255,9 @@ void SceneBoard::runStep(SpinStep step) {
 
 void SceneBoard::followUp(const PayoutReport& report, bool freeSpinsBefore) {
     SpinSetting& s = machine_->spinSetting;
-    settlePending_ = true;
     if (report.respinOwed) {
-        superSpinTimerId_ = timer(SlotMachine::kRespinDelay, [this] { performSpin(); });
-        timer(kSettleDelay, [this] { settleSpin(); });
+        boardTimers_.superSpinTimerId =
+            timer(SlotMachine::kRespinDelay, [this] { requestSpin(SpinSource::Respin); });
         showRespinCovers();
         return;
     }
@@ -238,23 +269,24 @@ void SceneBoard::followUp(const PayoutReport& report, bool freeSpinsBefore) {
     if (report.freeSpinsEnded) {
         endFreeSpin();
     } else if (report.nextFreeSpinOwed) {
-        freespinTimerId = timer(report.lineTime, [this] { performSpin(); });
+        boardTimers_.freespinTimerId = timer(report.lineTime, [this] { requestSpin(SpinSource::FreeSpin); });
     }
     if (!s.isFreespin) {
         if (services.audio.isPlaying(1))
             services.audio.stop(1);
         if (s.isAutospin) {
-            autospinTimerId = timer(report.lineTime, [this] { performSpin(); });
+            boardTimers_.autospinTimerId =
+                timer(report.lineTime, [this] { requestSpin(SpinSource::Autospin); });
         } else if (table_.cycle.enableAfterTimer) {
-            enableButtonTimerId = timer(kEnableDelay, [this] { enableButtons(); });
+            boardTimers_.enableButtonTimerId = timer(kEnableDelay, [this] { comeToRest(); });
         } else {
-            enableButtons();
+            comeToRest();
         }
     }
     if (report.jackpotStepOwed) {
-        jackpotTimerId = timer(SlotMachine::kJackpotStepDelay, [this] { sequence_->runJackpotStep(this); });
-    } else {
-        timer(kSettleDelay, [this] { settleSpin(); });
+        enterPhase(BoardPhase::Jackpot);  // owed from here on: it starts 5 ms later
+        boardTimers_.jackpotTimerId =
+            timer(SlotMachine::kJackpotStepDelay, [this] { sequence_->runJackpotStep(this); });
     }
     if (!machine_->slotRule.winningLineIndex.empty()) {
         if (!s.isFreespin)
@@ -280,38 +312,43 @@ void SceneBoard::playWinSound(const PayoutReport& report) {
 }
 
 void SceneBoard::openAnnouncement(const PayoutReport& report) {
-    const auto open = [this](const char* name) { openOverlay(name, kAnnouncementTime, overlayParams_); };
+    // The board's timers wait while an announcement shows, and go on when it closes.
+    const auto open = [this](const char* name, bool megaWin) {
+        Scheduler& timers = services.timers;
+        if (megaWin) {
+            services.log.line(fmt::format("autospin timer id time left is {}",
+                                          std::lround(timers.remaining(boardTimers_.autospinTimerId))));
+        }
+        boardTimers_.pauseForAnnouncement(timers, table_.cycle.pausedTimers == 5);
+        openOverlay(name, kAnnouncementTime, overlayParams_,
+                    [this] { boardTimers_.resumeAll(services.timers); });
+    };
     switch (report.overlay) {
         case Overlay::None:
             return;
         case Overlay::FreeSpin:
-            pauseBoardTimers(false);
             overlayParams_["freeSpinNumber"] = machine_->spinSetting.freeSpinNumber;
-            open(SceneBonusFreeSpin::kName);
+            open(SceneBonusFreeSpin::kName, false);
             return;
         case Overlay::FreeSpinTotalWin:
             if (machine_->spinRuntime.freeSpinTotalWin > 0)
                 play(3, sounds_.megaWin);
-            pauseBoardTimers(false);
             overlayParams_["freeSpinTotalWin"] = machine_->spinRuntime.freeSpinTotalWin;
-            open(SceneBonusFreeSpinTotalWin::kName);
+            open(SceneBonusFreeSpinTotalWin::kName, false);
             return;
         case Overlay::LevelClear:
             play(3, sounds_.megaWin);
             overlayParams_["levelUpBonus"] = report.levelUpBonus;
-            pauseBoardTimers(false);
-            open(SceneBonusLevelClear::kName);
+            open(SceneBonusLevelClear::kName, false);
             return;
         case Overlay::MegaWin:
             play(3, sounds_.megaWin);
-            pauseBoardTimers(true);
-            open(SceneBonusMegaWin::kName);
+            open(SceneBonusMegaWin::kName, true);
             return;
     }
 }
 
 void SceneBoard::startFreeSpin(bool alreadyRunning) {
-    disableButtons();
     if (!alreadyRunning) {
         if (services.audio.isPlaying(1))
             services.audio.stop(1);
@@ -322,48 +359,45 @@ void SceneBoard::startFreeSpin(bool alreadyRunning) {
 }
 
 void SceneBoard::endFreeSpin() {
-    // In autospin the bar stays as autospin keeps it: only the autospin image answers.
-    if (!machine_->spinSetting.isAutospin)
-        enableButtons();
     spinFree_->isVisible = false;
     status_.freeSpinCounter.text->isVisible = false;
     services.audio.stopAll();
 }
 
-void SceneBoard::enableButtons() {
-    for (auto& [name, button] : boardButton_)
-        button->setEnabled(true);
+// The buttons come back once the spin has settled: at once when it has, else
+// when the rules say so.
+void SceneBoard::comeToRest() {
+    restDue_ = true;
+    restIfDue();
 }
 
-void SceneBoard::disableButtons() {
-    for (auto& [name, button] : boardButton_)
-        button->setEnabled(false);
+void SceneBoard::restIfDue() {
+    const SpinSetting& s = machine_->spinSetting;
+    if (!restDue_ || phase_ != BoardPhase::FollowUp || !sequence_->isSettled() || due_ || s.isFreespin ||
+        s.isSuperSpin)
+        return;
+    restDue_ = false;
+    enterPhase(BoardPhase::Idle);
 }
 
-void SceneBoard::pauseBoardTimers(bool megaWin) {
-    Scheduler& timers = services.timers;
-    if (megaWin) {
-        services.log.line(
-            fmt::format("autospin timer id time left is {}", std::lround(timers.remaining(autospinTimerId))));
-    }
-    timers.pause(showReviewPageTimerId);
-    if (table_.cycle.pausedTimers == 5)
-        timers.pause(jackpotTimerId);
-    timers.pause(autospinTimerId);
-    timers.pause(freespinTimerId);
-    if (table_.cycle.pausedTimers == 5)
-        timers.pause(enableButtonTimerId);
+void SceneBoard::onSpinSettled() {
+    writeTraceLine();
+    restIfDue();
+    startDueSpin();
 }
 
-void SceneBoard::resumeBoardTimers() {
-    Scheduler& timers = services.timers;
-    for (TimerId id : {showReviewPageTimerId, autospinTimerId, freespinTimerId, enableButtonTimerId})
-        timers.resume(id);
+// The trace numbers the spins of the whole run, whichever board played them.
+void SceneBoard::writeTraceLine() {
+    if (!services.spinTrace.isOpen())
+        return;
+    SpinRecord record = sequence_->record();
+    record.n = services.spinTrace.lines() + 1;
+    services.spinTrace.write(spinTraceLine(record));
 }
 
 void SceneBoard::jackpotStepStarted() {
-    services.timers.pause(enableButtonTimerId);
-    services.timers.pause(autospinTimerId);
+    services.timers.pause(boardTimers_.enableButtonTimerId);
+    services.timers.pause(boardTimers_.autospinTimerId);
 }
 
 void SceneBoard::jackpotOverlay(std::int64_t win) {
@@ -372,17 +406,8 @@ void SceneBoard::jackpotOverlay(std::int64_t win) {
 }
 
 void SceneBoard::jackpotStepEnded() {
-    resumeBoardTimers();
-    settleSpin();
-}
-
-void SceneBoard::settleSpin() {
-    if (!settlePending_)
-        return;
-    settlePending_ = false;
-    sequence_->settled();
-    if (services.spinTrace.isOpen())
-        services.spinTrace.write(spinTraceLine(sequence_->record()));
+    boardTimers_.resumeAfterJackpot(services.timers);
+    enterPhase(BoardPhase::FollowUp);
 }
 
 }  // namespace kelvarro

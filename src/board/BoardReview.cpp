@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "board/SceneBoard.h"
-#include "core/BoardTimers.h"
 #include "core/GlobalVariable.h"
 #include "core/Settings.h"
 #include "lobby/UtilityPopup.h"
@@ -22,7 +21,7 @@ constexpr std::int64_t kSpinsBeforeChance = 10;
 
 void SceneBoard::offerReview() {
     if (reviewDue())
-        showReviewPageTimerId = timer(kReviewDelay, [this] { showReviewPopup(); });
+        boardTimers_.showReviewPageTimerId = timer(kReviewDelay, [this] { showReviewPopup(); });
 }
 
 bool SceneBoard::reviewDue() {
@@ -54,9 +53,13 @@ bool SceneBoard::reviewDue() {
 
 void SceneBoard::showReviewPopup() {
     // Only the title board's prompt logs its analytics events.
-    UtilityPopup::generateReviewPopup(services, table_.machine == MachineId::Pirate
-                                                    ? UtilityPopup::Events::Logged
-                                                    : UtilityPopup::Events::Silent);
+    UtilityPopup::generateReviewPopup(
+        services,
+        table_.machine == MachineId::Pirate ? UtilityPopup::Events::Logged : UtilityPopup::Events::Silent,
+        [this] {
+            services.timers.pause(boardTimers_.autospinTimerId);
+            services.timers.pause(boardTimers_.freespinTimerId);
+        });
 }
 
 }  // namespace kelvarro

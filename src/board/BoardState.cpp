@@ -1,18 +1,13 @@
 // What a board shows and holds, for the driver's dumps.
 #include "board/SceneBoard.h"
-#include "core/BoardTimers.h"
+#include "runtime/Alerts.h"
+#include "runtime/OutsideServices.h"
 #include "runtime/SceneManager.h"
 #include "runtime/Services.h"
 
 namespace kelvarro {
 
 namespace {
-
-nlohmann::json timerState(const Scheduler& timers, TimerId id) {
-    if (id == 0 || !timers.isPending(id))
-        return {{"state", "absent"}};
-    return {{"state", timers.isPaused(id) ? "paused" : "pending"}, {"remainingMs", timers.remaining(id)}};
-}
 
 template <class List>
 std::vector<int> listOf(const List& list) {
@@ -21,20 +16,34 @@ std::vector<int> listOf(const List& list) {
 
 }  // namespace
 
-std::string SceneBoard::phase() const {
-    const Scheduler& timers = services.timers;
+BoardPhase SceneBoard::phaseNow() const {
+    if (leaving_)
+        return BoardPhase::Leaving;
     const Scene* overlay = services.scenes.overlay();
-    if (overlay && overlay->parentScene() == this)
-        return "overlay";
-    if (sequence_->jackpotStepRunning() || timers.isPending(jackpotTimerId))
-        return "jackpot";
-    if (reelsMoving_ || payoutPending_)
-        return "spinning";
-    for (TimerId id : {autospinTimerId, freespinTimerId, superSpinTimerId_, enableButtonTimerId}) {
-        if (timers.isPending(id))
-            return "follow-up";
+    if (overlaysOpen_ > 0 || (overlay && overlay->parentScene() == this))
+        return BoardPhase::Overlay;
+    return phase_;
+}
+
+void SceneBoard::enterPhase(BoardPhase phase) {
+    phase_ = phase;
+    refreshButtons();
+}
+
+// Under an overlay the bar keeps the look of the phase beneath it.
+void SceneBoard::refreshButtons() {
+    const BoardPhase shown = leaving_ ? BoardPhase::Leaving : phase_;
+    for (auto& [name, button] : boardButton_) {
+        const auto input = inputOfButton(name);
+        button->setEnabled(input && accepts(shown, *input));
     }
-    return isSpinPressed_ ? "pressing" : "idle";
+}
+
+bool SceneBoard::covered() const {
+    if (services.alerts.isOpen() || services.scenes.overlay())
+        return true;
+    const OutsideServices* outside = services.outside;
+    return outside && outside->onScreen && !outside->onScreen().is_null();
 }
 
 nlohmann::json SceneBoard::state() const {
@@ -75,13 +84,9 @@ nlohmann::json SceneBoard::state() const {
         {"level", machine_->level},
         {"spinsPlayed", sequence_->spinsPlayed()},
         {"shown", presentationState()},
-        {"timers",
-         {{"autospinTimerId", timerState(timers, autospinTimerId)},
-          {"freespinTimerId", timerState(timers, freespinTimerId)},
-          {"showReviewPageTimerId", timerState(timers, showReviewPageTimerId)},
-          {"enableButtonTimerId", timerState(timers, enableButtonTimerId)},
-          {"jackpotTimerId", timerState(timers, jackpotTimerId)},
-          {"SuperSpinTimerId", timerState(timers, superSpinTimerId_)}}},
+        {"spinDue", due_.has_value()},
+        {"settled", sequence_->isSettled()},
+        {"timers", boardTimers_.state(timers)},
     };
 }
 

@@ -4,7 +4,6 @@
 #include <fmt/format.h>
 
 #include "board/SceneBoard.h"
-#include "core/BoardTimers.h"
 #include "core/Settings.h"
 #include "core/UtilityBasic.h"
 #include "display/Looks.h"
@@ -110,7 +109,6 @@ std::vector<std::string> SceneBoard::picturesOf(MachineId machine) {
 }
 
 void SceneBoard::create(const SceneParams&) {
-    BoardTimers::clearForNewBoard();
     ImageStore& store = services.graphics.images();
     store.prefetch(picturesOf(table_.machine));
     store.prefetch(SceneBonus::pictures());
@@ -135,8 +133,13 @@ void SceneBoard::create(const SceneParams&) {
     boostPanel_ = std::make_unique<BoostPanel>(
         images_, layerOf(Layer::Drawer), layerOf(Layer::Badges), services.graphics.metrics().visibleHeight,
         machine_->slotRule.useBoostNumber,
-        BoostPanel::Handlers{
-            {}, [this] { openGemShop(); }, [this](const std::string& l) { services.log.line(l); }});
+        BoostPanel::Handlers{{},
+                             [this] {
+                                 if (takes(BoardInput::DrawerBuy))
+                                     openGemShop();
+                             },
+                             [this](const std::string& l) { services.log.line(l); },
+                             [this] { return takes(BoardInput::BoostSwitch); }});
     buildStatusBar(layerOf(Layer::Status));
     buildButtons(layerOf(Layer::Buttons));
     loadSounds();
@@ -369,8 +372,15 @@ void SceneBoard::buildButtons(Group& layer) {
         if (!it->action) {
             bar.event.emplace_back([this](const TouchEvent& e) { SpinEvent(e); });
         } else {
+            // A press the phase does not take does nothing.
+            const BoardInput input = *inputOfButton(look.name);
             bar.event.push_back(releaseHandler(
-                services.log, look.name, [this, action = it->action] { (this->*action)(); }, it->logRelease));
+                services.log, look.name,
+                [this, input, action = it->action] {
+                    if (takes(input))
+                        (this->*action)();
+                },
+                it->logRelease));
         }
     }
     bar.location = places;

@@ -91,6 +91,8 @@ void BoostPanel::onSwitch(int boost, bool on, const TouchEvent& e) {
     if (e.phase != TouchPhase::Ended)
         return;
     handlers_.log(id + " released");
+    if (handlers_.allowed && !handlers_.allowed())
+        return;
     useBoostNumber_ = on ? boost : 1;
     refreshBoostSwitches();
     if (handlers_.changed)

@@ -21,6 +21,7 @@ class BoostPanel {
         std::function<void()> changed;  // the boost was switched
         std::function<void()> buy;      // the drawer's Buy button was released
         std::function<void(const std::string&)> log;
+        std::function<bool()> allowed;  // whether the switches take a press now
     };
 
     // Builds the drawer in `drawerLayer` and the badges in `badgeLayer`, closed.

@@ -9,10 +9,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "board/BoardFlow.h"
 #include "board/BoardPieces.h"
 #include "board/BoardTable.h"
 #include "board/BoostPanel.h"
@@ -37,8 +39,9 @@ class SceneBoard : public Scene, private JackpotPresenter {
     nlohmann::json state() const override;
     KeyTable keyTable() const override;
 
-    // The cycle's phase: idle, pressing, spinning, follow-up, overlay or jackpot.
-    std::string phase() const;
+    // The cycle's phase, as the dumps name it.
+    std::string phase() const { return std::string(phaseName(phaseNow())); }
+    BoardPhase phaseNow() const;
 
     // Every picture a board of this machine is built from (for decoding ahead).
     static std::vector<std::string> picturesOf(MachineId machine);
@@ -91,32 +94,43 @@ class SceneBoard : public Scene, private JackpotPresenter {
     void onMinusBet();
     void onVungle();
     void onFreeCoins();
-    void openOverlay(std::string_view name, double time, const SceneParams& params);
+    // Opens an overlay over the board; onClose runs when it has closed, however it closed.
+    void openOverlay(std::string_view name, double time, const SceneParams& params,
+                     std::function<void()> onClose = {});
     void withBusyIndicator(const std::function<void()>& action);
 
     // The spin cycle (BoardCycle.cpp).
+    enum class SpinSource { Press, Autospin, FreeSpin, Respin };
     void SpinEvent(const TouchEvent& event);
     void updateAutoBet(double nowMs);
     void startAutospin();
     void stopAutospin();
+    void requestSpin(SpinSource source);
+    void startDueSpin();
     void performSpin();
     void playOwedSpins();
     void refuse(const FundsDecision& funds);
     void startReels();
     void endMovingObject();
     void runStep(SpinStep step);
-    void checkPayout();
     void followUp(const PayoutReport& report, bool freeSpinsBefore);
     void playWinSound(const PayoutReport& report);
     void openAnnouncement(const PayoutReport& report);
     void startFreeSpin(bool alreadyRunning);
     void endFreeSpin();
-    void enableButtons();
-    void disableButtons();
-    void pauseBoardTimers(bool megaWin);
-    void resumeBoardTimers();
-    void settleSpin();
+    void comeToRest();
+    void restIfDue();
+    void onSpinSettled();
+    void writeTraceLine();
     void play(int channel, const SoundPtr& sound, int loops = 0);
+
+    // The flow (BoardState.cpp): the phase, changed here only, and the
+    // buttons' looks that follow it; whether a press is taken now; whether
+    // something covers the board.
+    void enterPhase(BoardPhase phase);
+    void refreshButtons();
+    bool takes(BoardInput input) const { return accepts(phaseNow(), input); }
+    bool covered() const;
 
     // What the board shows of a spin (BoardPresentation.cpp): the last win
     // cleared before a spin, the winning cells and lines after the payout, the
@@ -208,9 +222,16 @@ class SceneBoard : public Scene, private JackpotPresenter {
     bool isSpinPressed_ = false;
     double pressStartTime_ = 0;
     bool reelsMoving_ = false;
-    bool payoutPending_ = false;
-    bool settlePending_ = false;
-    TimerId superSpinTimerId_ = 0;
+    // The flow: the phase of the cycle, the overlays the board opened that are
+    // still open, the way back under way; the buttons come back once the spin
+    // has settled (restDue_); a timed spin that came while the last one had
+    // not settled, or while something covered the board, waits in due_.
+    BoardPhase phase_ = BoardPhase::Idle;
+    int overlaysOpen_ = 0;
+    bool leaving_ = false;
+    bool restDue_ = false;
+    std::optional<SpinSource> due_;
+    BoardTimers boardTimers_;
     // Title board: eligible spins since the last review prompt; 10 at every visit.
     static constexpr int kFirstReviewCount = 10;
     static constexpr double kReviewDelay = 10;  // ms

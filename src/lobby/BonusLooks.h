@@ -23,24 +23,24 @@ inline constexpr double kLevelClearStep = (levelClearPopOutTime * 0.65 - SceneBo
 inline constexpr BonusLook freeSpin{
     "assets/graphics/freeSpins.png",
     {{{BonusValue::FreeSpinNumber, "", RouletteGold, kLarge, 0}}},
-    0, 0, 0, popOutTime, true};
+    0, 0, 0, popOutTime};
 inline constexpr BonusLook freeSpinTotalWin{
     "assets/graphics/freeSpinsWon.png",
     {{{BonusValue::FreeSpinTotalWin, "", RouletteGold, kLarge, 0}}},
-    3, 0, popOutTime * 0.85 / 9, popOutTime, true};
+    3, 0, popOutTime * 0.85 / 9, popOutTime};
 inline constexpr BonusLook jackpot{
     "assets/graphics/jackpotWon.png",
     {{{BonusValue::FreeSpinTotalWin, "", RouletteGold, kLarge, 0}}},
-    4, 0, megaWinPopOutTime * 0.85 / 16, megaWinPopOutTime, false};
+    4, 0, megaWinPopOutTime * 0.85 / 16, megaWinPopOutTime};
 inline constexpr BonusLook levelClear{
     "assets/graphics/unlock.png",
     {{{BonusValue::Level, "", RouletteRed, kLarge, 0},
       {BonusValue::LevelUpBonus, "Bonus: ", RouletteRed, kSmall, 81}}},
-    4, kLevelClearStep, kLevelClearStep, levelClearPopOutTime, true};
+    4, kLevelClearStep, kLevelClearStep, levelClearPopOutTime};
 inline constexpr BonusLook megaWin{
     "assets/graphics/megaWin.png",
     {},
-    4, 0, megaWinPopOutTime * 0.85 / 16, megaWinPopOutTime, true};
+    4, 0, megaWinPopOutTime * 0.85 / 16, megaWinPopOutTime};
 // clang-format on
 
 }  // namespace kelvarro::BonusLooks

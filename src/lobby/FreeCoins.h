@@ -19,6 +19,8 @@ inline constexpr std::string_view kNextTime = "Next Time";
 inline constexpr std::string_view kUseGems = "Use Gems";
 inline constexpr std::string_view kAwardedTitle = "Free Coins Awarded!";
 inline constexpr std::string_view kPlayNow = "Play Now!";
+// The lobby asks "Get Gems" first and "Next Time" second; Next Time is its no.
+inline constexpr int kNextTimeInLobby = 2;
 
 std::int64_t menuBonusAmount(int level);
 std::int64_t freeBonusAmount(int level);

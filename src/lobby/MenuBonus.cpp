@@ -30,9 +30,10 @@ void SceneMenu::onCollectFreeCoins() {
         return;
     }
     if (gameSettings.totalGem < kMenuSpeedUpGems) {
-        services.alerts.show(std::string(kSpeedUpTitle), std::string(kGetGemsMessage),
-                             {std::string(kGetGems), std::string(kNextTime)},
-                             [this](const AlertEvent& e) { onGetMoreGems(e); });
+        services.alerts.show(
+            std::string(kSpeedUpTitle), std::string(kGetGemsMessage),
+            {std::string(kGetGems), std::string(kNextTime)},
+            [this](const AlertEvent& e) { onGetMoreGems(e); }, kNextTimeInLobby);
         logEvent("MenuCollectFreeCoinsAskBuyGems");
         return;
     }
@@ -58,13 +59,15 @@ void SceneMenu::grantMenuBonus(bool announce) {
         return;
     // The alert may outlive the lobby, so its answer needs only the run's services.
     Services& run = services;
-    services.alerts.show(std::string(kAwardedTitle), awardedMessage(amount), {std::string(kPlayNow)},
-                         [&run](const AlertEvent& e) {
-                             if (e.action != "clicked" || e.index != 1)
-                                 return;
-                             UtilityAds::createInterstitial(run, "CollectFreeCoins");
-                             UtilityPopup::logEvent(run, "CollectFreeCoins");
-                         });
+    services.alerts.show(
+        std::string(kAwardedTitle), awardedMessage(amount), {std::string(kPlayNow)},
+        [&run](const AlertEvent& e) {
+            if (e.action != "clicked" || e.index != 1)
+                return;
+            UtilityAds::createInterstitial(run, "CollectFreeCoins");
+            UtilityPopup::logEvent(run, "CollectFreeCoins");
+        },
+        Alerts::kNoCancel);  // only "Play Now!" shows the ad
 }
 
 }  // namespace kelvarro

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "core/BoardTimers.h"
 #include "core/Settings.h"
 #include "core/UtilityBasic.h"
 #include "display/UtilityImage.h"
@@ -113,18 +112,7 @@ std::int64_t SceneBonus::valueOf(BonusValue value) const {
 }
 
 void SceneBonus::enter() {
-    timer(look_.stayMs, [this] {
-        if (look_.resumesBoardTimers) {
-            closeBonusOverlay();
-        } else {
-            services.scenes.hideOverlay();
-        }
-    });
-}
-
-void SceneBonus::closeBonusOverlay() {
-    BoardTimers::resumeAll(services.timers);
-    services.scenes.hideOverlay();
+    timer(look_.stayMs, [this] { services.scenes.closeOverlay(*this); });
 }
 
 std::vector<std::string> SceneBonus::pictures() {

@@ -5,9 +5,10 @@
 // have no buttons; being modal, they keep every touch from the board below.
 //
 // The board opens one with
-//   services.scenes.showOverlay(SceneBonusX::kName, SceneOptions{"zoomOutIn", 150, params, true})
+//   services.scenes.showOverlay(SceneBonusX::kName, SceneOptions{"zoomOutIn", 150, params, true, onClose})
 // where params = {"freeSpinNumber": n, "freeSpinTotalWin": coins, "levelUpBonus": coins}
 // (the jackpot announcement shows its amount from freeSpinTotalWin; a missing field reads 0).
+// Whatever the board paused for it, it lets run on again in onClose.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -35,7 +36,6 @@ struct BonusLook {
     double sparkleFirstMs;           // delay of the first sparkle from creation
     double sparkleStepMs;            // and between two sparkles
     double stayMs;                   // from entry to closing
-    bool resumesBoardTimers;         // the jackpot one leaves them to the board's jackpot step
 };
 
 struct BonusNumbers {
@@ -66,8 +66,6 @@ class SceneBonus : public Scene {
     static std::vector<std::string> pictures();
 
   protected:
-    // Lets the board's paused timers run on, then hides the announcement.
-    void closeBonusOverlay();
     const BonusNumbers& numbers() const { return numbers_; }
 
   private:

@@ -51,7 +51,7 @@ void SceneInfo::create(const SceneParams&) {
                       } else if (id == "prev") {
                           turnTo(currentPage_ == 1 ? kPages : currentPage_ - 1);
                       } else {
-                          services.scenes.hideOverlay();
+                          services.scenes.closeOverlay(*this);
                       }
                   }));
     }

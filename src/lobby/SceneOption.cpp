@@ -114,7 +114,7 @@ void SceneOption::showSwitch() {
 }
 
 void SceneOption::onBack() {
-    services.scenes.hideOverlay();
+    services.scenes.closeOverlay(*this);
 }
 
 void SceneOption::onSoundOn() {

@@ -193,7 +193,7 @@ void SceneRecall::create(const SceneParams&) {
                       } else if (id == "RecallPrev") {
                           turnTo(current_ - 1);
                       } else {
-                          services.scenes.hideOverlay();
+                          services.scenes.closeOverlay(*this);
                       }
                   }));
     }

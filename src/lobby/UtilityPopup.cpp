@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "core/BoardTimers.h"
 #include "core/Settings.h"
 #include "lobby/GameLinks.h"
 #include "monetization/UtilityAds.h"
@@ -17,11 +16,6 @@ namespace {
 
 constexpr int kRemindLater = 2;  // the prompts' "no": Remind Me Later
 
-void pausePlay(Services& services) {
-    services.timers.pause(autospinTimerId);
-    services.timers.pause(freespinTimerId);
-}
-
 }  // namespace
 
 void logEvent(Services& services, std::string_view name) {
@@ -34,8 +28,9 @@ void saveSettings(Services& services) {
         services.rules->saveSettings();
 }
 
-void generateReviewPopup(Services& services, Events events) {
-    pausePlay(services);
+void generateReviewPopup(Services& services, Events events, const std::function<void()>& pausePlay) {
+    if (pausePlay)
+        pausePlay();
     if (events == Events::Logged)
         logEvent(services, "PopupReview");
     services.alerts.show(
@@ -72,7 +67,6 @@ void onCompleteForRate(Services& services, const AlertEvent& event, Events event
 }
 
 void generateRewardedVideoPopup(Services& services) {
-    pausePlay(services);
     logEvent(services, "PopupVideo");
     services.alerts.show(
         std::string(kVideoTitle), "Just watch a short video and get free coins now!",

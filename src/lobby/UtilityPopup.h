@@ -3,6 +3,7 @@
 // (a rating in the store) and the rewarded-video offer. The title board's
 // review prompt logs analytics events; the jaguar and deer boards show the
 // same prompt silently.
+#include <functional>
 #include <string_view>
 
 #include "runtime/Alerts.h"
@@ -18,11 +19,13 @@ enum class Events { Logged, Silent };
 inline constexpr std::string_view kReviewTitle = "LIKE THE GAME?";
 inline constexpr std::string_view kVideoTitle = "FREE COINS NOW!";
 
-// Pauses autospin and free spins (never resumed here) and shows the review prompt.
-void generateReviewPopup(Services& services, Events events = Events::Logged);
+// Shows the review prompt; the board that asks for it pauses its play first
+// (pausePlay; never resumed here, as no play is running when a review is due).
+void generateReviewPopup(Services& services, Events events = Events::Logged,
+                         const std::function<void()>& pausePlay = {});
 void onCompleteForRate(Services& services, const AlertEvent& event, Events events = Events::Logged);
 
-// Pauses autospin and free spins and offers a video for free coins.
+// Offers a video for free coins. A board under it starts no spin until it is answered.
 void generateRewardedVideoPopup(Services& services);
 void onCompleteRewardedVideo(Services& services, const AlertEvent& event);
 

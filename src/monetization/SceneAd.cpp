@@ -75,7 +75,7 @@ void SceneAd::onClick() {
 }
 
 void SceneAd::onBack() {
-    services.scenes.hideOverlay();
+    services.scenes.closeOverlay(*this);
 }
 
 KeyTable SceneAd::keyTable() const {

@@ -220,14 +220,13 @@ void SceneShop::select(int row) {
 }
 
 void SceneShop::onBack() {
-    services.scenes.hideOverlay();
+    services.scenes.closeOverlay(*this);
     logEvent(look_.exitEvent);
 }
 
 void SceneShop::onSwitch() {
-    services.scenes.hideOverlay();
-    services.scenes.showOverlay(
-        look_.otherShop,
+    services.scenes.switchOverlay(
+        *this, look_.otherShop,
         SceneOptions{"", 0, look_.otherGetsEmptyRecord ? SceneParams::object() : SceneParams(), true});
     logEvent(look_.switchEvent);
 }

@@ -51,9 +51,12 @@ std::int64_t settlePendingCredit(GameSettings& settings) {
 }
 
 void addCoinsGradually(const RuleContext& context, std::int64_t amount, double totalTime, int steps,
-                       bool alreadyOwed) {
-    if (amount <= 0)
+                       bool alreadyOwed, std::function<void()> done) {
+    if (amount <= 0) {
+        if (done)
+            done();
         return;
+    }
     if (!alreadyOwed) {
         context.settings.pendingCredit += amount;
         context.saveSettings();
@@ -66,17 +69,24 @@ void addCoinsGradually(const RuleContext& context, std::int64_t amount, double t
     const RuleContext* target = &context;
     // Each credit adds to the balance as it is then, never to a copy taken now.
     if (steps == 1) {
-        context.scheduler.schedule(0, [target, last] { credit(*target, last); });
+        context.scheduler.schedule(0, [target, last, done = std::move(done)] {
+            credit(*target, last);
+            if (done)
+                done();
+        });
         return;
     }
     // One timer carries every step; on its last firing the final credit
     // follows the last regular one at the same moment.
     context.scheduler.schedule(
         interval,
-        [target, step, last, left = steps - 1]() mutable {
+        [target, step, last, left = steps - 1, done = std::move(done)]() mutable {
             credit(*target, step);
-            if (--left == 0)
-                credit(*target, last);
+            if (--left > 0)
+                return;
+            credit(*target, last);
+            if (done)
+                done();
         },
         steps - 1);
 }

@@ -3,7 +3,9 @@
 // the gradual credit that adds an amount in timed steps, saving after each.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string_view>
+#include <utility>
 
 #include "rules/RuleContext.h"
 
@@ -33,16 +35,17 @@ void deductSpinCost(const RuleContext& context, std::int64_t totalBet, int useBo
 // (steps - 1) * totalTime / steps ms. Nothing happens for amounts of 0 or less.
 // The amount is first saved as owed (pendingCredit), unless the caller already
 // put it there, and each step moves its share from owed to the balance.
+// `done` runs once the whole amount is in (at once for nothing to credit).
 void addCoinsGradually(const RuleContext& context, std::int64_t amount, double totalTime = 500,
-                       int steps = 10, bool alreadyOwed = false);
+                       int steps = 10, bool alreadyOwed = false, std::function<void()> done = {});
 
 // Pays at once what gradual credits still owed when the last run ended; the
 // coins paid (0 when nothing was owed). The caller saves.
 std::int64_t settlePendingCredit(GameSettings& settings);
 
 // The same credit with ten steps over 500 ms, as bonuses and videos use it.
-inline void updateScore(const RuleContext& context, std::int64_t amount) {
-    addCoinsGradually(context, amount, 500, 10);
+inline void updateScore(const RuleContext& context, std::int64_t amount, std::function<void()> done = {}) {
+    addCoinsGradually(context, amount, 500, 10, false, std::move(done));
 }
 
 }  // namespace kelvarro

@@ -41,6 +41,8 @@ SpinStart SlotMachine::performSpin() {
     start.funds = checkFunds();
     if (start.refused())
         return start;
+    ++credits_->spin;
+    credits_->running = 0;
     if (!freeOfCharge)
         deductSpinCost(context_, totalBet(), slotRule.useBoostNumber);
 
@@ -154,7 +156,7 @@ PayoutReport SlotMachine::checkPayout() {
                                       report.lineSum, context_.settings.lineMultiplier.get(),
                                       slotRule.useBoostNumber));
     }
-    addCoinsGradually(context_, report.win);
+    addCoinsGradually(context_, report.win, 500, 10, false, creditOfThisSpin());
     spinRuntime.lastWin = report.win;
 
     if (!spinSetting.isFreespin) {
@@ -191,13 +193,24 @@ PayoutReport SlotMachine::checkPayout() {
         if (machine() == MachineId::Jaguar) {
             context_.settings.totalAmount += report.levelUpBonus;
         } else {
-            updateScore(context_, report.levelUpBonus);
+            updateScore(context_, report.levelUpBonus, creditOfThisSpin());
         }
         context_.saveSettings();
     } else if (report.bigWin) {
         report.overlay = Overlay::MegaWin;
     }
     return report;
+}
+
+std::function<void()> SlotMachine::creditOfThisSpin() {
+    ++credits_->running;
+    return [weak = std::weak_ptr<Credits>(credits_), spin = credits_->spin] {
+        const auto credits = weak.lock();
+        if (!credits || credits->spin != spin || --credits->running > 0)
+            return;
+        if (credits->allIn)
+            credits->allIn();
+    };
 }
 
 void SlotMachine::runJackpotStep(JackpotPresenter* presenter) {

@@ -5,6 +5,8 @@
 // comes, and checkPayout when the reels have stopped; each reports what
 // happened so the presentation can follow.
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "rules/Accounting.h"
 #include "rules/Jackpot.h"
@@ -100,6 +102,11 @@ class SlotMachine {
     // Title machine: the after-spin jackpot step.
     void runJackpotStep(JackpotPresenter* presenter = nullptr);
     bool jackpotStepRunning() const { return jackpotStep_.running(); }
+    // The gradual credits that the current spin's payout started and that are
+    // still under way; `allIn` hears when the last of them is in. Credits of an
+    // earlier spin no longer count once a new spin has started.
+    int creditsRunning() const { return credits_->running; }
+    void onCreditsIn(std::function<void()> allIn) { credits_->allIn = std::move(allIn); }
 
     SlotRule slotRule;
     SpinSetting spinSetting;
@@ -113,11 +120,21 @@ class SlotMachine {
     void startFreeSpin();
     void endFreeSpin();
     bool firePrologue(PayoutReport& report);
+    // A credit of this spin begins; the callback ends it.
+    std::function<void()> creditOfThisSpin();
+
+    struct Credits {
+        int running = 0;
+        std::uint64_t spin = 0;  // counts the spins started
+        std::function<void()> allIn;
+    };
 
     const RuleContext& context_;
     JackpotStep jackpotStep_;
     SpinScore spinScore_;
     bool fundsTest_ = true;
+    // Shared with the credits' timers, which may outlive the machine.
+    std::shared_ptr<Credits> credits_ = std::make_shared<Credits>();
 };
 
 }  // namespace kelvarro

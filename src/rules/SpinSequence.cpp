@@ -74,6 +74,7 @@ SpinStart SpinSequence::start() {
     jackpot_.paid = 0;
     if (!start_.refused()) {
         ++played_;
+        paidOut_ = jackpotOwed_ = settledFired_ = false;
         if (durable_ && start_.kind == SpinKind::Paid)
             recall_.begin(machine_, before, context.wallClock ? context.wallClock() : 0);
         keep("drawn");
@@ -104,8 +105,11 @@ void SpinSequence::run(SpinStep step) {
             if (durable_)
                 recall_.paid(start_, machine_, report_);
             keep("paid", report_.jackpotStepOwed);
-            return;
+            paidOut_ = true;
+            jackpotOwed_ = report_.jackpotStepOwed;
         }
+            checkSettled();  // outside the batch: the settling's own save follows the payout's
+            return;
         case SpinStep::SuperFront:
         case SpinStep::LongSprites:
         case SpinStep::SplitSymbol:
@@ -135,6 +139,22 @@ void SpinSequence::settled() {
     }
     eraseExtraMember(settings, kSpinInProgress);
     context.saveSettings();
+}
+
+void SpinSequence::checkSettled() {
+    if (settledFired_ || !paidOut_ || jackpotOwed_ || machine_.creditsRunning() > 0)
+        return;
+    settledFired_ = true;
+    settled();
+    if (settledListener_)
+        settledListener_();
+}
+
+void SpinSequence::settleNow() {
+    if (settledFired_ || !paidOut_ || jackpotOwed_)
+        return;
+    settledFired_ = true;
+    settled();
 }
 
 SpinRecord SpinSequence::record() const {
@@ -175,8 +195,10 @@ void SpinSequence::JackpotWatch::jackpotProgress(const JackpotProgress& progress
         board->jackpotProgress(progress);
 }
 void SpinSequence::JackpotWatch::jackpotStepEnded() {
+    owner->jackpotOwed_ = false;
     if (board)
         board->jackpotStepEnded();
+    owner->checkSettled();
 }
 
 std::string spinTraceLine(const SpinRecord& record) {

@@ -7,6 +7,7 @@
 // What comes after a spin (the next free spin, a re-spin, autospin) is the
 // caller's: owesAnotherSpin() tells whether the rules ask for one.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -89,7 +90,11 @@ std::optional<MachineId> machineOfSpinUnderWay(const GameSettings& settings);
 
 class SpinSequence {
   public:
-    explicit SpinSequence(SlotMachine& machine) : machine_(machine) { jackpot_.owner = this; }
+    explicit SpinSequence(SlotMachine& machine) : machine_(machine) {
+        jackpot_.owner = this;
+        machine_.onCreditsIn([this] { checkSettled(); });
+    }
+    ~SpinSequence() { machine_.onCreditsIn({}); }
     SpinSequence(const SpinSequence&) = delete;
     SpinSequence& operator=(const SpinSequence&) = delete;
 
@@ -119,6 +124,14 @@ class SpinSequence {
     // The spin has settled (its credits and jackpot step are done): its record
     // goes, unless the chain owes another spin, whose start replaces it.
     void settled();
+    // Heard once for each spin, when the rules have settled it: its payout
+    // made, its gradual credits in, its jackpot step ended; settled() has run.
+    void onSettled(std::function<void()> listener) { settledListener_ = std::move(listener); }
+    // The current spin has settled (true before the first spin).
+    bool isSettled() const { return settledFired_; }
+    // Settles at once a spin whose payout is made but whose credits still run
+    // (a board left in the meantime): they go on and are owed in the record.
+    void settleNow();
     // Takes up a spin from its record: the start it had, its plan, whether it owes another.
     void restore(const SpinStart& start, bool respinOwed = false, bool freeSpinOwed = false);
     // Takes up the free spins or re-spins a run left owed on this machine: the
@@ -151,6 +164,7 @@ class SpinSequence {
     friend std::int64_t resumeInterruptedSpin(GameSettings&, const SettingsSaver&, const Log&, RecallStore*,
                                               OwedSpins);
     void keep(std::string_view stage, bool jackpotOwed = false, const JackpotProgress* progress = nullptr);
+    void checkSettled();
 
     SlotMachine& machine_;
     bool durable_ = false;
@@ -160,6 +174,8 @@ class SpinSequence {
     JackpotWatch jackpot_;
     SpinRecall recall_;
     std::int64_t played_ = 0;
+    bool paidOut_ = false, jackpotOwed_ = false, settledFired_ = true;
+    std::function<void()> settledListener_;
 };
 
 }  // namespace kelvarro

@@ -10,7 +10,7 @@ void Alerts::show(std::string title, std::string message, std::vector<std::strin
         buttons.resize(3);
     const int last = static_cast<int>(buttons.size());
     queue_.push_back(Alert{std::move(title), std::move(message), std::move(buttons), std::move(listener),
-                           cancel >= 1 && cancel <= last ? cancel : 1});
+                           cancel >= kNoCancel && cancel <= last ? cancel : 1});
     if (queue_.size() == 1)
         ++version_;
 }
@@ -25,6 +25,13 @@ bool Alerts::dismiss() {
     if (queue_.empty())
         return false;
     return close(AlertEvent{"cancelled", 0});
+}
+
+bool Alerts::escape() {
+    if (queue_.empty())
+        return false;
+    const int cancel = queue_.front().cancel;
+    return cancel == kNoCancel ? dismiss() : answer(cancel);
 }
 
 bool Alerts::close(AlertEvent event) {

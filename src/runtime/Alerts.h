@@ -22,13 +22,16 @@ struct Alert {
     std::string message;
     std::vector<std::string> buttons;
     std::function<void(const AlertEvent&)> listener;
-    int cancel = 1;  // the button that stands for "no" (Escape answers with it)
+    // The button that stands for "no" (Escape answers with it); kNoCancel when
+    // none does: Escape then closes the alert without an answer.
+    int cancel = 1;
 };
 
 class Alerts {
   public:
+    static constexpr int kNoCancel = 0;
     // At most three buttons are kept; an alert without buttons gets "OK".
-    // cancel: the button that says no, the first unless the alert says.
+    // cancel: the button that says no, the first unless the alert says (kNoCancel: none).
     void show(std::string title, std::string message, std::vector<std::string> buttons,
               std::function<void(const AlertEvent&)> listener = {}, int cancel = 1);
     bool isOpen() const { return !queue_.empty(); }
@@ -38,6 +41,8 @@ class Alerts {
     bool answer(int index);
     // Closes the open alert without a button.
     bool dismiss();
+    // What Escape does: the cancel button, or a dismissal when there is none.
+    bool escape();
     // Changes whenever the open alert changes (the view rebuilds on it).
     std::uint64_t version() const { return version_; }
 

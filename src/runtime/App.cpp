@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "runtime/AlertView.h"
@@ -10,6 +11,15 @@
 #include "runtime/Widgets.h"
 
 namespace kelvarro {
+
+namespace {
+// Over what an outside service shows, Escape closes an ad once it can be
+// closed, or cancels a store's confirmation; no other key reaches the game.
+constexpr std::array<KeyBinding, 2> kCoverKeys{{
+    {"Escape", "AdClose"},
+    {"Escape", "StoreCancel"},
+}};
+}  // namespace
 
 App::App(AppOptions options, Log log)
     : options_(std::move(options)),
@@ -183,10 +193,12 @@ bool App::keyDown(SDL_Keycode key) {
         graphics_->toggleFullscreen();
     } else if (alerts_.isOpen()) {
         if (key == SDLK_ESCAPE)
-            alerts_.answer(alerts_.current()->cancel);
+            alerts_.escape();
     } else if (key == SDLK_F1 || key == SDLK_QUESTION || (keyHelpShown_ && key == SDLK_ESCAPE)) {
         showKeyHelp(!keyHelpShown_);
-    } else if (keyHelpShown_ || covered() || scenes_->inTransition()) {
+    } else if (covered()) {
+        taken = keys_.press(key, kCoverKeys, *coverLayer_, graphics_->metrics());
+    } else if (keyHelpShown_ || scenes_->inTransition()) {
         taken = false;
     } else {
         taken = sceneKey(key) || (gameKey && gameKey(key));

@@ -41,6 +41,7 @@ nlohmann::json dumpState(App& app) {
     j["scenes"] = scenes.loadedNames();
     j["current"] = scenes.currentName();
     j["overlay"] = scenes.overlay() ? nlohmann::json(scenes.overlay()->name()) : nlohmann::json(nullptr);
+    j["overlays"] = scenes.overlayNames();
     if (const Alert* a = app.alerts().current()) {
         j["alert"] = {{"title", a->title}, {"message", a->message}, {"buttons", a->buttons}};
     } else {

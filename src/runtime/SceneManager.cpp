@@ -1,6 +1,7 @@
 #include "runtime/SceneManager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "runtime/Graphics.h"
 #include "runtime/Tween.h"
@@ -51,9 +52,11 @@ SceneManager::~SceneManager() {
     // Tear down in reverse: the overlay first, then the scenes.
     if (closingOverlay_)
         release(std::move(closingOverlay_));
-    if (overlay_) {
-        overlay_->exit();
-        release(std::move(overlay_));
+    while (!overlays_.empty()) {
+        auto top = std::move(overlays_.back().scene);
+        overlays_.pop_back();
+        top->exit();
+        release(std::move(top));
     }
     if (current_ && !transition_.active)
         current_->exit();
@@ -85,7 +88,25 @@ void SceneManager::hideOverlay(std::string effect, double time) {
     SceneOptions options;
     options.effect = std::move(effect);
     options.time = time;
-    pending_.push_back({Request::HideOverlay, {}, std::move(options)});
+    pending_.push_back({Request::HideOverlay, {}, std::move(options), nullptr});
+}
+void SceneManager::closeOverlay(const Scene& overlay, std::string effect, double time) {
+    SceneOptions options;
+    options.effect = std::move(effect);
+    options.time = time;
+    pending_.push_back({Request::HideOverlay, {}, std::move(options), &overlay});
+}
+
+void SceneManager::switchOverlay(const Scene& overlay, const std::string& name, SceneOptions options) {
+    pending_.push_back({Request::HideOverlay, {}, {}, &overlay, true});
+    pending_.push_back({Request::ShowOverlay, name, std::move(options)});
+}
+
+std::vector<std::string> SceneManager::overlayNames() const {
+    std::vector<std::string> names;
+    for (const auto& open : overlays_)
+        names.push_back(open.scene->name());
+    return names;
 }
 
 Scene* SceneManager::find(const std::string& name) const {
@@ -131,7 +152,7 @@ void SceneManager::applyPending() {
                 doShowOverlay(r.name, r.options);
                 break;
             case Request::HideOverlay:
-                doHideOverlay(r.options.effect, r.options.time);
+                doHideOverlay(r.overlay, r.options.effect, r.options.time, r.handOver);
                 break;
         }
     }
@@ -174,8 +195,7 @@ void SceneManager::doGoto(const std::string& name, const SceneOptions& options) 
     }
     if (next == current_)
         return;
-    if (overlay_)
-        doHideOverlay({}, 0);
+    closeAllOverlays();
     Scene* previous = current_;
     if (previous)
         previous->exit();
@@ -219,41 +239,61 @@ void SceneManager::doRemove(const std::string& name) {
 void SceneManager::doShowOverlay(const std::string& name, const SceneOptions& options) {
     if (overlayTransition_.active)
         finishOverlayTransition();
-    if (overlay_)
-        doHideOverlay({}, 0);
     auto made = make(name);
-    if (!made)
+    if (!made) {
+        if (auto closed = std::exchange(handedOver_, nullptr))
+            closed();  // what it was to take over has closed all the same
         return;
-    overlay_ = std::move(made);
-    overlay_->parent_ = current_;
-    overlayModal_ = options.isModal;
+    }
+    Scene* shown = made.get();
+    std::function<void()> onClose = options.onClose ? options.onClose : std::move(handedOver_);
+    handedOver_ = nullptr;
+    overlays_.push_back({std::move(made), options.isModal, std::move(onClose)});
+    shown->parent_ = current_;
     // The overlay layer sits on the content centre, so scaling it zooms about the centre.
-    overlay_->view().x = -kContentWidth / 2;
-    overlay_->view().y = -kContentHeight / 2;
-    overlayLayer_.insert(overlay_->viewPtr());
-    overlay_->create(options.params);
+    shown->view().x = -kContentWidth / 2;
+    shown->view().y = -kContentHeight / 2;
+    overlayLayer_.insert(shown->viewPtr());
+    shown->create(options.params);
     if (options.time > 0 && !options.effect.empty()) {
-        overlayTransition_ = {true, now_, options.time, nullptr, overlay_.get(), false};
+        overlayTransition_ = {true, now_, options.time, nullptr, shown, false};
         overlayLayer_.setScale(0.001, 0.001);
         return;
     }
     overlayLayer_.setScale(1, 1);
-    overlay_->enter();
+    shown->enter();
 }
 
-void SceneManager::doHideOverlay(const std::string& effect, double time) {
+void SceneManager::doHideOverlay(const Scene* which, const std::string& effect, double time, bool handOver) {
     if (overlayTransition_.active)
         finishOverlayTransition();
-    if (!overlay_)
-        return;
-    overlay_->exit();
-    if (time > 0 && !effect.empty()) {
-        closingOverlay_ = std::move(overlay_);
+    const auto it = which ? std::find_if(overlays_.begin(), overlays_.end(),
+                                         [&](const OpenOverlay& o) { return o.scene.get() == which; })
+                          : (overlays_.empty() ? overlays_.end() : overlays_.end() - 1);
+    if (it == overlays_.end())
+        return;  // closed already
+    const bool top = it + 1 == overlays_.end();
+    OpenOverlay closing = std::move(*it);
+    overlays_.erase(it);
+    closing.scene->exit();
+    // Only the topmost zooms away; one closing beneath another simply goes.
+    if (top && time > 0 && !effect.empty()) {
+        closingOverlay_ = std::move(closing.scene);
         overlayTransition_ = {true, now_, time, closingOverlay_.get(), nullptr, true};
-        return;
+    } else {
+        release(std::move(closing.scene));
+        if (top)
+            overlayLayer_.setScale(1, 1);
     }
-    release(std::move(overlay_));
-    overlayLayer_.setScale(1, 1);
+    if (handOver)
+        handedOver_ = std::move(closing.onClose);
+    else if (closing.onClose)
+        closing.onClose();
+}
+
+void SceneManager::closeAllOverlays() {
+    while (!overlays_.empty())
+        doHideOverlay(nullptr, {}, 0);
 }
 
 void SceneManager::finishOverlayTransition() {
@@ -261,8 +301,8 @@ void SceneManager::finishOverlayTransition() {
     overlayLayer_.setScale(1, 1);
     if (overlayTransition_.closing) {
         release(std::move(closingOverlay_));
-    } else if (overlay_) {
-        overlay_->enter();
+    } else if (overlayTransition_.to) {
+        overlayTransition_.to->enter();
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// Scenes by name, one current scene and at most one overlay. Every request
-// (go to, remove, show or hide an overlay) is queued and carried out after the
-// handler that asked returns, when the loop calls applyPending().
+// Scenes by name, one current scene and a stack of overlays over it. Every
+// request (go to, remove, show or close an overlay) is queued and carried out
+// after the handler that asked returns, when the loop calls applyPending().
+// An overlay opened over another covers it without closing it: the one below
+// runs on (its timers too) and shows again when the upper one closes.
 #include <deque>
 #include <functional>
 #include <map>
@@ -19,6 +21,9 @@ struct SceneOptions {
     double time = 0;     // ms
     SceneParams params;  // handed to create
     bool isModal = true;
+    // Overlays: runs once the overlay has closed, however it closed (not when
+    // the whole manager is torn down).
+    std::function<void()> onClose{};
 };
 
 using SceneFactory = std::function<std::unique_ptr<Scene>(Services&)>;
@@ -38,7 +43,12 @@ class SceneManager {
     void removeScene(const std::string& name);
     void removeOtherScenes();  // every loaded scene but the current one
     void showOverlay(const std::string& name, SceneOptions options = {});
+    // Closes the topmost overlay.
     void hideOverlay(std::string effect = {}, double time = 0);
+    // Closes this overlay wherever it is in the stack (an overlay closing itself).
+    void closeOverlay(const Scene& overlay, std::string effect = {}, double time = 0);
+    // Closes this overlay and opens another in its place, which takes over its onClose.
+    void switchOverlay(const Scene& overlay, const std::string& name, SceneOptions options);
 
     // Carries out the queued requests (also those made while doing so).
     void applyPending();
@@ -47,8 +57,11 @@ class SceneManager {
     void update(double nowMs);
 
     Scene* current() const { return current_; }
-    Scene* overlay() const { return overlay_.get(); }
-    bool overlayIsModal() const { return overlayModal_; }
+    // The topmost overlay, null when none is open.
+    Scene* overlay() const { return overlays_.empty() ? nullptr : overlays_.back().scene.get(); }
+    bool overlayIsModal() const { return overlays_.empty() || overlays_.back().modal; }
+    // The open overlays' names, the lowest first.
+    std::vector<std::string> overlayNames() const;
     Scene* find(const std::string& name) const;
     std::string currentName() const { return current_ ? current_->name() : std::string{}; }
     std::vector<std::string> loadedNames() const;  // in loading order
@@ -59,6 +72,13 @@ class SceneManager {
         enum Kind { Goto, Remove, RemoveOthers, ShowOverlay, HideOverlay } kind;
         std::string name;
         SceneOptions options;
+        const Scene* overlay = nullptr;  // HideOverlay: which one (null: the topmost)
+        bool handOver = false;           // HideOverlay: its onClose goes to the next one shown
+    };
+    struct OpenOverlay {
+        std::unique_ptr<Scene> scene;
+        bool modal = true;
+        std::function<void()> onClose;
     };
     struct Transition {
         bool active = false;
@@ -70,7 +90,8 @@ class SceneManager {
     void doGoto(const std::string& name, const SceneOptions& options);
     void doRemove(const std::string& name);
     void doShowOverlay(const std::string& name, const SceneOptions& options);
-    void doHideOverlay(const std::string& effect, double time);
+    void doHideOverlay(const Scene* which, const std::string& effect, double time, bool handOver = false);
+    void closeAllOverlays();
     void finishTransition();
     void finishOverlayTransition();
     std::unique_ptr<Scene> make(const std::string& name);
@@ -83,9 +104,9 @@ class SceneManager {
     std::map<std::string, SceneFactory> factories_;
     std::vector<std::unique_ptr<Scene>> loaded_;
     Scene* current_ = nullptr;
-    std::unique_ptr<Scene> overlay_;
+    std::vector<OpenOverlay> overlays_;  // the lowest first
     std::unique_ptr<Scene> closingOverlay_;
-    bool overlayModal_ = true;
+    std::function<void()> handedOver_;  // the onClose of an overlay switched for another
     std::deque<Request> pending_;
     Transition transition_, overlayTransition_;
     double now_ = 0;

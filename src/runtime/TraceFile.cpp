@@ -7,6 +7,7 @@ namespace kelvarro {
 
 bool TraceFile::open(const std::filesystem::path& path, std::string& error) {
     out_.close();
+    lines_ = 0;
     errno = 0;
     out_.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
     if (out_.is_open())
@@ -21,6 +22,7 @@ bool TraceFile::write(std::string_view line) {
     out_.write(line.data(), static_cast<std::streamsize>(line.size()));
     out_.put('\n');
     out_.flush();
+    ++lines_;
     if (out_.good())
         return true;
     out_.clear();

@@ -2,6 +2,7 @@
 // A file of lines written as they come, for a trace of play (--trace FILE):
 // each line is flushed at once, so a run that is killed keeps every line
 // written before. Closed, it takes lines and writes nothing.
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,9 +18,12 @@ class TraceFile {
 
     // Writes line and a newline, and flushes. False when closed or the write failed.
     bool write(std::string_view line);
+    // Lines written so far.
+    std::int64_t lines() const { return lines_; }
 
   private:
     std::ofstream out_;
+    std::int64_t lines_ = 0;
 };
 
 }  // namespace kelvarro

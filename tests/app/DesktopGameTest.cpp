@@ -8,7 +8,6 @@
 
 #include "app/GameOptions.h"
 #include "board/BoardFixture.h"
-#include "core/BoardTimers.h"
 
 namespace kelvarro {
 namespace {
@@ -22,16 +21,19 @@ TEST(Minimise, APendingAutospinWaitsWhileMinimisedAndGoesOnWithTheTimeItHadLeft)
     w.command("hold Spin 1100");
     ASSERT_TRUE(w.board()["isAutospin"]);
     // The follow-up of a spin: the next autospin is due on its timer.
-    while ((w.phase() != "follow-up" || w.app->timers().remaining(autospinTimerId) < 0) &&
-           w.app->now() < 60000)
+    const auto autospinLeft = [&] {
+        const auto timer = w.board()["timers"]["autospinTimerId"];
+        return timer.contains("remainingMs") ? timer["remainingMs"].get<double>() : -1.0;
+    };
+    while ((w.phase() != "follow-up" || autospinLeft() < 0) && w.app->now() < 60000)
         w.app->step();
-    const double left = w.app->timers().remaining(autospinTimerId);
+    const double left = autospinLeft();
     ASSERT_GT(left, 0);
     const int spins = w.board()["spinsPlayed"];
 
     w.command("minimise");
     w.command("wait 120000");
-    EXPECT_EQ(w.app->timers().remaining(autospinTimerId), left);
+    EXPECT_EQ(autospinLeft(), left);
     EXPECT_EQ(w.board()["spinsPlayed"], spins);
     EXPECT_EQ(resumes, 0);
 

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "BoardFixture.h"
-#include "core/BoardTimers.h"
 #include "core/GlobalVariable.h"
 #include "runtime/SceneManager.h"
 
@@ -228,7 +227,6 @@ TEST(BoardCycle, FreeSpinsEndingInAutospinLeaveTheBarToAutospinAndALeftBoardPlay
     const auto spins = gameSettings.totalSpinTimes.SceneBoardJaguar.get();
     w.wait(20000);
     EXPECT_EQ(gameSettings.totalSpinTimes.SceneBoardJaguar.get(), spins);
-    EXPECT_EQ(w.app->timers().remaining(autospinTimerId), -1);
 }
 
 TEST(BoardCycle, JaguarLogsItsSpinEventsEvenForARefusedSpin) {

@@ -144,9 +144,9 @@ TEST(BoardKeys, EscapeClosesEachOverlayThroughItsOwnCloseButton) {
     }
 }
 
-// The free coins' "Play Now!" is the alert's only, so its cancel, answer: it
-// asks for an interstitial, which a closing without an answer would not.
-TEST(BoardKeys, EscapeAnswersAnAlertWithItsCancelButtonAndGoesNoFurther) {
+// The free coins' "Play Now!" is the alert's only button but no "no": Escape
+// closes the alert without an answer, and only a press of the button asks for an ad.
+TEST(BoardKeys, EscapeClosesAnAlertWithoutANoButtonUnansweredAndGoesNoFurther) {
     BoardWorld w(MachineId::Pirate, 6, [](GameSettings& s) { s.startTime = 0; });
     w.tap("FreeCoins");
     ASSERT_NE(w.app->alerts().current(), nullptr);
@@ -156,7 +156,7 @@ TEST(BoardKeys, EscapeAnswersAnAlertWithItsCancelButtonAndGoesNoFurther) {
     EXPECT_EQ(w.board()["spinsPlayed"], 0);
     w.command("key Escape");
     EXPECT_EQ(w.app->alerts().current(), nullptr);
-    EXPECT_EQ(asked(), 1);
+    EXPECT_EQ(asked(), 0);
     EXPECT_EQ(w.app->scenes().currentName(), "SceneBoardPirate");
 }
 

@@ -18,13 +18,14 @@ struct Ended {
 
 // Plays `paidSpins` paid spins of a machine as a board does and keeps the
 // record as it was saved right after the last one's first payout.
-Ended endAfterFirstPayout(MachineId machine, std::uint64_t seed, int paidSpins) {
+Ended endAfterFirstPayout(MachineId machine, std::uint64_t seed, int paidSpins, int boost) {
     testing::RulesWorld world(seed);
     MemoryRecallStore recall;
     world.rules.recall = &recall;
     SlotMachine slot(machine, world.rules);
     SpinSequence sequence(slot);
     sequence.setDurable(true);
+    slot.slotRule.useBoostNumber = boost;
     Ended ended;
     bool kept = false;
     for (int i = 0; i < paidSpins; ++i) {
@@ -55,15 +56,17 @@ struct OwedCase {
     std::uint64_t seed;
     int paidSpins;
     bool throughLoadingPage;
+    int boost;
 };
 
 TEST(BoardResume, TheGameOpensOnTheSpinsARunLeftOwedAndPlaysThemOnce) {
     for (const OwedCase& c : {
-             OwedCase{"free spins, the game started as a player starts it", MachineId::Jaguar, 8, 1, true},
-             OwedCase{"fire re-spins, the game started on the board", MachineId::Deer, 5, 4, false},
+             OwedCase{"boosted free spins, the game started as a player starts it", MachineId::Jaguar, 8, 1,
+                      true, 2},
+             OwedCase{"fire re-spins, the game started on the board", MachineId::Deer, 5, 4, false, 1},
          }) {
         SCOPED_TRACE(c.what);
-        const Ended ended = endAfterFirstPayout(c.machine, c.seed, c.paidSpins);
+        const Ended ended = endAfterFirstPayout(c.machine, c.seed, c.paidSpins, c.boost);
         ASSERT_GT(ended.chain, 0U);
         test::BoardWorld world(
             c.machine, 1, [&](GameSettings& s) { s = ended.settings; }, KELVARRO_ASSET_ROOT,
@@ -76,6 +79,13 @@ TEST(BoardResume, TheGameOpensOnTheSpinsARunLeftOwedAndPlaysThemOnce) {
         }
         ASSERT_EQ(world.app->scenes().current()->name(), sceneName(c.machine));
         EXPECT_EQ(world.log.count("playing the spins a run left owed"), 1);
+        // They are played with the boost they were won with, and its badge shows.
+        EXPECT_EQ(world.board()["useBoostNumber"], c.boost);
+        bool badge = false;
+        forEachObject(world.app->scenes().current()->view(), [&](DisplayObject& o) {
+            badge |= o.kind() == Kind::Image && o.id == "Use2" && o.effectivelyVisible();
+        });
+        EXPECT_EQ(badge, c.boost == 2);
         // The chain plays on its own; the buttons come back when it is over.
         world.wait(1500);
         EXPECT_NE(world.phase(), "idle");

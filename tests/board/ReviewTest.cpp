@@ -3,7 +3,6 @@
 // silence in free spins and autospin, and the end of all prompts.
 #include <gtest/gtest.h>
 
-#include "core/BoardTimers.h"
 #include "lobby/GameLinks.h"
 #include "lobby/LobbyFixture.h"
 #include "lobby/UtilityPopup.h"
@@ -163,15 +162,15 @@ TEST(Review, ThePromptsAnswersOpenTheStoreOrEndThePromptsAndLogOnlyOnTheTitleBoa
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         LobbyWorld w({.scene = "SceneBoardJaguar"});
-        autospinTimerId = w.app->timers().schedule(5000, [] {});
-        UtilityPopup::generateReviewPopup(w.app->services(), c.events);
-        EXPECT_TRUE(w.app->timers().isPaused(autospinTimerId));
+        int paused = 0;
+        UtilityPopup::generateReviewPopup(w.app->services(), c.events, [&paused] { ++paused; });
+        EXPECT_EQ(paused, 1);
         w.answer(c.button);
         EXPECT_EQ(gameSettings.showReview.get(), c.reviewsAfter);
         EXPECT_EQ(w.saved().showReview.get(), c.reviewsAfter);
         EXPECT_EQ(!w.urls().empty() && w.urls().back() == GameLinks::rateURL(), c.opensStore);
         EXPECT_EQ(w.events(), c.logged);
-        EXPECT_TRUE(w.app->timers().isPaused(autospinTimerId));  // never resumed by the prompt
+        EXPECT_EQ(paused, 1);
     }
 }
 

@@ -34,6 +34,10 @@ TEST(Trace, ABoardInAutospinPlaysTheSimulatorsSpinsLineForLine) {
                          Case{"deer", "SceneBoardDeer", 5}}) {
         const auto dir = test::tempFolder(std::string("trace-") + c.machine);
         std::ofstream(dir / "play.txt") << "hold Spin 1100\nwait 2400000\nquit\n";
+        // No ads: autospin waits under one until it is closed, and nobody closes it here.
+        std::ofstream(dir / "services.json")
+            << R"({"video": {"available": false}, "interstitial": {"interstitial": false, "rewardedVideo": false},)"
+            << R"( "mediation": {"zone": false}})";
         const std::string seed = std::to_string(c.seed);
         ASSERT_EQ(shell(std::string(KELVARRO_BINARY) + " --headless --data-dir " + dir.string() + " --seed " +
                         seed + " --scene " + c.scene + " --trace " + (dir / "board.jsonl").string() +

@@ -49,6 +49,33 @@ TEST(LobbyKeys, EscapeOnAnUnlockOfferSaysLaterAndSpendsNothing) {
     }
 }
 
+// Escape on the free coins' alerts is their "no", or none: it opens no shop and asks for no ad.
+TEST(LobbyKeys, EscapeOnTheFreeCoinsAlertsSaysNoAndAsksForNothing) {
+    struct Case {
+        const char* alert;
+        std::int64_t gems;
+        std::int64_t startedAgo;  // s since the bonus was last collected
+    };
+    for (const Case c :
+         {Case{"Speed Up!", 3, 10}, Case{"Speed Up!", 4, 10}, Case{"Free Coins Awarded!", 3, 3600}}) {
+        SCOPED_TRACE(std::string(c.alert) + ", " + std::to_string(c.gems) + " gems");
+        LobbyWorld w({.adjust = [c](GameSettings& s) {
+            s.totalGem = c.gems;
+            s.menuBonusStartTime = test::kLobbyClock - c.startedAgo;
+        }});
+        w.tap("CollectFreeCoins");
+        ASSERT_NE(w.alert(), nullptr);
+        EXPECT_EQ(w.alert()->title, c.alert);
+        w.command("key Escape");
+        w.wait(300);
+        EXPECT_EQ(w.alert(), nullptr);
+        EXPECT_EQ(w.overlay(), "");  // no gem shop
+        EXPECT_EQ(gameSettings.totalGem.get(), c.gems);
+        EXPECT_EQ(w.log.count("interstitial requested"), 0);
+        EXPECT_EQ(w.scene(), SceneMenu::kName);
+    }
+}
+
 TEST(LobbyKeys, TheHelpShowsOnF1OrQuestionMarkAndTakesEveryKeyUntilClosed) {
     LobbyWorld w;
     w.command("key F1");

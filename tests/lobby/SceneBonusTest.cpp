@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/GameStartup.h"
-#include "core/BoardTimers.h"
 #include "core/Settings.h"
 #include "lobby/SceneBonusFreeSpin.h"
 #include "lobby/SceneBonusFreeSpinTotalWin.h"
@@ -36,8 +35,6 @@ class FakeAnalytics : public AnalyticsLogger {
 };
 
 constexpr const char* kBoard = "SceneBoardUnderTest";
-constexpr std::array<TimerId*, 5> kBoardTimers{&showReviewPageTimerId, &autospinTimerId, &freespinTimerId,
-                                               &jackpotTimerId, &enableButtonTimerId};
 
 // The five as the boards see them: how long each stays after entry and its sparkle grid.
 struct Overlay {
@@ -77,14 +74,11 @@ class BonusOverlay : public ::testing::Test {
         app->scenes().gotoScene(kBoard);
         app->settle();
     }
-    void TearDown() override {
-        for (TimerId* id : kBoardTimers)
-            *id = 0;
-    }
-
     // Opens an announcement the way the boards do; returns the time it was created.
-    double open(const char* name, SceneParams params = SceneParams::object()) {
-        app->scenes().showOverlay(name, SceneOptions{"zoomOutIn", 150, std::move(params), true});
+    double open(const char* name, SceneParams params = SceneParams::object(),
+                std::function<void()> closed = {}) {
+        app->scenes().showOverlay(name,
+                                  SceneOptions{"zoomOutIn", 150, std::move(params), true, std::move(closed)});
         app->settle();
         return app->now();
     }
@@ -225,27 +219,19 @@ TEST_F(BonusOverlay, ClosesByItselfAFixedTimeAfterEntry) {
     }
 }
 
-TEST_F(BonusOverlay, ClosingLetsEveryPausedBoardTimerRunOnButTheJackpotOneLeavesThem) {
+TEST_F(BonusOverlay, EachClosesItselfAfterItsStayAndTellsTheBoardOnce) {
     for (const auto& [overlay, stay, g] : kOverlays) {
         SCOPED_TRACE(overlay);
-        const bool resumes = overlay != std::string(SceneBonusJackpot::kName);
-        int fired = 0;
-        for (TimerId* id : kBoardTimers) {
-            *id = app->timers().schedule(500, [&fired] { ++fired; });
-            app->timers().pause(*id);
-        }
-        openAndEnter(overlay);
+        int closed = 0;
+        open(overlay, SceneParams::object(), [&closed] { ++closed; });
+        finishOpening();
         app->advance(stay - kFrameMs - 1);
-        for (TimerId* id : kBoardTimers)
-            EXPECT_TRUE(app->timers().isPaused(*id));
+        EXPECT_TRUE(shows(overlay));
+        EXPECT_EQ(closed, 0);
         app->advance(2 * kFrameMs);
         ASSERT_FALSE(shows(overlay));
-        for (TimerId* id : kBoardTimers)
-            EXPECT_EQ(app->timers().isPaused(*id), !resumes);
         app->advance(500);
-        EXPECT_EQ(fired, resumes ? 5 : 0);
-        for (TimerId* id : kBoardTimers)
-            app->timers().cancel(*id);
+        EXPECT_EQ(closed, 1);
     }
 }
 

@@ -39,7 +39,7 @@ bool says(const json& state, const std::string& text) {
     return std::any_of(texts.begin(), texts.end(), [&](const json& t) { return t == text; });
 }
 
-TEST(SceneRecall, OpensFromTheOptionsPanelAndPagesNewestFirstUntilBackClosesIt) {
+TEST(SceneRecall, OpensOverTheOptionsPanelAndPagesNewestFirstUntilBackReturnsToThePanel) {
     LobbyWorld w;
     w.run.recall->add(spin(1, "SceneBoardPirate"));
     w.run.recall->add(spin(2, "SceneBoardJaguar"));
@@ -63,6 +63,9 @@ TEST(SceneRecall, OpensFromTheOptionsPanelAndPagesNewestFirstUntilBackClosesIt) 
     w.tap("RecallPrev");
     EXPECT_EQ(recall(w)["page"], 1);
 
+    w.tap("Back");
+    w.wait(300);
+    EXPECT_EQ(w.overlay(), "SceneOption");  // the panel it was opened from comes back
     w.tap("Back");
     w.wait(300);
     EXPECT_EQ(w.overlay(), "");

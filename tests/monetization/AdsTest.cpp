@@ -109,10 +109,12 @@ TEST(RewardedVideo, EitherNetworksVideoPaysThreeThousandFromOneSecondAfterItStar
         EXPECT_EQ(gameSettings.totalAmount.get(), start);
         w.wait(kFrameMs + 100);  // the first of the gradual steps
         EXPECT_GT(gameSettings.totalAmount.get(), start);
+        w.command("key Escape");  // not before the video has played
+        EXPECT_FALSE(w.onScreen().is_null());
         w.wait(3000);
         EXPECT_EQ(gameSettings.totalAmount.get(), start + 3000);
         EXPECT_EQ(w.onScreen()["closable"], true);
-        w.tap("AdClose");
+        w.command("key Escape");  // as its Close does
         EXPECT_TRUE(w.onScreen().is_null());
         EXPECT_EQ(w.saved()["totalAmount"], start + 3000);
     }
