@@ -17,7 +17,7 @@ SUDO      := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 HEADLESS  := SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 PREFIX    ?= /usr/local
 
-.PHONY: all deps build play test test-asan bench fuzz soak soak-long asset-sheet install package format clean
+.PHONY: all deps build play test test-asan bench fuzz soak soak-long soak-monkey asset-sheet install package format clean
 
 all: build
 
@@ -72,6 +72,11 @@ soak: build
 
 soak-long: build
 	$(HEADLESS) $(BUILD)/kelvarro-soak --long $(SOAK_ARGS)
+
+# The game played like a careless person: taps on anything at any moment, keys, holds, drags, alerts
+# answered at random, minimise and restore, kills; checked after every action.
+soak-monkey: build
+	$(HEADLESS) $(BUILD)/kelvarro-soak $(SOAK_ARGS) monkey $(MONKEY_ARGS)
 
 # The game, its pictures and sounds, desktop entry, icons and metainfo under PREFIX (DESTDIR is honoured).
 install: build

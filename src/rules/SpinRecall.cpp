@@ -102,12 +102,16 @@ void SpinRecall::jackpotPaid(std::int64_t win) {
         addPart("jackpot", win);
 }
 
-Json SpinRecall::finish(const GameSettings& settings) {
+// The record holds the spin's own account: what it took and what it paid.
+// Coins or gems that arrived from outside while it ran (a purchase answered
+// late, say) come between this record and the next, not into it.
+Json SpinRecall::finish(const GameSettings& /*settings*/) {
     Json record = std::move(draft_);
     draft_ = Json();
-    const Holdings after = holdingsOf(settings);
-    record["balanceAfter"] = after.coins;
-    record["gemsAfter"] = after.gems;
+    const std::int64_t boost = record.value("boost", 1);
+    record["balanceAfter"] = record.value("balanceBefore", std::int64_t{0}) -
+                             record.value("bet", std::int64_t{0}) + record.value("win", std::int64_t{0});
+    record["gemsAfter"] = record.value("gemsBefore", std::int64_t{0}) - (boost > 1 ? boost : 0);
     return record;
 }
 

@@ -26,7 +26,7 @@ const std::map<std::string, Syntax, std::less<>>& syntaxTable() {
         {"wait", {1, 0}},     {"tap", {1, -1}},  {"hold", {2, 1}},          {"tapAt", {2, 0}},
         {"drag", {5, 0}},     {"alert", {1, 0}}, {"expect-scene", {1, -1}}, {"expect-alert", {1, -1}},
         {"shot", {1, -1}},    {"dump", {1, -1}}, {"quit", {0, -1}},         {"minimise", {0, -1}},
-        {"restore", {0, -1}}, {"key", {1, -1}},  {"keyhold", {2, 1}}};
+        {"restore", {0, -1}}, {"key", {1, -1}},  {"keyhold", {2, 1}},       {"press", {1, -1}}};
     return table;
 }
 
@@ -221,9 +221,14 @@ ScriptRunner::Step ScriptRunner::execute(const ScriptCommand& c) {
     const auto& n = c.numbers;
     if (c.name == "wait") {
         app_.advance(n[0]);
-    } else if (c.name == "tap" || c.name == "hold") {
+    } else if (c.name == "tap" || c.name == "hold" || c.name == "press") {
         waitForTransition();
         DisplayObject* button = findButton(app_, c.words[0]);
+        if (!button && c.name == "press") {
+            err_ << "script line " << c.line << ": " << shortPiece(c.words[0])
+                 << " ignored, it is not there\n";
+            return Continue;
+        }
         if (!button)
             return fail(c, "no button \"" + shortPiece(c.words[0]) + "\" in " + app_.scenes().currentName());
         if (app_.alerts().isOpen()) {

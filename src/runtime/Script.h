@@ -1,6 +1,6 @@
 #pragma once
 // The headless driver's scripts. One command a line; '#' starts a comment.
-//   wait MS | tap ID | hold ID MS | tapAt X Y | drag X1 Y1 X2 Y2 MS | alert N
+//   wait MS | tap ID | press ID | hold ID MS | tapAt X Y | drag X1 Y1 X2 Y2 MS | alert N
 //   key NAME | keyhold NAME MS  (a key pressed and let go a frame later, or
 //   after MS; NAME as SDL_GetKeyFromName takes it: Space, Return, Escape, Up,
 //   B, 1, F1, ...; it goes where a real key would)
@@ -19,8 +19,9 @@
 // the touch's began and ended phases. Of several with the same id the topmost
 // (drawn last) that is visible and, for buttons, enabled is pressed; when none
 // is, the topmost visible one, else the topmost hidden one, and the tap is
-// ignored. ID#N presses the N-th visible one (from 1, topmost first) whether
-// enabled or not, e.g. "tap Buy#2"; a '#' inside a word does not start a comment.
+// ignored. press is tap for a player's press: where nothing has that id now,
+// it is ignored instead of stopping the script. ID#N presses the N-th visible one (from 1, topmost first)
+// whether enabled or not, e.g. "tap Buy#2"; a '#' inside a word does not start a comment.
 #include <cstddef>
 #include <iosfwd>
 #include <optional>

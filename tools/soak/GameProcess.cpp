@@ -46,10 +46,15 @@ bool GameProcess::start(const GameRun& run, std::string& error) {
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, run.log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    const std::string seed = std::to_string(run.seed), dataDir = run.dataDir.string();
-    std::vector<const char*> argv = {run.binary.c_str(), "--headless",    "--scene",
-                                     run.scene.c_str(),  "--seed",        seed.c_str(),
-                                     "--data-dir",       dataDir.c_str(), nullptr};
+    const std::string seed = std::to_string(run.seed), dataDir = run.dataDir.string(),
+                      trace = run.trace.string();
+    std::vector<const char*> argv = {run.binary.c_str(), "--headless", "--scene",    run.scene.c_str(),
+                                     "--seed",           seed.c_str(), "--data-dir", dataDir.c_str()};
+    if (!trace.empty()) {
+        argv.push_back("--trace");
+        argv.push_back(trace.c_str());
+    }
+    argv.push_back(nullptr);
     const int spawned =
         posix_spawn(&pid_, run.binary.c_str(), &actions, nullptr, const_cast<char**>(argv.data()), environ);
     posix_spawn_file_actions_destroy(&actions);

@@ -18,7 +18,8 @@ struct GameRun {
     std::string scene;  // "SceneBoardPirate", ...
     std::uint64_t seed = 1;
     std::filesystem::path dataDir;
-    std::filesystem::path log;  // appended to
+    std::filesystem::path log;      // appended to
+    std::filesystem::path trace{};  // the run's spin trace (--trace), when set
 };
 
 class GameProcess {

@@ -62,7 +62,17 @@ bool Ledger::checkOwn(const Json& record, const std::string& where) {
 }
 
 std::int64_t Ledger::balanceAfterLast() const {
-    return byNumber_.empty() ? opening_ : get(byNumber_.rbegin()->second, "balanceAfter");
+    return (byNumber_.empty() ? opening_ : get(byNumber_.rbegin()->second, "balanceAfter")) + outside_;
+}
+
+bool Ledger::creditExplains(std::int64_t found, std::int64_t expected) {
+    const std::int64_t credit = found - expected;
+    if (credit <= 0 || !explains_ || !explains_(credit))
+        return false;
+    outside_ += credit;
+    ++creditsOutside_;
+    coinsOutside_ += credit;
+    return true;
 }
 
 void Ledger::keep(const Json& record, const std::string& where, bool afterRestart, bool fileFull) {
@@ -78,7 +88,7 @@ void Ledger::keep(const Json& record, const std::string& where, bool afterRestar
     } else {
         ++balanceChecks_;
         const std::int64_t before = get(record, "balanceBefore"), expected = balanceAfterLast();
-        if (before != expected) {
+        if (before != expected && !creditExplains(before, expected)) {
             fail(where,
                  fmt::format("record n={}: balanceBefore {} is not the balance after {} ({}; off by {})", n,
                              before, last ? fmt::format("record n={}", last) : "the opening", expected,
@@ -86,6 +96,7 @@ void Ledger::keep(const Json& record, const std::string& where, bool afterRestar
         }
     }
     byNumber_.emplace(n, record);
+    outside_ = 0;  // the record's own balances hold what came before it
     coinsChecked_ += std::llabs(get(record, "win"));
     const bool resumed = record.value("resumed", false);
     const auto owed = owed_.find(n);
@@ -135,7 +146,7 @@ void Ledger::checkAtRest(std::int64_t balance, std::optional<std::int64_t> numbe
     }
     ++balanceChecks_;
     const std::int64_t expected = balanceAfterLast();
-    if (balance != expected) {
+    if (balance != expected && !creditExplains(balance, expected)) {
         fail(where, fmt::format(
                         "at rest the balance (coins and credit owed) is {}, the balance after {} is {} "
                         "(off by {})",
@@ -165,7 +176,7 @@ void Ledger::checkUnderWay(const Json& draft, std::optional<std::int64_t> number
         return;
     }
     ++balanceChecks_;
-    if (*before != balanceAfterLast()) {
+    if (*before != balanceAfterLast() && !creditExplains(*before, balanceAfterLast())) {
         fail(where,
              fmt::format("the spin under way (n={}) starts from {}, the balance after {} is {} (off by {})",
                          *n, *before, last ? fmt::format("record n={}", last) : "the opening",

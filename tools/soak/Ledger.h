@@ -3,6 +3,7 @@
 // runs (the file itself keeps only the last few), and the checks that tie
 // each record to its own parts, to the record before it and to the account.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -40,7 +41,21 @@ class Ledger {
     // Spins a kill left under way that never came back on record.
     void checkOwedSettled(const std::string& where);
 
-    void fail(const std::string& where, const std::string& detail) { failures_.push_back({where, detail}); }
+    // A failure is told once, where it was first seen, however often later readings see it again.
+    void fail(const std::string& where, const std::string& detail) {
+        if (told_.insert(detail).second)
+            failures_.push_back({where, detail});
+    }
+
+    // Coins may also arrive outside spins (free coins, a video, a purchase):
+    // a balance above the expected one by an amount this accepts counts as
+    // such a credit, and what follows is held to the balance with it. Without
+    // it (the default) every difference is a failure.
+    void acceptCreditsOutsideSpins(std::function<bool(std::int64_t)> explains) {
+        explains_ = std::move(explains);
+    }
+    std::int64_t creditsOutside() const { return creditsOutside_; }
+    std::int64_t coinsOutside() const { return coinsOutside_; }
 
     const std::vector<Failure>& failures() const { return failures_; }
     std::int64_t records() const { return static_cast<std::int64_t>(byNumber_.size()); }
@@ -56,16 +71,22 @@ class Ledger {
     bool checkOwn(const Json& record, const std::string& where);
     void keep(const Json& record, const std::string& where, bool afterRestart, bool fileFull);
     std::int64_t balanceAfterLast() const;
+    // Whether `found` where `expected` was is a credit outside spins (then taken into the expectation).
+    bool creditExplains(std::int64_t found, std::int64_t expected);
 
     std::int64_t opening_;
     std::map<std::int64_t, Json> byNumber_;
     std::map<std::int64_t, std::string> owed_;  // n left under way by a kill -> where
     std::vector<Failure> failures_;
+    std::set<std::string> told_;
     std::int64_t resumed_ = 0;
     std::int64_t unseen_ = 0;
     std::int64_t killedOnRecord_ = 0;
     std::int64_t balanceChecks_ = 0;
     std::int64_t coinsChecked_ = 0;
+    std::function<bool(std::int64_t)> explains_;
+    std::int64_t outside_ = 0;  // coins credited outside spins since the last record
+    std::int64_t creditsOutside_ = 0, coinsOutside_ = 0;
 };
 
 }  // namespace kelvarro::soak

@@ -71,9 +71,10 @@ bool Session::prepare(std::string& error) {
     return setCoins(data_, options_.coins, error);
 }
 
-bool Session::start(GameProcess& game, const std::string& scene, const std::string& where) {
-    GameRun run{options_.binary, scene, static_cast<std::uint64_t>(between(rng_, 1, 1'000'000'000)), data_,
-                log_};
+bool Session::start(GameProcess& game, const std::string& scene, const std::string& where,
+                    const fs::path& trace) {
+    GameRun run{options_.binary, scene, static_cast<std::uint64_t>(between(rng_, 1, 1'000'000'000)),
+                data_,           log_,  trace};
     std::ofstream(log_, std::ios::app)
         << fmt::format("==== soak: {} on {}, seed {}\n", where, scene, run.seed);
     std::string error;
@@ -84,7 +85,8 @@ bool Session::start(GameProcess& game, const std::string& scene, const std::stri
     return true;
 }
 
-std::optional<Json> Session::step(GameProcess& game, const std::string& lines, const std::string& where) {
+std::optional<Json> Session::step(GameProcess& game, const std::string& lines, const std::string& where,
+                                  bool answer) {
     const fs::path file = marks_ / fmt::format("step-{}.json", ++steps_);
     if (!game.send(lines + "dump \"" + file.string() + "\"\n")) {
         ledger_.fail(where, "the game has gone (its script pipe is closed); see " + log_.string());
@@ -98,7 +100,8 @@ std::optional<Json> Session::step(GameProcess& game, const std::string& lines, c
         ledger_.fail(where, error + "; see " + log_.string());
         return std::nullopt;
     }
-    answerPopUps(game, *dump, where);
+    if (answer)
+        answerPopUps(game, *dump, where);
     return dump;
 }
 

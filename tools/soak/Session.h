@@ -40,11 +40,13 @@ class Session {
     // A fresh data folder: the game makes its record once, then the coins are raised.
     bool prepare(std::string& error);
 
-    // Starts a run on `scene`; a failure is on the ledger.
-    bool start(GameProcess& game, const std::string& scene, const std::string& where);
+    // Starts a run on `scene` (writing its spin trace to `trace` when given); a failure is on the ledger.
+    bool start(GameProcess& game, const std::string& scene, const std::string& where,
+               const std::filesystem::path& trace = {});
     // Sends `lines`, then a dump, and waits for it: the game then stands
-    // still until the next lines. What pops up in the dump is answered.
-    std::optional<Json> step(GameProcess& game, const std::string& lines, const std::string& where);
+    // still until the next lines. What pops up in the dump is answered, unless told not to.
+    std::optional<Json> step(GameProcess& game, const std::string& lines, const std::string& where,
+                             bool answer = true);
     // Reads and checks the folder: files decode, the recall records, the balance
     // at rest or the spin under way. `killed`: the run was just killed.
     std::optional<FolderReading> check(const std::string& where, bool killed, bool afterRestart);
@@ -60,6 +62,8 @@ class Session {
     std::int64_t coversClosed() const { return adsClosed_; }  // ads (and store confirmations) over the game
     // The game keeps a recall (a recall file or a draft record was seen): the balances can be held to it.
     bool recallInUse() const { return recallInUse_; }
+    // Holds the balances to the recall from the first reading on, before any record is there.
+    void expectRecall() { recallInUse_ = true; }
     double elapsedSeconds() const;
 
   private:

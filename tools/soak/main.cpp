@@ -1,6 +1,7 @@
 // kelvarro-soak: the real game, headless, killed and started again (the
-// default), or played long without kills (--long); the player's coins are
-// checked against the game's recall records all along.
+// default), played long without kills (--long), or played like a careless
+// person (`monkey`); the player's coins are checked against the game's
+// recall records all along.
 #include <signal.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 
 #include "tools/soak/KillSoak.h"
 #include "tools/soak/LongSoak.h"
+#include "tools/soak/MonkeySoak.h"
 
 namespace {
 
@@ -41,6 +43,15 @@ int main(int argc, char** argv) {
     cli.add_option("--spins", longer.spins, "with --long: paid spins a machine")
         ->check(CLI::Range(std::int64_t{1}, std::int64_t{10'000'000}))
         ->capture_default_str();
+    MonkeyOptions monkey;
+    CLI::App* monkeyCommand = cli.add_subcommand(
+        "monkey", "play like a careless person: any press at any moment, kills at random moments");
+    monkeyCommand->add_option("--actions", monkey.actions, "actions in all")
+        ->check(CLI::Range(std::int64_t{1}, std::int64_t{10'000'000}))
+        ->capture_default_str();
+    monkeyCommand->add_option("--kill-one-in", monkey.killOneIn, "a SIGKILL once in this many actions")
+        ->check(CLI::Range(2, 1'000'000))
+        ->capture_default_str();
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -65,5 +76,7 @@ int main(int argc, char** argv) {
         std::cerr << "kelvarro-soak: " << error << '\n';
         return kBadInput;
     }
+    if (monkeyCommand->parsed())
+        return runMonkeySoak(soak, monkey);
     return longSoak ? runLongSoak(soak, longer) : runKillSoak(soak, kills);
 }
