@@ -134,6 +134,30 @@ TEST(SpinRecall, ABoostedSpinIsOnRecordWithItsBoostAndTheGemsItTook) {
     expectLedger(board.recall.records());
 }
 
+// A purchase answered while a spin runs: its coins come between that spin's record and the next.
+TEST(SpinRecall, CoinsThatArriveWhileASpinRunsComeBetweenItsRecordAndTheNext) {
+    RulesWorld world(2);
+    Board board(world, MachineId::Deer);
+    ASSERT_FALSE(board.sequence.start().refused());
+    world.settings.totalAmount += 4'000'000;  // credited mid-spin
+    for (const TimedStep& step : board.sequence.plan())
+        world.scheduler.schedule(step.at, [&board, s = step.step] { board.sequence.run(s); });
+    drain(world.scheduler);
+    board.sequence.settled();
+    while (board.sequence.owesAnotherSpin())
+        playPaidSpin(world, board.sequence);
+    playPaidSpin(world, board.sequence);
+    const auto& records = board.recall.records();
+    ASSERT_EQ(records.size(), 2U);
+    const Json& first = records.front();
+    EXPECT_EQ(first.at("balanceAfter").get<std::int64_t>(), first.at("balanceBefore").get<std::int64_t>() -
+                                                                first.at("bet").get<std::int64_t>() +
+                                                                first.at("win").get<std::int64_t>());
+    EXPECT_EQ(records.back().at("balanceBefore").get<std::int64_t>(),
+              first.at("balanceAfter").get<std::int64_t>() + 4'000'000);
+    EXPECT_EQ(coins(world.settings), records.back().at("balanceAfter"));
+}
+
 struct KillCase {
     const char* what;
     MachineId machine;

@@ -97,5 +97,59 @@ TEST(SpinSequence, TheRecordNotesWhatTheJackpotStepPaid) {
     EXPECT_EQ(sequence.record().n, 1);
 }
 
+// A spin settles when the rules are done with it: at its payout when it
+// pays nothing, else once its gradual credit is in, and on the title machine
+// only once its jackpot step has ended. The listener hears each spin once.
+TEST(SpinSequence, ASpinSettlesOnceItsCreditsAndJackpotStepAreDone) {
+    for (const MachineId machine : {MachineId::Jaguar, MachineId::Pirate}) {
+        SCOPED_TRACE(shortName(machine));
+        testing::RulesWorld world(4);
+        SlotMachine slot(machine, world.rules);
+        SpinSequence sequence(slot);
+        int heard = 0;
+        sequence.onSettled([&heard] { ++heard; });
+        bool sawWin = false, sawNoWin = false;
+        for (int spin = 1; spin <= 40 && !(sawWin && sawNoWin); ++spin) {
+            ASSERT_FALSE(sequence.start().refused());
+            EXPECT_FALSE(sequence.isSettled());
+            const double started = world.scheduler.now();
+            for (const TimedStep& step : sequence.plan()) {
+                world.scheduler.advanceTo(started + step.at);  // no credit of this spin yet
+                if (step.step == SpinStep::Payout)
+                    break;
+                sequence.run(step.step);
+            }
+            sequence.run(SpinStep::Payout);
+            const PayoutReport& report = sequence.report();
+            const bool waits = report.win > 0 || report.levelUpBonus > 0 || report.jackpotStepOwed;
+            sawWin |= report.win > 0;
+            sawNoWin |= report.win == 0 && !report.jackpotStepOwed;
+            EXPECT_EQ(sequence.isSettled(), !waits);
+            EXPECT_EQ(heard, spin - (waits ? 1 : 0));
+            if (report.jackpotStepOwed) {
+                world.drain();  // the credits are in, the step has not run
+                EXPECT_FALSE(sequence.isSettled());
+                sequence.runJackpotStep(nullptr);
+            }
+            world.drain();
+            EXPECT_TRUE(sequence.isSettled());
+            EXPECT_EQ(heard, spin);
+            while (sequence.owesAnotherSpin()) {  // a chain: its spins settle the same way
+                sequence.start();
+                for (const TimedStep& step : sequence.plan())
+                    world.scheduler.schedule(step.at, [&sequence, s = step.step] { sequence.run(s); });
+                world.drain();
+                if (sequence.report().jackpotStepOwed) {
+                    sequence.runJackpotStep(nullptr);
+                    world.drain();
+                }
+                ++spin;
+            }
+            EXPECT_EQ(heard, spin);
+        }
+        EXPECT_TRUE(sawWin);
+    }
+}
+
 }  // namespace
 }  // namespace kelvarro

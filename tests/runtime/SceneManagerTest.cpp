@@ -146,5 +146,43 @@ TEST_F(ScenesTest, ModalOverlayGetsItsParamsZoomsInAndShieldsTheSceneBelow) {
     EXPECT_EQ(sceneReleases, 1);
 }
 
+// An overlay opened over another covers it and closes nothing: the lower one
+// runs on, may close itself beneath, and each tells whoever opened it once.
+TEST_F(ScenesTest, OverlaysStackAndEachTellsItsOpenerWhenItCloses) {
+    app->scenes().registerScene(
+        "Top", [this](Services& s) { return std::make_unique<LambdaScene>(s, "Top", &calls); });
+    app->scenes().gotoScene("A");
+    app->settle();
+    int lowerClosed = 0, topClosed = 0;
+    SceneOptions lower{"", 0, {}, true};
+    lower.onClose = [&] { ++lowerClosed; };
+    app->scenes().showOverlay("Over", lower);
+    app->settle();
+    const Scene* beneath = app->scenes().overlay();
+    SceneOptions top{"zoomOutIn", 150, {}, true};
+    top.onClose = [&] { ++topClosed; };
+    app->scenes().showOverlay("Top", top);
+    app->settle();
+    EXPECT_EQ(app->scenes().overlayNames(), (std::vector<std::string>{"Over", "Top"}));
+    EXPECT_EQ(lowerClosed, 0);
+
+    app->scenes().closeOverlay(*beneath);  // its own close, under the top one
+    app->settle();
+    EXPECT_EQ(app->scenes().overlayNames(), std::vector<std::string>{"Top"});
+    EXPECT_EQ(lowerClosed, 1);
+    EXPECT_EQ(app->scenes().overlay()->name(), "Top");
+
+    app->scenes().switchOverlay(*app->scenes().overlay(), "Over", SceneOptions{});  // takes over its onClose
+    app->settle();
+    EXPECT_EQ(topClosed, 0);
+    app->scenes().hideOverlay();
+    app->settle();
+    EXPECT_EQ(topClosed, 1);
+    EXPECT_EQ(app->scenes().overlay(), nullptr);
+    app->scenes().hideOverlay();  // nothing left to close
+    app->settle();
+    EXPECT_EQ(lowerClosed + topClosed, 2);
+}
+
 }  // namespace
 }  // namespace kelvarro

@@ -113,6 +113,12 @@ TEST_F(ScriptDriver, FailedExpectationsStopWithTheLineAndReason) {
     }
 }
 
+TEST_F(ScriptDriver, PressIgnoresAnIdThatIsNotThereWhereTapStops) {
+    EXPECT_EQ(run("press Nothing\nwait 10\n"), 0);
+    EXPECT_NE(err.str().find("Nothing ignored, it is not there"), std::string::npos) << err.str();
+    EXPECT_EQ(run("tap Nothing\n"), 1);
+}
+
 TEST_F(ScriptDriver, DisabledButtonsIgnoreTapsAndTapAtUsesBoardUnits) {
     EXPECT_EQ(run("tap Off\ntapAt 0 0\nexpect-scene Board\n"), 0) << err.str();
     EXPECT_EQ(offPresses, 0);

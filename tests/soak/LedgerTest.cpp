@@ -177,5 +177,32 @@ TEST(Ledger, RecordsThatLeftAFullFileUnreadAreCountedThoseMissingFromAShortOneAr
     EXPECT_FALSE(shortFile.failures().empty());
 }
 
+// Coins that arrive outside spins are taken only as far as the soak can
+// explain them; without an explanation every difference stays a failure.
+TEST(Ledger, ACreditOutsideSpinsIsTakenOnlyWhenItIsExplained) {
+    struct Case {
+        const char* what;
+        std::int64_t credit;
+        bool explained;
+        bool fails;
+    };
+    for (const Case& c :
+         {Case{"an explained credit", 3000, true, false}, Case{"an unexplained one", 3000, false, true},
+          Case{"a loss is never a credit", -500, true, true}}) {
+        SCOPED_TRACE(c.what);
+        Ledger ledger(kOpening);
+        ledger.acceptCreditsOutsideSpins(
+            [&c](std::int64_t coins) { return c.explained && coins == c.credit; });
+        auto spins = history();
+        ledger.absorb({spins[0]}, "first reading", false);
+        ledger.checkAtRest(spins[0]["balanceAfter"].get<std::int64_t>() + c.credit, 1, "at rest");
+        // The next record starts from the balance with the credit in it.
+        spins[1] = record(2, spins[0]["balanceAfter"].get<std::int64_t>() + c.credit, 500, 0, 300);
+        ledger.absorb({spins[0], spins[1]}, "second reading", false);
+        EXPECT_EQ(!ledger.failures().empty(), c.fails);
+        EXPECT_EQ(ledger.creditsOutside(), c.fails ? 0 : 1);
+    }
+}
+
 }  // namespace
 }  // namespace kelvarro::soak
