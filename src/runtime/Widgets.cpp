@@ -66,9 +66,11 @@ bool Button::touch(const TouchEvent& e) {
 
 void Button::draw(Painter& painter, const Affine& world, double a) const {
     if (restTexture_) {
+        // A picture button that does not answer now is drawn dimmed.
+        const double shade = enabled_ ? 1 : kDisabledShade;
         const Texture* t = pressed_ ? pressedTexture_.get() : restTexture_.get();
         drawBox(painter, world, w_, h_, corners, t, {0, 0, double(t->pixelWidth), double(t->pixelHeight)},
-                Color{1, 1, 1, a});
+                Color{shade, shade, shade, a});
         return;
     }
     const Color& c = pressed_ ? pressedColor_ : restColor_;

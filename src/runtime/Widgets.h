@@ -20,6 +20,8 @@ class Button : public DisplayObject {
     // A plain button of two fill colours (the alert dialogs use these).
     Button(std::string id, double w, double h, Color rest, Color pressed, Handler handler = {});
 
+    // How much darker a disabled picture button is drawn.
+    static constexpr double kDisabledShade = 0.6;
     void setEnabled(bool enabled);
     bool isEnabled() const { return enabled_; }
     bool isPressed() const { return pressed_; }
