@@ -144,6 +144,26 @@ TEST(BoardKeys, EscapeClosesEachOverlayThroughItsOwnCloseButton) {
     }
 }
 
+// One Escape closes one thing: the last spins opened from the options panel
+// go back to the panel, the panel to the board, and only then does Escape leave.
+TEST(BoardKeys, EachEscapeClosesOnlyTheTopmostOverlay) {
+    BoardWorld w(MachineId::Deer, 1);
+    w.tap("Option");
+    w.wait(300);
+    w.tap("Recall");
+    w.wait(300);
+    EXPECT_EQ(w.app->scenes().overlayNames(), (std::vector<std::string>{"SceneOption", "SceneRecall"}));
+    const std::vector<std::vector<std::string>> after{{"SceneOption"}, {}};
+    for (const auto& overlays : after) {
+        w.command("key Escape");
+        w.wait(300);
+        EXPECT_EQ(w.app->scenes().overlayNames(), overlays);
+        EXPECT_EQ(w.app->scenes().currentName(), "SceneBoardDeer");
+    }
+    w.command("key Escape");
+    w.command("expect-scene SceneMenu");
+}
+
 // The free coins' "Play Now!" is the alert's only button but no "no": Escape
 // closes the alert without an answer, and only a press of the button asks for an ad.
 TEST(BoardKeys, EscapeClosesAnAlertWithoutANoButtonUnansweredAndGoesNoFurther) {
