@@ -58,7 +58,11 @@ bool splitWords(const std::string& text, std::vector<std::string>& out, std::str
 // A piece of a line short enough to quote in a message.
 std::string shortPiece(const std::string& text) {
     constexpr std::size_t kQuoted = 40;
-    return text.size() <= kQuoted ? text : text.substr(0, kQuoted) + "...";
+    if (text.size() <= kQuoted)
+        return text;
+    std::string piece(text, 0, kQuoted);
+    piece.append(3, '.');
+    return piece;
 }
 
 // The numbers a command may take: times up to a day, positions near the board.
