@@ -4,7 +4,7 @@
 PACKAGES := cmake make g++ pkg-config clang-format \
             libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
             nlohmann-json3-dev libcli11-dev libfmt-dev \
-            libgtest-dev libbenchmark-dev help2man \
+            libgtest-dev libbenchmark-dev help2man libasound2-dev \
             librsvg2-bin fonts-leckerli-one fonts-dejavu-core xvfb xauth \
             desktop-file-utils appstream
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev

@@ -152,8 +152,8 @@ TEST(ReportCommand, AReportThatCannotBeWrittenWholeLeavesNothingOfItsOwn) {
 
 TEST(ReportCommand, BadInputExitsTwo) {
     for (const char* arguments :
-         {"report --spins 100", "report --spins 0", "report --spins many", "report --threads -1", "report --career 0",
-          "report --seed -1", "report --out /proc/no-such-place/x --spins 100",
+         {"report --spins 100", "report --spins 0", "report --spins many", "report --threads -1",
+          "report --career 0", "report --seed -1", "report --out /proc/no-such-place/x --spins 100",
           "report --spins 9223372036854775808", "report --career 99999999999999999999",
           "report --seed 18446744073709551616"}) {
         const Command c = runSim(arguments);

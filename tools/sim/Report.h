@@ -84,7 +84,7 @@ struct BaseResult {
     std::array<ChiSquare, kColumns> chiSquare{};
 
     double rtp(int paylines) const { return lineSum.mean() / paylines; }
-    double checkZ = kZ95;  // the Monte Carlo check's z, corrected for the number of checks
+    double checkZ = kZ95;                   // the Monte Carlo check's z, corrected for the number of checks
     Interval interval(int paylines) const;  // 95 %
     Interval checkInterval(int paylines) const;
     bool insideInterval(int paylines) const { return checkInterval(paylines).contains(exact.value()); }

@@ -247,8 +247,7 @@ returns, also covers the correlation that the steering state puts between spins.
             "- Monte Carlo over {} spins: {}, {} interval [{}, {}]: exact value {} (z = {:+.2f}) — "
             "**{}**\n",
             number(b.lineSum.n), pct(b.rtp(m.paylines), 4), pct(report.check.level, 3), pct(bi.low, 4),
-            pct(bi.high, 4),
-            b.insideInterval(m.paylines) ? "inside" : "outside", zScore(b, m.paylines),
+            pct(bi.high, 4), b.insideInterval(m.paylines) ? "inside" : "outside", zScore(b, m.paylines),
             b.insideInterval(m.paylines) ? "pass" : "FAIL");
         out += fmt::format("- hit rate {}, σ per spin {:.3f} bets\n\n", pct(ratio(b.hits, b.lineSum.n)),
                            b.lineSum.stddev() / m.paylines);
