@@ -94,6 +94,12 @@ CLI::Validator countryCheck() {
 
 std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
     CLI::App cli{"Kelvarro, a slot machine game"};
+    cli.footer(
+        "The player's record (gamesettings.json), the last spins (gamerecall.json), the window's size, "
+        "the desktop's stand-ins for the outside services (services.json), the analytics events and, "
+        "in a window, the log (kelvarro.log) live in the data folder: --data-dir, else "
+        "$XDG_DATA_HOME/Qorvanta/Kelvarro (by default ~/.local/share/Qorvanta/Kelvarro).\n"
+        "Keys: F1 lists them; Ctrl+Q quits, paying what a credit under way still owes.");
     cli.set_version_flag("--version", std::string("kelvarro ") + gameVersion(), "print the version and exit");
     std::string size;
     std::string dataDir, country, assets, trace;
