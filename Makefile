@@ -25,7 +25,7 @@ FUZZ_SECONDS ?= 30
 # The benchmarks' windowed figures need a display; without one they are skipped.
 BENCH_ENV := SDL_AUDIODRIVER=dummy $(if $(DISPLAY)$(WAYLAND_DISPLAY),,SDL_VIDEODRIVER=dummy)
 
-.PHONY: all deps build play test test-asan test-clang bench fuzz fuzz-run soak soak-long asset-sheet install \
+.PHONY: all deps build play test test-asan clang bench fuzz fuzz-run soak soak-long asset-sheet install \
         package format clean
 
 all: build
@@ -61,11 +61,11 @@ test-asan: deps
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && $(HEADLESS) ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-# The game and its tests built with clang as well (compiled only, not run).
-test-clang:
+# The game and its tools built with clang as well, its warnings as errors (the tests are GCC's).
+clang:
 	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(FUZZ_PACKAGES)"
 	CC=clang-14 CXX=clang++-14 cmake -S . -B $(CLANG) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DKELVARRO_ASSETS=OFF -DKELVARRO_WERROR=$(WERROR)
+	  -DKELVARRO_ASSETS=OFF -DKELVARRO_TESTS=OFF -DKELVARRO_WERROR=$(WERROR)
 	cmake --build $(CLANG) -j $(JOBS)
 
 # Every benchmark runs, each one's failure fails the target. With a display (DISPLAY or
