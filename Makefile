@@ -4,20 +4,29 @@
 PACKAGES := cmake make g++ pkg-config clang-format \
             libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
             nlohmann-json3-dev libcli11-dev libfmt-dev \
-            libgtest-dev libgmock-dev libbenchmark-dev \
+            libgtest-dev libbenchmark-dev help2man libasound2-dev \
             librsvg2-bin fonts-leckerli-one fonts-dejavu-core xvfb xauth \
             desktop-file-utils appstream
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
-PACKAGE_PACKAGES := dpkg-dev
+PACKAGE_PACKAGES := dpkg-dev lintian
 
 BUILD     ?= build
 ASAN      ?= build-asan
+CLANG     ?= build-clang
+PACKAGING ?= build-package
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO      := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 HEADLESS  := SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 PREFIX    ?= /usr/local
+# Warnings stop our own builds; `make package` builds as a packager would, without.
+WERROR    ?= ON
+# What each fuzzer runs for in `make fuzz-run`, in seconds.
+FUZZ_SECONDS ?= 30
+# The benchmarks' windowed figures need a display; without one they are skipped.
+BENCH_ENV := SDL_AUDIODRIVER=dummy $(if $(DISPLAY)$(WAYLAND_DISPLAY),,SDL_VIDEODRIVER=dummy)
 
-.PHONY: all deps build play test test-asan bench fuzz soak soak-long soak-monkey asset-sheet install package format clean
+.PHONY: all deps build play test test-asan clang bench fuzz fuzz-run soak soak-long soak-monkey asset-sheet \
+        install package format clean
 
 all: build
 
@@ -32,7 +41,9 @@ deps:
 	fi
 
 $(BUILD)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARRO_WERROR=$(WERROR)
+	@# Editors and clangd look for the compile commands at the root.
+	ln -sfn $(BUILD)/compile_commands.json compile_commands.json
 
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
@@ -45,23 +56,47 @@ test: build
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer (no asset generation).
 test-asan: deps
-	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DKELVARRO_SANITIZE=ON -DKELVARRO_ASSETS=OFF
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DKELVARRO_SANITIZE=ON -DKELVARRO_ASSETS=OFF \
+	  -DKELVARRO_WERROR=$(WERROR)
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && $(HEADLESS) ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
+# The game and its tools built with clang as well, its warnings as errors (the tests are GCC's).
+clang:
+	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(FUZZ_PACKAGES)"
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(CLANG) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKELVARRO_ASSETS=OFF -DKELVARRO_TESTS=OFF -DKELVARRO_WERROR=$(WERROR)
+	cmake --build $(CLANG) -j $(JOBS)
+
+# Every benchmark runs, each one's failure fails the target. With a display (DISPLAY or
+# WAYLAND_DISPLAY, e.g. under xvfb-run) the windowed figures are measured too.
 bench: deps
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKELVARRO_BENCH=ON
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKELVARRO_BENCH=ON -DKELVARRO_TESTS=OFF \
+	  -DKELVARRO_WERROR=$(WERROR)
 	cmake --build build-bench -j $(JOBS)
-	@for b in build-bench/bench/kelvarro-bench-*; do [ -x "$$b" ] && $(HEADLESS) "$$b" || true; done
+	@status=0; for b in build-bench/bench/kelvarro-bench-*; do \
+	  [ -x "$$b" ] || continue; $(BENCH_ENV) "$$b" || { echo "$$b failed"; status=1; }; \
+	done; exit $$status
 
 fuzz:
 	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(FUZZ_PACKAGES)"
 	CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DKELVARRO_FUZZ=ON -DKELVARRO_GAME=OFF -DKELVARRO_ASSETS=OFF
-	cmake --build build-fuzz -j $(JOBS)
+	  -DKELVARRO_FUZZ=ON -DKELVARRO_GAME=OFF -DKELVARRO_ASSETS=OFF -DKELVARRO_TESTS=OFF \
+	  -DKELVARRO_WERROR=$(WERROR)
+	cmake --build build-fuzz -j $(JOBS) --target fuzz-settings fuzz-settings-store
 	@echo "fuzzers in build-fuzz/fuzz/: fuzz-settings (seeds in fuzz/corpus) and fuzz-settings-store"
-	@echo "(seeds in fuzz/corpus-store); run e.g. build-fuzz/fuzz/fuzz-settings -max_total_time=60 DIR"
-	@echo "on a copy of the seeds in DIR, as the fuzzer adds what it finds there"
+	@echo "(seeds in fuzz/corpus-store); \`make fuzz-run\` runs each for FUZZ_SECONDS (30) on a copy"
+	@echo "of its seeds in build-fuzz/, as a fuzzer adds what it finds to its folder"
+
+fuzz-run: fuzz
+	@for f in settings:corpus settings-store:corpus-store; do \
+	  name=$${f%%:*}; seeds=$${f#*:}; work=build-fuzz/run-$$name; \
+	  rm -rf $$work && mkdir -p $$work && cp fuzz/$$seeds/* $$work/ || exit 1; \
+	  extra=; [ $$name = settings ] && extra=-dict=fuzz/settings.dict; \
+	  echo "fuzz-$$name for $(FUZZ_SECONDS) s"; \
+	  build-fuzz/fuzz/fuzz-$$name -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $$extra $$work \
+	    > $$work.log 2>&1 || { tail -n 40 $$work.log; exit 1; }; tail -n 3 $$work.log; \
+	done
 
 # The real game, headless, killed with SIGKILL at 100 random moments of autospin and started again on
 # one folder, its coins checked against the recall records all along (not part of `make test`).
@@ -82,10 +117,21 @@ soak-monkey: build
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# A Debian package of the same (under /usr), with its runtime dependencies: $(BUILD)/kelvarro_*.deb.
+# A Debian package of the same (the game in /usr/games), built as Debian builds: the compiler and
+# linker flags of dpkg-buildflags (with every hardening feature), warnings not fatal, no tests. Then
+# lintian checks it, pedantic and informational tags included: $(PACKAGING)/kelvarro_*.deb.
 package:
-	@$(MAKE) --no-print-directory build EXTRA_PACKAGES="$(PACKAGE_PACKAGES)"
-	cd $(BUILD) && cpack -G DEB
+	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(PACKAGE_PACKAGES)"
+	export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
+	  cppflags="$$(dpkg-buildflags --get CPPFLAGS)"; \
+	  CFLAGS="$$(dpkg-buildflags --get CFLAGS) $$cppflags" CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$cppflags" \
+	  LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
+	  cmake -S . -B $(PACKAGING) -DCMAKE_BUILD_TYPE=None -DKELVARRO_WERROR=OFF -DKELVARRO_TESTS=OFF \
+	    -DKELVARRO_INSTALL_BINDIR=games
+	cmake --build $(PACKAGING) -j $(JOBS)
+	rm -f $(PACKAGING)/kelvarro_*.deb
+	cd $(PACKAGING) && cpack -G DEB
+	lintian --pedantic --display-info --fail-on error,warning,info,pedantic $(PACKAGING)/kelvarro_*.deb
 
 asset-sheet: build
 	cmake --build $(BUILD) --target asset-sheet
@@ -94,4 +140,4 @@ format:
 	find src tests tools bench fuzz -name '*.cpp' -o -name '*.h' 2>/dev/null | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN) build-bench build-fuzz assets
+	rm -rf $(BUILD) $(ASAN) $(CLANG) $(PACKAGING) build-bench build-fuzz assets

@@ -48,10 +48,11 @@ struct Game {
         app.draw();
         app.graphics().present();
     }
-    App app;
+    // Declared before the app: what its scenes reach outlives them.
     OutsideServices outside;
     MemorySettingsStore store;
     GameRun run;
+    App app;
 };
 
 void measure(const char* label, bool software, bool offscreen, int frames) {

@@ -80,19 +80,20 @@ Figures measure(const Moment& m, bool software, bool offscreen) {
     o.device.country = "US";
     o.assetRoot = KELVARRO_ASSET_ROOT;
     Log log = Log::silent();
+    // What the scenes reach through their services outlives the app and its scenes.
+    OutsideServices outside;
+    MemorySettingsStore store;
+    GameRun run;
     App app(o, log);
     if (!app.ok())
         return f;
     f.ran = true;
     f.renderer = app.graphics().rendererName();
-    OutsideServices outside;
-    MemorySettingsStore store;
     if (m.adjust) {
         GameSettings settings = createDefaultSettings(1'700'000'000);
         m.adjust(settings);
         store.save(settings);
     }
-    GameRun run;
     registerScenes(app);
     runStartup(app, outside, store, Credentials{}, run, std::string(sceneName(m.machine)));
     std::ostringstream errors;

@@ -53,6 +53,7 @@ std::vector<KeyHelpLine> keyHelpLines() {
         {"Enter", "in the lobby: enter the world in the middle"},
         {"F11", "fullscreen or window"},
         {"F1, ?", "this help"},
+        {"Ctrl+Q", "quit"},
     };
 }
 

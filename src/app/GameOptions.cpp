@@ -74,19 +74,42 @@ CLI::Validator wallClockCheck() {
         "SECONDS");
 }
 
+// A country as the locale names it: two letters (ISO 3166), upper-cased.
+CLI::Validator countryCheck() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            const bool letters = text.size() == 2 && std::all_of(text.begin(), text.end(), [](char c) {
+                                     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+                                 });
+            if (!letters)
+                return "expected a country's two letters, such as US or DE, got \"" + text + "\"";
+            for (char& c : text)
+                c = static_cast<char>(c & ~0x20);
+            return {};
+        },
+        "CC");
+}
+
 }  // namespace
 
 std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
     CLI::App cli{"Kelvarro, a slot machine game"};
+    cli.footer(
+        "The player's record (gamesettings.json), the last spins (gamerecall.json), the window's size, "
+        "the desktop's stand-ins for the outside services (services.json), the analytics events and, "
+        "in a window, the log (kelvarro.log) live in the data folder: --data-dir, else "
+        "$XDG_DATA_HOME/Qorvanta/Kelvarro (by default ~/.local/share/Qorvanta/Kelvarro).\n"
+        "Keys: F1 lists them; Ctrl+Q quits, paying what a credit under way still owes.");
     cli.set_version_flag("--version", std::string("kelvarro ") + gameVersion(), "print the version and exit");
     std::string size;
     std::string dataDir, country, assets, trace;
     std::int64_t wallClock = 0;
     cli.add_flag("--headless", o.app.headless, "run without a window on a virtual clock");
     auto* script = cli.add_option("--script", o.script, "the headless driver's script");
-    cli.add_option("--seed", o.app.seed, "seed of the cosmetic randomness");
+    cli.add_option("--seed", o.app.seed, "seed of the gameplay draws (and, apart, of the cosmetic ones)");
     auto* data = cli.add_option("--data-dir", dataDir, "folder of the settings file");
-    auto* countryOpt = cli.add_option("--country", country, "the locale country, e.g. US");
+    auto* countryOpt = cli.add_option("--country", country, "the locale country in two letters, e.g. US")
+                           ->check(countryCheck());
     cli.add_flag("--simulator", o.app.device.simulator, "run as the development environment");
     cli.add_option("--scene", o.scene, "start in this scene");
     auto* fullscreen = cli.add_flag("--fullscreen", o.app.fullscreen, "fill the screen");
@@ -97,6 +120,7 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
                       ->check(wallClockCheck());
     auto* assetOpt = cli.add_option("--assets", assets, "folder that holds assets/");
     auto* traceOpt = cli.add_option("--trace", trace, "write one JSON line per spin to this file");
+    cli.add_flag("--verbose", o.verbose, "in a window, print the log on stderr as well as into kelvarro.log");
     cli.add_flag("--exit-after-first-frame", o.app.exitAfterFirstFrame, "quit once the first frame is shown");
     try {
         cli.parse(argc, argv);

@@ -16,6 +16,7 @@ struct GameOptions {
     std::optional<std::string> scene;  // start here instead of the loading page
     TraceFile trace;                   // --trace FILE, opened (emptied) by the parse; for services.spinTrace
     bool sizeGiven = false;            // --size or --fullscreen came on the command line
+    bool verbose = false;              // a window's log lines to stderr too, not only to the log file
 };
 
 // The version --version prints.

@@ -10,6 +10,7 @@
 
 #include <SDL.h>
 
+#include "app/GameLog.h"
 #include "app/GameOptions.h"
 #include "app/GameStartup.h"
 #include "core/FolderLock.h"
@@ -42,12 +43,12 @@ int main(int argc, char** argv) {
         if (!script)
             return ScriptRunner::BadScript;
     }
-    const Log log;
-    const auto folder = Device::documentsFolder(options.app.device, log);
+    const auto folder = Device::documentsFolder(options.app.device, Log());
     if (folder.empty()) {
         std::fprintf(stderr, "kelvarro: no documents folder; pass --data-dir\n");
         return 1;
     }
+    const Log log = makeGameLog(options.app.headless, options.verbose, folder);
     if (auto memory = loadWindowMemory(folder, log))
         applyWindowMemory(options, *memory);
 
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
     GameRun run;
     OutsideServices outside;
     std::optional<FileSettingsStore> store;
-    App app(options.app);
+    App app(options.app, log);
     if (!app.ok()) {
         std::fprintf(stderr, "kelvarro: %s\n", app.error().c_str());
         return 1;

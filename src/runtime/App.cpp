@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 
 #include "runtime/AlertView.h"
 #include "runtime/Text.h"
@@ -30,6 +31,11 @@ App::App(AppOptions options, Log log)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
         options_.device.headless = true;
+    } else {
+        // The window's class is the desktop entry's id, so that docks and task bars
+        // put the window under the game's entry and icon (unless the user set one).
+        setenv("SDL_VIDEO_X11_WMCLASS", kDesktopAppId, 0);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopAppId, 0);
     }
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -367,6 +373,11 @@ void App::handleKey(const SDL_KeyboardEvent& ev) {
     if (ev.repeat)
         return;
     SDL_Keycode key = ev.keysym.sym;
+    // Ctrl+Q ends the run as closing the window does.
+    if (key == SDLK_q && (ev.keysym.mod & KMOD_CTRL)) {
+        quitRequested_ = true;
+        return;
+    }
     const bool shift = ev.keysym.mod & KMOD_SHIFT;
     if (shift && key == SDLK_SLASH)
         key = SDLK_QUESTION;

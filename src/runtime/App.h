@@ -44,6 +44,8 @@ struct AppOptions {
 };
 
 inline constexpr double kFrameMs = 1000.0 / 30.0;
+// The desktop entry's id, which the window's class names.
+inline constexpr const char* kDesktopAppId = "com.qorvanta.kelvarro";
 
 class App {
   public:

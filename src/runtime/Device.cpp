@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 
 namespace kelvarro {
@@ -22,9 +23,27 @@ bool Device::openURL(const std::string& url) {
     return SDL_OpenURL(url.c_str()) == 0;
 }
 
+std::string countryOfLocale(std::string_view locale) {
+    locale = locale.substr(0, locale.find_first_of(".@"));
+    const std::size_t underscore = locale.find('_');
+    return underscore == std::string_view::npos ? std::string() : std::string(locale.substr(underscore + 1));
+}
+
+std::optional<std::string> countryFromEnvironment(const std::function<const char*(const char*)>& getenv) {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = getenv(name);
+        if (value && *value)
+            return countryOfLocale(value);
+    }
+    return std::nullopt;
+}
+
 std::string Device::country() const {
     if (options_.country)
         return *options_.country;
+    if (auto fromEnvironment = countryFromEnvironment([](const char* name) { return std::getenv(name); }))
+        return *fromEnvironment;
+    // Elsewhere (no locale variables at all) the system's preferred locales.
     std::string result;
     if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
         for (SDL_Locale* l = locales; l->language; ++l) {

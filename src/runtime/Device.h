@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Log.h"
@@ -20,6 +21,14 @@ struct DeviceOptions {
     bool headless = false;                         // links are recorded, not opened
     std::optional<std::int64_t> wallClockStart;    // wall clock at start, seconds
 };
+
+// The country of a POSIX locale name, language[_territory][.codeset][@modifier]:
+// "de_AT.UTF-8" gives "AT"; "C", "POSIX", "en" and "" give "".
+std::string countryOfLocale(std::string_view locale);
+// The locale country from the environment in the POSIX order: the first of
+// LC_ALL, LC_MESSAGES and LANG that is set and not empty decides (even when it
+// names no country); nullopt when none is set.
+std::optional<std::string> countryFromEnvironment(const std::function<const char*(const char*)>& getenv);
 
 class Device {
   public:

@@ -55,6 +55,22 @@ SDL_Rect visiblePixels(const ScreenMetrics& m) {
     return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+namespace {
+
+void identifyWindow(SDL_Window* window, const std::filesystem::path& assetRoot, const Log& log) {
+    SDL_SetWindowMinimumSize(window, kMinWindowWidth, kMinWindowHeight);
+    const std::filesystem::path file = assetRoot / kWindowIcon;
+    SDL_Surface* icon = IMG_Load(file.c_str());
+    if (!icon) {
+        log.line(std::string("missing picture ") + kWindowIcon + " (" + IMG_GetError() + "), no window icon");
+        return;
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
+}  // namespace
+
 Graphics::Graphics(const GraphicsOptions& options, const Log& log) : log_(log) {
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error_ = std::string("cannot start the video system: ") + SDL_GetError();
@@ -80,6 +96,7 @@ Graphics::Graphics(const GraphicsOptions& options, const Log& log) : log_(log) {
         window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    options.width, options.height, flags);
         if (window_) {
+            identifyWindow(window_, options.assetRoot, log_);
             const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
             if (!options.software)
                 renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);

@@ -60,6 +60,10 @@ VisibleArea visibleAreaFor(int pixelWidth, int pixelHeight);
 // The visible area in pixels (what the drawing is clipped to).
 SDL_Rect visiblePixels(const ScreenMetrics& m);
 
+// A window is never smaller than this (pixels), nor shows any icon but the game's.
+inline constexpr int kMinWindowWidth = 480, kMinWindowHeight = 270;
+inline constexpr const char* kWindowIcon = "assets/graphics/windowIcon.png";
+
 struct GraphicsOptions {
     bool offscreen = false;  // headless: a surface with the software renderer, no window
     bool software = false;   // a window, but with the software renderer

@@ -58,8 +58,10 @@ HouseInterstitialNetwork::HouseInterstitialNetwork(InterstitialConfig config, Ho
 
 void HouseInterstitialNetwork::start(const std::string& appId, const std::string& appSignature,
                                      const AdListener& listener) {
-    // Only the forms are told: the values are secrets of the build.
-    if (!isHexOfLength(appId, 24) || !isHexOfLength(appSignature, 40))
+    // Only the forms are told: the values are secrets of the build. A build without
+    // them (both empty) is the usual desktop build and says nothing.
+    const bool unset = appId.empty() && appSignature.empty();
+    if (!unset && (!isHexOfLength(appId, 24) || !isHexOfLength(appSignature, 40)))
         context_.log.line(
             "interstitial network: the app id or signature is not of its form "
             "(24 and 40 hexadecimal digits); house ads are shown all the same");

@@ -1,5 +1,7 @@
 #include "runtime/Script.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -8,6 +10,7 @@
 #include <iostream>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 #include "runtime/App.h"
 #include "runtime/Widgets.h"
@@ -55,10 +58,10 @@ bool splitWords(const std::string& text, std::vector<std::string>& out, std::str
     return true;
 }
 
-// A piece of a line short enough to quote in a message.
+// A piece of a line short enough to quote in a message: its first 40 bytes.
 std::string shortPiece(const std::string& text) {
     constexpr std::size_t kQuoted = 40;
-    return text.size() <= kQuoted ? text : text.substr(0, kQuoted) + "...";
+    return fmt::format("{}{}", std::string_view(text).substr(0, kQuoted), text.size() > kQuoted ? "..." : "");
 }
 
 // The numbers a command may take: times up to a day, positions near the board.

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "core/FolderLock.h"
 #include "runtime/TestApp.h"
@@ -15,10 +17,11 @@ namespace {
 class Headless : public ::testing::Test {
   protected:
     void SetUp() override { dir = test::tempFolder("headless"); }
-    int run(const std::string& script, const std::string& args = "") {
+    // env: variable assignments the game starts with, e.g. "LC_ALL=de_AT.UTF-8".
+    int run(const std::string& script, const std::string& args = "", const std::string& env = "") {
         std::ofstream(dir / "script.txt") << script;
         const std::string command =
-            std::string(KELVARRO_BINARY) + " --headless --data-dir " + dir.string() +
+            env + " " + std::string(KELVARRO_BINARY) + " --headless --data-dir " + dir.string() +
             (args.find("--wall-clock") == std::string::npos ? " --wall-clock 1700000000 " : " ") + args +
             " --script " + (dir / "script.txt").string() + " 2>" + (dir / "err.txt").string();
         return WEXITSTATUS(std::system(command.c_str()));
@@ -96,6 +99,43 @@ TEST_F(Headless, WallClockPastTheYear9999IsRefused) {
     EXPECT_EQ(run("quit\n", "--wall-clock 99999999999999999999"), 2);
     EXPECT_EQ(run("quit\n", "--wall-clock 253402300800"), 2);
     EXPECT_EQ(run("quit\n", "--wall-clock 253402300799"), 0) << err();
+}
+
+// --country takes a country's two letters; without it the locale variables speak, LC_ALL first.
+TEST_F(Headless, TheCountryComesFromTwoLettersOrTheLocaleInThePosixOrder) {
+    struct Case {
+        std::string args, env;
+        int code;
+        std::string logged;
+    };
+    const std::vector<Case> cases = {
+        {"--country us", "", 0, "my country is US"},
+        {"--country \"United States\"", "", 2, "expected a country's two letters"},
+        {"--country U", "", 2, "expected a country's two letters"},
+        {"--country U5", "", 2, "expected a country's two letters"},
+        {"", "LC_ALL=de_AT.UTF-8 LC_MESSAGES=fr_FR.UTF-8 LANG=en_US.UTF-8", 0, "my country is AT"},
+        {"", "LC_ALL= LC_MESSAGES=fr_CA.UTF-8 LANG=en_US.UTF-8", 0, "my country is CA"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run("quit\n", c.args, c.env), c.code) << c.args << c.env << err();
+        EXPECT_NE(err().find(c.logged), std::string::npos) << c.args << c.env << err();
+    }
+}
+
+// A run in a window (the dummy video driver here) keeps its log in kelvarro.log beside the
+// record; --verbose prints it on stderr as well. A headless run prints it, as every test here reads.
+TEST_F(Headless, AWindowRunWritesItsLogBesideTheRecordAndPrintsItOnlyWhenVerbose) {
+    for (const bool verbose : {false, true}) {
+        std::filesystem::remove(dir / "kelvarro.log");
+        const std::string command = std::string(KELVARRO_BINARY) + " --software --exit-after-first-frame" +
+                                    (verbose ? " --verbose" : "") + " --country US --data-dir " +
+                                    dir.string() + " 2>" + (dir / "err.txt").string();
+        ASSERT_EQ(WEXITSTATUS(std::system(command.c_str())), 0) << err();
+        const std::string logged = readText(dir / "kelvarro.log");
+        EXPECT_NE(logged.find("my country is US"), std::string::npos) << logged;
+        EXPECT_EQ(err().find("my country is US") != std::string::npos, verbose) << err();
+        EXPECT_EQ(logged.find("not of its form"), std::string::npos);  // no credentials: nothing to say
+    }
 }
 
 TEST_F(Headless, ASecondRunOnTheSameFolderLeavesTheRecordAlone) {

@@ -18,4 +18,10 @@ grep -q "<launchable type=\"desktop-id\">$(basename "$desktop")</launchable>" "$
     echo "$metainfo does not launch $(basename "$desktop")"
     status=1
 }
+# The window's class, which the game sets to the entry's id, ties its windows to the entry.
+id=$(basename "$desktop" .desktop)
+grep -qx "StartupWMClass=$id" "$desktop" || {
+    echo "$desktop: StartupWMClass is not $id"
+    status=1
+}
 exit $status

@@ -88,6 +88,22 @@ TEST(AnalyticsKey, AKeyOfTheWrongFormSwitchesAnalyticsOffWithoutShowingIt) {
     }
 }
 
+// A build without the interstitial network's credentials says nothing of them; only a
+// value of the wrong form is worth a line (once per start of the network).
+TEST(InterstitialCredentials, OnlyAWrongFormIsLoggedNeverAnEmptyOne) {
+    const std::string id(24, 'a'), signature(40, '0');
+    struct Case {
+        std::string id, signature;
+        int lines;
+    };
+    for (const Case& c : {Case{"", "", 0}, Case{id, signature, 0}, Case{"xyz", "", 1}, Case{"", signature, 1},
+                          Case{id, signature + "0", 1}}) {
+        SCOPED_TRACE(c.id + "/" + c.signature);
+        ShopWorld w(freshFolder("i"), {}, Credentials{c.id, c.signature, ""});
+        EXPECT_EQ(w.log.count("not of its form"), c.lines);
+    }
+}
+
 TEST(AdLinks, OnlyWebLinksOfTheBuildsListAreHandedOut) {
     const std::string list =
         "a=https://x.example/?s=1 b=javascript:alert(1) c=http://y.example/p d=https://z x";

@@ -2,6 +2,8 @@
 // and what a resize does to the picture and the layout.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "runtime/Fonts.h"
 #include "runtime/Script.h"
 #include "runtime/Shapes.h"
@@ -14,6 +16,7 @@ namespace kelvarro {
 namespace {
 
 using test::LambdaScene;
+using test::LogLines;
 
 class Desktop : public ::testing::Test {
   protected:
@@ -272,6 +275,38 @@ TEST(Texts, AfterTheScaleChangesATextIsRenderedAgainAtTheNewPixelSize) {
     }
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
+}
+
+// A window (on the dummy video driver here) names its class after the desktop entry,
+// takes the game's icon, keeps a floor under its size, and Ctrl+Q ends its loop.
+TEST(Window, IdentifiesItselfKeepsAMinimumSizeAndCtrlQQuits) {
+    LogLines log;
+    AppOptions o;
+    o.software = true;
+    o.vsync = false;
+    App app(o, log.log());
+    ASSERT_TRUE(app.ok()) << app.error();
+    EXPECT_STREQ(std::getenv("SDL_VIDEO_X11_WMCLASS"), kDesktopAppId);
+    EXPECT_STREQ(std::getenv("SDL_VIDEO_WAYLAND_WMCLASS"), kDesktopAppId);
+    EXPECT_EQ(log.count("missing picture"), 0);  // the icon was there
+    int w = 0, h = 0;
+    SDL_GetWindowMinimumSize(app.graphics().window(), &w, &h);
+    EXPECT_EQ(w, kMinWindowWidth);
+    EXPECT_EQ(h, kMinWindowHeight);
+
+    const auto press = [&](SDL_Keycode key, Uint16 mod) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+        e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+        app.pumpEvents();
+    };
+    press(SDLK_q, KMOD_NONE);
+    EXPECT_FALSE(app.quitRequested());
+    press(SDLK_q, KMOD_LCTRL);
+    EXPECT_TRUE(app.quitRequested());
 }
 
 }  // namespace

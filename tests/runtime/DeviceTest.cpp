@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "runtime/Device.h"
 
@@ -36,6 +40,30 @@ TEST(Device, InAWindowTheWallClockIsTheDevicesClockWhateverTheLoopDoes) {
         EXPECT_GE(device.wallSeconds(), base);
         EXPECT_LE(device.wallSeconds(), base + 2 + (static_cast<std::int64_t>(std::time(nullptr)) - before));
         loopMs = 0;
+    }
+}
+
+TEST(Device, TheLocaleCountryFollowsThePosixOrderOfTheVariables) {
+    struct Case {
+        std::map<std::string, std::string> env;
+        std::optional<std::string> country;
+    };
+    const std::vector<Case> cases = {
+        {{{"LC_ALL", "de_AT.UTF-8"}, {"LC_MESSAGES", "fr_FR.UTF-8"}, {"LANG", "en_US.UTF-8"}}, "AT"},
+        {{{"LC_ALL", ""}, {"LC_MESSAGES", "fr_CA@euro"}, {"LANG", "en_US.UTF-8"}}, "CA"},
+        {{{"LANG", "en_GB"}}, "GB"},
+        {{{"LC_ALL", "C"}, {"LANG", "en_US.UTF-8"}}, ""},  // set, so it decides, naming no country
+        {{{"LC_ALL", "POSIX"}}, ""},
+        {{{"LANG", "de.UTF-8"}}, ""},
+        {{{"LANGUAGE", "de_DE"}}, std::nullopt},  // not one of the three
+        {{}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto getenv = [&](const char* name) -> const char* {
+            const auto it = c.env.find(name);
+            return it == c.env.end() ? nullptr : it->second.c_str();
+        };
+        EXPECT_EQ(countryFromEnvironment(getenv), c.country) << c.env.size();
     }
 }
 

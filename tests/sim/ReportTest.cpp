@@ -33,6 +33,22 @@ TEST(Report, SameSeedGivesTheSameJsonWhateverTheThreads) {
     EXPECT_NE(reportJson(buildReport(small(3, 6))).dump(), one);
 }
 
+// 3 machines × (one interval + 5 columns) = 18 checks, each at 1 - 0.05 / 18,
+// so that all of them together pass a correct generator 95 % of the time.
+TEST(Report, ChecksAreCorrectedForTheirNumber) {
+    const Report report = buildReport(small(2));
+    EXPECT_EQ(report.check.checks, 18);
+    EXPECT_NEAR(report.check.level, 1 - 0.05 / 18, 1e-15);
+    EXPECT_NEAR(report.check.z, 2.991316, 1e-6);
+    for (const MachineReport& m : report.machines) {
+        EXPECT_EQ(m.base.checkZ, report.check.z);
+        const Interval wide = m.base.checkInterval(m.paylines), narrow = m.base.interval(m.paylines);
+        EXPECT_NEAR(wide.halfWidth() / narrow.halfWidth(), report.check.z / kZ95, 1e-9);
+        for (const ChiSquare& x : m.base.chiSquare)
+            EXPECT_NEAR(x.critical, chiSquareCritical(x.df, report.check.level), 1e-9);
+    }
+}
+
 TEST(Report, ScheduleFiguresAreThoseOfTheSimulatorRun) {
     ReportOptions o = small(2);
     o.spins = o.career = 3'000;  // one career per machine
@@ -136,8 +152,8 @@ TEST(ReportCommand, AReportThatCannotBeWrittenWholeLeavesNothingOfItsOwn) {
 
 TEST(ReportCommand, BadInputExitsTwo) {
     for (const char* arguments :
-         {"report --spins 0", "report --spins many", "report --threads -1", "report --career 0",
-          "report --seed -1", "report --out /proc/no-such-place/x --spins 100",
+         {"report --spins 100", "report --spins 0", "report --spins many", "report --threads -1",
+          "report --career 0", "report --seed -1", "report --out /proc/no-such-place/x --spins 100",
           "report --spins 9223372036854775808", "report --career 99999999999999999999",
           "report --seed 18446744073709551616"}) {
         const Command c = runSim(arguments);

@@ -83,6 +83,18 @@ TEST(Moments, StayExactForLargeWins) {
     EXPECT_NEAR(m.variance(), 1000.0 / 999.0, 1e-12);
 }
 
+TEST(NormalQuantile, MatchesTheTables) {
+    struct Row {
+        double alpha, z;
+    };
+    const std::vector<Row> table = {
+        {0.05, 1.959964}, {0.01, 2.575829}, {0.05 / 18, 2.991316}, {0.001, 3.290527}, {1e-9, 6.109410}};
+    for (const Row& r : table)
+        EXPECT_NEAR(twoSidedNormalQuantile(r.alpha), r.z, 1e-6) << r.alpha;
+    for (double bad : {0.0, 1.0, -0.5, std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_THROW(twoSidedNormalQuantile(bad), std::invalid_argument) << bad;
+}
+
 TEST(NormalInterval, IsMeanPlusMinusZSigmaOverRootN) {
     const Interval i = normalInterval(0.5, 2.0, 400);
     EXPECT_NEAR(i.low, 0.5 - kZ95 * 0.1, 1e-15);

@@ -48,6 +48,19 @@ Interval BaseResult::interval(int paylines) const {
     return normalInterval(lineSum.mean() / paylines, lineSum.stddev() / paylines, lineSum.n);
 }
 
+Interval BaseResult::checkInterval(int paylines) const {
+    return normalInterval(lineSum.mean() / paylines, lineSum.stddev() / paylines, lineSum.n, checkZ);
+}
+
+CheckLevel checkLevel(std::size_t machines) {
+    CheckLevel c;
+    c.checks = static_cast<int>(machines) * kChecksPerMachine;
+    const double alpha = (1 - kFamilyLevel) / std::max(c.checks, 1);
+    c.level = 1 - alpha;
+    c.z = twoSidedNormalQuantile(alpha);
+    return c;
+}
+
 Interval FullResult::interval(std::int64_t bet) const {
     const double b = static_cast<double>(bet);
     return normalInterval(win.mean() / b, win.stddev() / b, win.n);
@@ -367,15 +380,17 @@ Report buildReport(const ReportOptions& options, std::atomic<std::int64_t>* done
         }
         f.histogram.merge(u.histogram);
     }
+    const CheckLevel check = checkLevel(machines.size());
     for (MachineReport& m : machines) {
+        m.base.checkZ = check.z;
         for (int c = 0; c < kColumns; ++c) {
             std::array<double, kMaxSymbol + 1> p{};
             for (int s = 1; s <= kMaxSymbol; ++s)
                 p[s] = m.base.expected[c].probability(s);
-            m.base.chiSquare[c] = chiSquareTest(m.base.drawn[c], p, 0.99);
+            m.base.chiSquare[c] = chiSquareTest(m.base.drawn[c], p, check.level);
         }
     }
-    return Report{options, std::move(machines)};
+    return Report{options, check, std::move(machines)};
 }
 
 }  // namespace kelvarro::sim

@@ -28,6 +28,20 @@ struct ReportOptions {
     std::int64_t baseUnit = 1'000'000;  // random-generator spins per work unit
 };
 
+// The report makes one Monte Carlo check and one chi-square per column on each
+// machine. They are corrected for their number (Bonferroni): each is made at
+// 1 - (1 - kFamilyLevel) / checks, so a correct generator passes all of them
+// together on at least kFamilyLevel of the seeds.
+inline constexpr double kFamilyLevel = 0.95;
+inline constexpr int kChecksPerMachine = 1 + kColumns;
+
+struct CheckLevel {
+    int checks = 0;
+    double level = 0;  // of each check
+    double z = 0;      // of the Monte Carlo check's two-sided interval
+};
+CheckLevel checkLevel(std::size_t machines);
+
 // Paid spins after which the level is noted.
 inline constexpr std::array<std::int64_t, 3> kLevelMarks{1'000, 10'000, 100'000};
 
@@ -70,8 +84,10 @@ struct BaseResult {
     std::array<ChiSquare, kColumns> chiSquare{};
 
     double rtp(int paylines) const { return lineSum.mean() / paylines; }
-    Interval interval(int paylines) const;
-    bool insideInterval(int paylines) const { return interval(paylines).contains(exact.value()); }
+    double checkZ = kZ95;                   // the Monte Carlo check's z, corrected for the number of checks
+    Interval interval(int paylines) const;  // 95 %
+    Interval checkInterval(int paylines) const;
+    bool insideInterval(int paylines) const { return checkInterval(paylines).contains(exact.value()); }
 };
 
 struct CareerLevels {
@@ -112,6 +128,7 @@ struct MachineReport {
 
 struct Report {
     ReportOptions options;
+    CheckLevel check;
     std::vector<MachineReport> machines;
     bool passed() const;
 };

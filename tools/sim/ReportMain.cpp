@@ -69,8 +69,7 @@ CLI::App* addReportCommand(CLI::App& app, ReportCommand& command) {
     report->add_option("--career", o.career, "paid spins of one player's career through the schedule")
         ->check(wholeNumberCheck<std::int64_t>(1))
         ->capture_default_str();
-    report->add_option("--out", command.out, "folder for report.md, report.json and the plots")
-        ->capture_default_str();
+    report->add_option("--out", command.out, "folder for report.md, report.json and the plots")->required();
     return report;
 }
 
@@ -91,15 +90,17 @@ int runReportCommand(const ReportCommand& command) {
     }
     std::cout << headlineTable(report) << '\n';
     for (const MachineReport& m : report.machines) {
-        const Interval i = m.base.interval(m.paylines);
+        const Interval i = m.base.checkInterval(m.paylines);
         int chiPassed = 0;
         for (const ChiSquare& x : m.base.chiSquare)
             chiPassed += x.pass ? 1 : 0;
         std::cout << shortName(m.machine) << ": exact " << m.base.exact.text() << " "
                   << (m.base.insideInterval(m.paylines) ? "inside" : "OUTSIDE")
                   << " the Monte Carlo interval [" << 100 * i.low << " %, " << 100 * i.high
-                  << " %]; chi-square " << chiPassed << "/" << kColumns << " columns pass at 99 %\n";
+                  << " %]; chi-square " << chiPassed << "/" << kColumns << " columns pass\n";
     }
+    std::cout << "each of the " << report.check.checks << " checks at " << 100 * report.check.level << " % ("
+              << 100 * kFamilyLevel << " % for all together)\n";
     std::cout << (report.passed() ? "all checks passed" : "CHECK FAILED") << "; files in " << command.out
               << '\n';
     std::cerr << "report took " << seconds << " s\n";

@@ -13,7 +13,7 @@ namespace kelvarro::sim {
 
 struct ReportCommand {
     ReportOptions options;
-    std::string out = "docs/math";
+    std::string out;  // required: a report never lands in a folder by default
 };
 
 // A whole number from `low` up to the largest value of T, refused (not

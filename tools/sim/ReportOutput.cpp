@@ -58,6 +58,7 @@ ordered_json baseJson(const MachineReport& m) {
     out["spins"] = b.lineSum.n;
     out["rtp"] = b.rtp(m.paylines);
     out["interval95"] = intervalJson(b.interval(m.paylines));
+    out["checkInterval"] = intervalJson(b.checkInterval(m.paylines));
     out["exactInsideInterval"] = b.insideInterval(m.paylines);
     out["z"] = zScore(b, m.paylines);
     out["sigmaPerSpin"] = b.lineSum.stddev() / m.paylines;
@@ -79,7 +80,7 @@ ordered_json baseJson(const MachineReport& m) {
         const ChiSquare& x = b.chiSquare[c];
         col["chiSquare"] = std::isinf(x.statistic) ? ordered_json("infinite") : ordered_json(x.statistic);
         col["df"] = x.df;
-        col["critical99"] = x.critical;
+        col["critical"] = x.critical;
         col["pValue"] = x.pValue;
         col["pass"] = x.pass;
         columns.push_back(col);
@@ -168,6 +169,9 @@ ordered_json reportJson(const Report& report) {
     out["careerLength"] = report.options.career;
     out["randomUnit"] = report.options.baseUnit;
     out["lineMultiplier"] = RunOptions{}.lineMultiplier;
+    out["checks"] = report.check.checks;
+    out["familyLevel"] = kFamilyLevel;
+    out["checkLevel"] = report.check.level;
     out["passed"] = report.passed();
     ordered_json machines = ordered_json::array();
     for (const MachineReport& m : report.machines) {
@@ -221,31 +225,36 @@ spins only; free spins and re-spins cost nothing. The 95 % interval is the norma
 RTP ± 1.96·σ/√N over paid spins; the *between-career* interval, from the spread of the careers' own
 returns, also covers the correlation that the steering state puts between spins.
 
-A correct generator still misses a 95 % interval one time in twenty and a 99 % chi-square one time in a
-hundred, so a failed check on a new seed calls for a second seed before a bug hunt.
-
 )";
+    out += fmt::format(
+        "**Checks**: on each machine the Monte Carlo interval of the random generator must hold the exact\n"
+        "value, and a chi-square test of each column's symbol draws must pass: {} checks in all. They are\n"
+        "corrected for their number (Bonferroni): each is made at level 1 − {:.0f} %/{} = {}, so that a\n"
+        "correct generator passes all of them together on at least {:.0f} % of the seeds.\n\n",
+        report.check.checks, 100 * (1 - kFamilyLevel), report.check.checks, pct(report.check.level, 3),
+        100 * kFamilyLevel);
     for (const MachineReport& m : report.machines) {
         const BaseResult& b = m.base;
         const FullResult& f = m.full;
         const std::string name{shortName(m.machine)};
-        const Interval bi = b.interval(m.paylines);
+        const Interval bi = b.checkInterval(m.paylines);
         out += fmt::format("## {} ({} paylines, bet {} coins)\n\n", name, m.paylines, number(m.bet));
         out += "### Random generator alone\n\n";
         out += fmt::format(
             "- exact expected line payout: **{}** line multipliers per payline = **{}** of the bet\n",
             b.exact.text(), pct(b.exact.value(), 4));
         out += fmt::format(
-            "- Monte Carlo over {} spins: {}, 95 % interval [{}, {}]: exact value {} (z = {:+.2f}) — "
+            "- Monte Carlo over {} spins: {}, {} interval [{}, {}]: exact value {} (z = {:+.2f}) — "
             "**{}**\n",
-            number(b.lineSum.n), pct(b.rtp(m.paylines), 4), pct(bi.low, 4), pct(bi.high, 4),
-            b.insideInterval(m.paylines) ? "inside" : "outside", zScore(b, m.paylines),
+            number(b.lineSum.n), pct(b.rtp(m.paylines), 4), pct(report.check.level, 3), pct(bi.low, 4),
+            pct(bi.high, 4), b.insideInterval(m.paylines) ? "inside" : "outside", zScore(b, m.paylines),
             b.insideInterval(m.paylines) ? "pass" : "FAIL");
         out += fmt::format("- hit rate {}, σ per spin {:.3f} bets\n\n", pct(ratio(b.hits, b.lineSum.n)),
                            b.lineSum.stddev() / m.paylines);
-        out +=
-            "| column | symbols drawn | χ² | df | 99 % critical | p | result "
-            "|\n|---|---|---|---|---|---|---|\n";
+        out += fmt::format(
+            "| column | symbols drawn | χ² | df | {} critical | p | result "
+            "|\n|---|---|---|---|---|---|---|\n",
+            pct(report.check.level, 3));
         for (int c = 0; c < kColumns; ++c) {
             const ChiSquare& x = b.chiSquare[c];
             std::string ids;

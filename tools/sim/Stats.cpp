@@ -88,6 +88,19 @@ double gammaQ(double a, double x) {
     return x < a + 1 ? 1.0 - gammaPSeries(a, x) : gammaQFraction(a, x);
 }
 
+double twoSidedNormalQuantile(double alpha) {
+    if (!(alpha > 0 && alpha < 1))
+        throw std::invalid_argument("a normal quantile needs 0 < alpha < 1");
+    // P(|Z| > z) = erfc(z / √2) falls with z; halve the bracket until it is tight.
+    double lo = 0.0;
+    double hi = 40.0;
+    for (int i = 0; i < 200; ++i) {
+        const double mid = (lo + hi) / 2;
+        (std::erfc(mid / std::sqrt(2.0)) > alpha ? lo : hi) = mid;
+    }
+    return (lo + hi) / 2;
+}
+
 double chiSquareUpperTail(double statistic, int df) {
     if (df < 1)
         throw std::invalid_argument("chi-square needs df >= 1");

@@ -37,6 +37,9 @@ struct Interval {
     double halfWidth() const { return (high - low) / 2; }
 };
 
+// The z with P(|Z| > z) = alpha for a standard normal Z (0 < alpha < 1).
+double twoSidedNormalQuantile(double alpha);
+
 // mean ± z·sd/√n.
 Interval normalInterval(double mean, double sd, std::int64_t n, double z = kZ95);
 
