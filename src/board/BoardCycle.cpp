@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <utility>
 
 #include "board/SceneBoard.h"
 #include "core/Settings.h"
@@ -93,6 +94,7 @@ void SceneBoard::SpinEvent(const TouchEvent& e) {
     const bool autospin = machine_->spinSetting.isAutospin;
     if (e.phase == TouchPhase::Began) {
         services.log.line("Spin pressed");
+        stopPressed_ = takes(BoardInput::QuickStop);
         if (!autospin && takes(BoardInput::Spin)) {
             isSpinPressed_ = true;
             pressStartTime_ = services.timers.now();
@@ -105,6 +107,11 @@ void SceneBoard::SpinEvent(const TouchEvent& e) {
     if (!autospin) {
         isSpinPressed_ = false;
         services.log.line("press start time reset");
+    }
+    // Only a press that began while the reels turned stops them, not the end of the one that started them.
+    if (std::exchange(stopPressed_, false) && e.phase == TouchPhase::Ended && takes(BoardInput::QuickStop)) {
+        quickStop();
+        return;
     }
     if (phase_ != BoardPhase::Pressing)
         return;  // the press was not taken, or it became autospin
@@ -219,22 +226,46 @@ void SceneBoard::performSpin() {
         return;
     }
     startReels();
+    stepTimers_.clear();
     for (const TimedStep& step : sequence_->plan())
-        timer(step.at, [this, step = step.step] { runStep(step); });
+        stepTimers_.emplace_back(step.step, timer(step.at, [this, step = step.step] { runStep(step); }));
 }
 
 void SceneBoard::startReels() {
     reelsMoving_ = true;
+    spinStartMs_ = services.timers.now();
     reelListener_ =
         addFrameListener([this](double) { reels_->moveObject(machine_->slotRule.endingFrameIndex); });
-    timer(SpinTiming::totalSpinTime, [this] { endMovingObject(); });
+    reelsEndTimer_ = timer(SpinTiming::totalSpinTime, [this] { endMovingObject(); });
+    reelStop_->isVisible = true;
+    refreshButtons();
 }
 
 void SceneBoard::endMovingObject() {
     removeFrameListener(reelListener_);
     reels_->endMovingObject(machine_->slotRule.endingFrameIndex);
     reelsMoving_ = false;
+    reelStop_->isVisible = false;
+    refreshButtons();
     services.log.line("end moving object");
+}
+
+// The reels land at once on the grid the spin has drawn, and what was timed
+// from their stop (the features' presentations, the payout) comes as much
+// earlier, in the same order. Nothing else of the spin changes.
+void SceneBoard::quickStop() {
+    Scheduler& timers = services.timers;
+    const double early = SpinTiming::totalSpinTime - (timers.now() - spinStartMs_);
+    services.log.line("quick stop");
+    cancelTimer(reelsEndTimer_);
+    endMovingObject();
+    for (auto& [step, id] : stepTimers_) {
+        const double left = timers.remaining(id);
+        if (left < 0)
+            continue;
+        timers.cancel(id);
+        id = timer(std::max(0.0, left - early), [this, step = step] { runStep(step); });
+    }
 }
 
 void SceneBoard::runStep(SpinStep step) {

@@ -17,7 +17,8 @@ struct PhaseRow {
 };
 
 // Which input each phase takes; anything else does nothing. In a spin and
-// its chain only the autospin picture answers, to stop autospin.
+// its chain only the autospin picture answers, to stop autospin, and while
+// the reels turn a press that lands them at once.
 const std::array<PhaseRow, 8> kPhases{{
     {BoardPhase::Idle,
      "idle",
@@ -25,7 +26,7 @@ const std::array<PhaseRow, 8> kPhases{{
       In::Vungle, In::Recall}},
     {BoardPhase::Drawer, "drawer", {In::Boost, In::BoostSwitch, In::DrawerBuy}},
     {BoardPhase::Pressing, "pressing", {In::Spin}},
-    {BoardPhase::Spinning, "spinning", {In::SpinAuto}},
+    {BoardPhase::Spinning, "spinning", {In::QuickStop, In::SpinAuto}},
     {BoardPhase::FollowUp, "follow-up", {In::SpinAuto}},
     {BoardPhase::Jackpot, "jackpot", {In::SpinAuto}},
     {BoardPhase::Overlay, "overlay", {}},

@@ -74,6 +74,7 @@ class SceneBoard : public Scene, private JackpotPresenter {
     // Building (BoardView.cpp).
     void buildReels(Group& layer);
     void buildButtons(Group& layer);
+    void buildReelStop(Group& layer);
     void buildStatusBar(Group& layer);
     void buildPieces(Group& layer);
     void buildFeaturePieces(const std::function<Group*(Layer)>& layer);
@@ -112,6 +113,7 @@ class SceneBoard : public Scene, private JackpotPresenter {
     void refuse(const FundsDecision& funds);
     void startReels();
     void endMovingObject();
+    void quickStop();
     void runStep(SpinStep step);
     void followUp(const PayoutReport& report, bool freeSpinsBefore);
     void playWinSound(const PayoutReport& report);
@@ -129,7 +131,11 @@ class SceneBoard : public Scene, private JackpotPresenter {
     // something covers the board.
     void enterPhase(BoardPhase phase);
     void refreshButtons();
-    bool takes(BoardInput input) const { return accepts(phaseNow(), input); }
+    // Whether a phase takes an input now: a quick stop only while the reels turn.
+    bool answers(BoardPhase phase, BoardInput input) const {
+        return accepts(phase, input) && (input != BoardInput::QuickStop || reelsMoving_);
+    }
+    bool takes(BoardInput input) const { return answers(phaseNow(), input); }
     bool covered() const;
 
     // What the board shows of a spin (BoardPresentation.cpp): the last win
@@ -207,6 +213,7 @@ class SceneBoard : public Scene, private JackpotPresenter {
     std::vector<std::vector<std::shared_ptr<Sprite>>> spinObject_;
     std::map<std::string, std::shared_ptr<Button>> boardButton_;
     ImagePtr spinAuto_, spinFree_;
+    std::shared_ptr<Rect> reelStop_;  // over the reel window while the reels turn: a tap lands them
     std::vector<DisplayPtr> flyingStars_;
     std::vector<PathPoint> flyingPath_;
     std::shared_ptr<ActivityIndicator> busy_;
@@ -222,6 +229,12 @@ class SceneBoard : public Scene, private JackpotPresenter {
     bool isSpinPressed_ = false;
     double pressStartTime_ = 0;
     bool reelsMoving_ = false;
+    bool stopPressed_ = false;  // Spin went down while the reels turned
+    // The spin's start, its reels' end and its steps on timers, which a quick
+    // stop brings forward by the time the reels had left.
+    double spinStartMs_ = 0;
+    TimerId reelsEndTimer_ = 0;
+    std::vector<std::pair<SpinStep, TimerId>> stepTimers_;
     // The flow: the phase of the cycle, the overlays the board opened that are
     // still open, the way back under way; the buttons come back once the spin
     // has settled (restDue_); a timed spin that came while the last one had
