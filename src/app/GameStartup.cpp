@@ -5,6 +5,7 @@
 
 #include "app/GameKeys.h"
 #include "board/BoardTable.h"
+#include "board/SceneAutoplay.h"
 #include "board/SceneBoardDeer.h"
 #include "board/SceneBoardJaguar.h"
 #include "board/SceneBoardPirate.h"
@@ -55,6 +56,8 @@ void registerScenes(App& app) {
                          [](Services& s) { return std::make_unique<SceneLoadingPage>(s); });
     scenes.registerScene(SceneMenu::kName, [](Services& s) { return std::make_unique<SceneMenu>(s); });
     scenes.registerScene(SceneOption::kName, [](Services& s) { return std::make_unique<SceneOption>(s); });
+    scenes.registerScene(SceneAutoplay::kName,
+                         [](Services& s) { return std::make_unique<SceneAutoplay>(s); });
     scenes.registerScene(SceneRecall::kName, [](Services& s) {
         return std::make_unique<SceneRecall>(s, [](MachineId machine) {
             const ReelGeometry& reels = boardTable(machine).reels;

@@ -49,13 +49,13 @@ void SceneBoard::enter() {
     autoBetListener_ = addFrameListener([this](double now) { updateAutoBet(now); });
     countdownListener_ = addFrameListener([this](double) { refreshCountdown(); });
     play(2, sounds_.open);
-    playOwedSpins();
+    resumeAutoplay(playOwedSpins());
 }
 
 // Free spins or re-spins a run left owed are played first, as they would have been.
-void SceneBoard::playOwedSpins() {
+bool SceneBoard::playOwedSpins() {
     if (!sequence_->takeUpOwedSpins())
-        return;
+        return false;
     services.log.line("playing the spins a run left owed");
     reels_->endMovingObject(machine_->slotRule.endingFrameIndex);
     boostPanel_->refreshBoostSwitches();  // the badge of the boost they are played with
@@ -68,6 +68,7 @@ void SceneBoard::playOwedSpins() {
         startFreeSpin(false);
         boardTimers_.freespinTimerId = timer(kOwedSpinsDelay, [this] { requestSpin(SpinSource::FreeSpin); });
     }
+    return true;
 }
 
 void SceneBoard::exit() {
@@ -135,22 +136,15 @@ void SceneBoard::updateAutoBet(double nowMs) {
 void SceneBoard::startAutospin() {
     machine_->spinSetting.isAutospin = true;
     isSpinPressed_ = false;
-    spinAuto_->isVisible = true;
-    spinAuto_->setTouchListener([this](const TouchEvent& e) {
-        if (e.phase == TouchPhase::Began && takes(BoardInput::SpinAuto))
-            stopAutospin();
-        return true;
-    });
-    boardButton_.at("Spin")->isVisible = false;
+    showAutospinPicture(true);
     services.log.line("auto spin is on");
     requestSpin(SpinSource::Press);
 }
 
 void SceneBoard::stopAutospin() {
     machine_->spinSetting.isAutospin = false;
-    spinAuto_->isVisible = false;
-    spinAuto_->setTouchListener({});
-    boardButton_.at("Spin")->isVisible = true;
+    endAutoplayRun();
+    showAutospinPicture(false);
     refreshButtons();
     services.log.line("auto spin is off");
 }
@@ -172,6 +166,8 @@ void SceneBoard::refuse(const FundsDecision& funds) {
 // spin that a timer brings waits until the last one has settled and nothing
 // covers the board: no alert, overlay or ad.
 void SceneBoard::requestSpin(SpinSource source) {
+    if (source == SpinSource::Autospin && autoplayEnds())
+        return;
     if (source != SpinSource::Press && (!sequence_->isSettled() || covered())) {
         due_ = source;
         return;
@@ -185,7 +181,10 @@ void SceneBoard::requestSpin(SpinSource source) {
 void SceneBoard::startDueSpin() {
     if (!due_ || !sequence_->isSettled() || covered())
         return;
+    const SpinSource source = *due_;
     due_.reset();
+    if (source == SpinSource::Autospin && autoplayEnds())
+        return;
     performSpin();
 }
 
@@ -221,6 +220,8 @@ void SceneBoard::performSpin() {
         services.log.line("create flying object");
         clearWinDisplay();
     }
+    if (s.isAutospin && !s.isFreespin && !respin)
+        autoplaySpinStarts();  // kept with the spin's own save
     if (sequence_->start().refused()) {
         enterPhase(BoardPhase::Idle);  // checked above; the rules have the last word all the same
         return;
@@ -286,6 +287,7 @@ void SceneBoard::runStep(SpinStep step) {
 
 void SceneBoard::followUp(const PayoutReport& report, bool freeSpinsBefore) {
     SpinSetting& s = machine_->spinSetting;
+    autoplayPaidOut(report);
     if (report.respinOwed) {
         boardTimers_.superSpinTimerId =
             timer(SlotMachine::kRespinDelay, [this] { requestSpin(SpinSource::Respin); });

@@ -22,8 +22,8 @@ struct PhaseRow {
 const std::array<PhaseRow, 8> kPhases{{
     {BoardPhase::Idle,
      "idle",
-     {In::Spin, In::Menu, In::Bet, In::Boost, In::PayTable, In::Option, In::Buy, In::Buy2, In::FreeCoins,
-      In::Vungle, In::Recall}},
+     {In::Spin, In::Autoplay, In::Menu, In::Bet, In::Boost, In::PayTable, In::Option, In::Buy, In::Buy2,
+      In::FreeCoins, In::Vungle, In::Recall}},
     {BoardPhase::Drawer, "drawer", {In::Boost, In::BoostSwitch, In::DrawerBuy}},
     {BoardPhase::Pressing, "pressing", {In::Spin}},
     {BoardPhase::Spinning, "spinning", {In::QuickStop, In::SpinAuto}},
@@ -37,8 +37,9 @@ const PhaseRow& rowOf(BoardPhase phase) {
     return kPhases[static_cast<std::size_t>(phase)];
 }
 
-constexpr std::array<std::pair<std::string_view, BoardInput>, 11> kButtons{{
+constexpr std::array<std::pair<std::string_view, BoardInput>, 12> kButtons{{
     {"Spin", In::Spin},
+    {"AutoPlay", In::Autoplay},
     {"Menu", In::Menu},
     {"PlusBet", In::Bet},
     {"MinusBet", In::Bet},

@@ -28,6 +28,7 @@ enum class BoardInput {
     Spin,
     QuickStop,  // Spin, S or a tap on the reels while they turn: they land at once
     SpinAuto,   // the autospin picture, which stops autospin
+    Autoplay,   // the autoplay panel's button by Spin
     Menu,
     Bet,  // PlusBet and MinusBet
     Boost,

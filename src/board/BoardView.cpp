@@ -401,6 +401,7 @@ void SceneBoard::buildButtons(Group& layer) {
         *target = images_.createImage(layer, p);
         (*target)->id = id;
     }
+    buildAutoplay(layer);
 }
 
 // The reel window takes a tap while the reels turn, under the bar's buttons.

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board/Autoplay.h"
 #include "board/BoardFlow.h"
 #include "board/BoardPieces.h"
 #include "board/BoardTable.h"
@@ -109,7 +110,7 @@ class SceneBoard : public Scene, private JackpotPresenter {
     void requestSpin(SpinSource source);
     void startDueSpin();
     void performSpin();
-    void playOwedSpins();
+    bool playOwedSpins();
     void refuse(const FundsDecision& funds);
     void startReels();
     void endMovingObject();
@@ -124,6 +125,19 @@ class SceneBoard : public Scene, private JackpotPresenter {
     void restIfDue();
     void onSpinSettled();
     void writeTraceLine();
+
+    // Autoplay with limits (BoardAutoplay.cpp).
+    void buildAutoplay(Group& layer);
+    void onAutoplay();
+    void startAskedAutoplay();
+    void resumeAutoplay(bool spinsOwed);
+    void showAutospinPicture(bool on);
+    void refreshAutoplayCount();
+    void autoplaySpinStarts();
+    void autoplayPaidOut(const PayoutReport& report, std::int64_t jackpot = 0);
+    bool autoplayEnds();
+    void endAutoplayRun();
+    void keepRun();
     void play(int channel, const SoundPtr& sound, int loops = 0);
 
     // The flow (BoardState.cpp): the phase, changed here only, and the
@@ -213,7 +227,10 @@ class SceneBoard : public Scene, private JackpotPresenter {
     std::vector<std::vector<std::shared_ptr<Sprite>>> spinObject_;
     std::map<std::string, std::shared_ptr<Button>> boardButton_;
     ImagePtr spinAuto_, spinFree_;
-    std::shared_ptr<Rect> reelStop_;  // over the reel window while the reels turn: a tap lands them
+    std::shared_ptr<Rect> reelStop_;
+    std::shared_ptr<Text> autoplayCount_;  // the run's spins left, on the autospin picture
+    AutoplayRun run_;  // the panel's run; off in autospin from a long press  // over the reel window while
+                       // the reels turn: a tap lands them
     std::vector<DisplayPtr> flyingStars_;
     std::vector<PathPoint> flyingPath_;
     std::shared_ptr<ActivityIndicator> busy_;
