@@ -1,7 +1,6 @@
 #include "board/SceneAutoplay.h"
 
 #include <array>
-#include <utility>
 #include <vector>
 
 #include "core/Settings.h"
@@ -23,7 +22,6 @@ constexpr double kUnchosen = 0.45;  // a choice not taken shows faded
 constexpr const char* kChoiceFace = "assets/graphics/gemsBorder.png";
 constexpr double kFirstX = -62, kStepX = 60;
 constexpr double kPanelWidth = 440, kPanelHeight = 290;
-constexpr Color kPanelFill{0.20, 0.07, 0.26, 0.97};
 
 // Escape closes the panel, Return or Space starts the run.
 constexpr std::array<KeyBinding, 3> kAutoplayKeys{{
@@ -107,17 +105,7 @@ void SceneAutoplay::create(const SceneParams&) {
     const auto& b = services.board;
     addScreenDim(view(), services.graphics.metrics(), kDim);
 
-    // A gold rim round the panel's purple.
-    for (const auto& [grow, color] :
-         {std::pair{6.0, GlobalVariable::RouletteGold}, std::pair{0.0, kPanelFill}}) {
-        Props panel;
-        panel.location = Point{0, 0};
-        panel.scale = {b.xScale, b.yScale};
-        panel.width = kPanelWidth + grow;
-        panel.height = kPanelHeight + grow;
-        panel.color = color;
-        images.createRect(view(), panel);
-    }
+    addPanel(images, view(), b, kPanelWidth, kPanelHeight);
     images.createText(view(), textProps({{0, -122}, "center", 16, GlobalVariable::RouletteGold}, "Autoplay"));
     for (const RowLook& r : kRows)
         images.createText(view(),
