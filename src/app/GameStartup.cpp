@@ -5,9 +5,11 @@
 
 #include "app/GameKeys.h"
 #include "board/BoardTable.h"
+#include "board/SceneAutoplay.h"
 #include "board/SceneBoardDeer.h"
 #include "board/SceneBoardJaguar.h"
 #include "board/SceneBoardPirate.h"
+#include "core/PlayTally.h"
 #include "core/Settings.h"
 #include "core/SettingsJson.h"
 #include "core/Startup.h"
@@ -23,6 +25,7 @@
 #include "lobby/SceneMenu.h"
 #include "lobby/SceneOption.h"
 #include "lobby/SceneRecall.h"
+#include "lobby/SceneSummary.h"
 #include "lobby/UtilityPopup.h"
 #include "monetization/Purchases.h"
 #include "monetization/SceneAd.h"
@@ -55,6 +58,9 @@ void registerScenes(App& app) {
                          [](Services& s) { return std::make_unique<SceneLoadingPage>(s); });
     scenes.registerScene(SceneMenu::kName, [](Services& s) { return std::make_unique<SceneMenu>(s); });
     scenes.registerScene(SceneOption::kName, [](Services& s) { return std::make_unique<SceneOption>(s); });
+    scenes.registerScene(SceneAutoplay::kName,
+                         [](Services& s) { return std::make_unique<SceneAutoplay>(s); });
+    scenes.registerScene(SceneSummary::kName, [](Services& s) { return std::make_unique<SceneSummary>(s); });
     scenes.registerScene(SceneRecall::kName, [](Services& s) {
         return std::make_unique<SceneRecall>(s, [](MachineId machine) {
             const ReelGeometry& reels = boardTable(machine).reels;
@@ -152,6 +158,9 @@ void runStartup(App& app, OutsideServices& outside, SettingsStore& store, const 
         gameSettings, [&store](const GameSettings& s) { saveSettings(store, s); }, log, run.recall.get(),
         boardWillPlay ? OwedSpins::LeaveForTheBoard : OwedSpins::PlayNow);
     settleOwedCoins(store, log);
+    // From here on each spin on record is also counted for the summary of this run's play.
+    run.recall = std::make_unique<PlayTally>(std::move(run.recall), device.wallSeconds());
+    app.services().recall = run.recall.get();
     app.services().settingsStore = &store;
     run.rules = makeRuleContext(app, store);
     run.rules->recall = run.recall.get();

@@ -30,8 +30,9 @@ constexpr double kMenuFade = 100;
 
 // Space and Enter are the Spin button (in autospin its picture, which stops it),
 // the arrows and +/- the bet, B the drawer, 1 its lit off-switch and 2-5 its
-// boosts, P the paytable and Escape the way back to the lobby.
-constexpr std::array<KeyBinding, 21> kBoardKeys{{
+// boosts, P the paytable, S lands turning reels, A the autoplay panel and
+// Escape the way back to the lobby.
+constexpr std::array<KeyBinding, 23> kBoardKeys{{
     {"Space", "Spin"},
     {"Space", "SpinAuto"},
     {"Return", "Spin"},
@@ -52,6 +53,8 @@ constexpr std::array<KeyBinding, 21> kBoardKeys{{
     {"4", "Use4"},
     {"5", "Use5"},
     {"P", "PayTable"},
+    {"S", "ReelStop"},
+    {"A", "AutoPlay"},
     {"Escape", "Menu"},
 }};
 }  // namespace

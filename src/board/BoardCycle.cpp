@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <utility>
 
 #include "board/SceneBoard.h"
 #include "core/Settings.h"
@@ -48,13 +49,13 @@ void SceneBoard::enter() {
     autoBetListener_ = addFrameListener([this](double now) { updateAutoBet(now); });
     countdownListener_ = addFrameListener([this](double) { refreshCountdown(); });
     play(2, sounds_.open);
-    playOwedSpins();
+    resumeAutoplay(playOwedSpins());
 }
 
 // Free spins or re-spins a run left owed are played first, as they would have been.
-void SceneBoard::playOwedSpins() {
+bool SceneBoard::playOwedSpins() {
     if (!sequence_->takeUpOwedSpins())
-        return;
+        return false;
     services.log.line("playing the spins a run left owed");
     reels_->endMovingObject(machine_->slotRule.endingFrameIndex);
     boostPanel_->refreshBoostSwitches();  // the badge of the boost they are played with
@@ -67,6 +68,7 @@ void SceneBoard::playOwedSpins() {
         startFreeSpin(false);
         boardTimers_.freespinTimerId = timer(kOwedSpinsDelay, [this] { requestSpin(SpinSource::FreeSpin); });
     }
+    return true;
 }
 
 void SceneBoard::exit() {
@@ -93,6 +95,7 @@ void SceneBoard::SpinEvent(const TouchEvent& e) {
     const bool autospin = machine_->spinSetting.isAutospin;
     if (e.phase == TouchPhase::Began) {
         services.log.line("Spin pressed");
+        stopPressed_ = takes(BoardInput::QuickStop);
         if (!autospin && takes(BoardInput::Spin)) {
             isSpinPressed_ = true;
             pressStartTime_ = services.timers.now();
@@ -105,6 +108,11 @@ void SceneBoard::SpinEvent(const TouchEvent& e) {
     if (!autospin) {
         isSpinPressed_ = false;
         services.log.line("press start time reset");
+    }
+    // Only a press that began while the reels turned stops them, not the end of the one that started them.
+    if (std::exchange(stopPressed_, false) && e.phase == TouchPhase::Ended && takes(BoardInput::QuickStop)) {
+        quickStop();
+        return;
     }
     if (phase_ != BoardPhase::Pressing)
         return;  // the press was not taken, or it became autospin
@@ -128,22 +136,15 @@ void SceneBoard::updateAutoBet(double nowMs) {
 void SceneBoard::startAutospin() {
     machine_->spinSetting.isAutospin = true;
     isSpinPressed_ = false;
-    spinAuto_->isVisible = true;
-    spinAuto_->setTouchListener([this](const TouchEvent& e) {
-        if (e.phase == TouchPhase::Began && takes(BoardInput::SpinAuto))
-            stopAutospin();
-        return true;
-    });
-    boardButton_.at("Spin")->isVisible = false;
+    showAutospinPicture(true);
     services.log.line("auto spin is on");
     requestSpin(SpinSource::Press);
 }
 
 void SceneBoard::stopAutospin() {
     machine_->spinSetting.isAutospin = false;
-    spinAuto_->isVisible = false;
-    spinAuto_->setTouchListener({});
-    boardButton_.at("Spin")->isVisible = true;
+    endAutoplayRun();
+    showAutospinPicture(false);
     refreshButtons();
     services.log.line("auto spin is off");
 }
@@ -165,6 +166,8 @@ void SceneBoard::refuse(const FundsDecision& funds) {
 // spin that a timer brings waits until the last one has settled and nothing
 // covers the board: no alert, overlay or ad.
 void SceneBoard::requestSpin(SpinSource source) {
+    if (source == SpinSource::Autospin && autoplayEnds())
+        return;
     if (source != SpinSource::Press && (!sequence_->isSettled() || covered())) {
         due_ = source;
         return;
@@ -178,7 +181,10 @@ void SceneBoard::requestSpin(SpinSource source) {
 void SceneBoard::startDueSpin() {
     if (!due_ || !sequence_->isSettled() || covered())
         return;
+    const SpinSource source = *due_;
     due_.reset();
+    if (source == SpinSource::Autospin && autoplayEnds())
+        return;
     performSpin();
 }
 
@@ -214,27 +220,53 @@ void SceneBoard::performSpin() {
         services.log.line("create flying object");
         clearWinDisplay();
     }
+    if (s.isAutospin && !s.isFreespin && !respin)
+        autoplaySpinStarts();  // kept with the spin's own save
     if (sequence_->start().refused()) {
         enterPhase(BoardPhase::Idle);  // checked above; the rules have the last word all the same
         return;
     }
     startReels();
+    stepTimers_.clear();
     for (const TimedStep& step : sequence_->plan())
-        timer(step.at, [this, step = step.step] { runStep(step); });
+        stepTimers_.emplace_back(step.step, timer(step.at, [this, step = step.step] { runStep(step); }));
 }
 
 void SceneBoard::startReels() {
     reelsMoving_ = true;
+    spinStartMs_ = services.timers.now();
     reelListener_ =
         addFrameListener([this](double) { reels_->moveObject(machine_->slotRule.endingFrameIndex); });
-    timer(SpinTiming::totalSpinTime, [this] { endMovingObject(); });
+    reelsEndTimer_ = timer(SpinTiming::totalSpinTime, [this] { endMovingObject(); });
+    reelStop_->isVisible = true;
+    refreshButtons();
 }
 
 void SceneBoard::endMovingObject() {
     removeFrameListener(reelListener_);
     reels_->endMovingObject(machine_->slotRule.endingFrameIndex);
     reelsMoving_ = false;
+    reelStop_->isVisible = false;
+    refreshButtons();
     services.log.line("end moving object");
+}
+
+// The reels land at once on the grid the spin has drawn, and what was timed
+// from their stop (the features' presentations, the payout) comes as much
+// earlier, in the same order. Nothing else of the spin changes.
+void SceneBoard::quickStop() {
+    Scheduler& timers = services.timers;
+    const double early = SpinTiming::totalSpinTime - (timers.now() - spinStartMs_);
+    services.log.line("quick stop");
+    cancelTimer(reelsEndTimer_);
+    endMovingObject();
+    for (auto& [step, id] : stepTimers_) {
+        const double left = timers.remaining(id);
+        if (left < 0)
+            continue;
+        timers.cancel(id);
+        id = timer(std::max(0.0, left - early), [this, step = step] { runStep(step); });
+    }
 }
 
 void SceneBoard::runStep(SpinStep step) {
@@ -255,6 +287,7 @@ void SceneBoard::runStep(SpinStep step) {
 
 void SceneBoard::followUp(const PayoutReport& report, bool freeSpinsBefore) {
     SpinSetting& s = machine_->spinSetting;
+    autoplayPaidOut(report);
     if (report.respinOwed) {
         boardTimers_.superSpinTimerId =
             timer(SlotMachine::kRespinDelay, [this] { requestSpin(SpinSource::Respin); });

@@ -17,15 +17,16 @@ struct PhaseRow {
 };
 
 // Which input each phase takes; anything else does nothing. In a spin and
-// its chain only the autospin picture answers, to stop autospin.
+// its chain only the autospin picture answers, to stop autospin, and while
+// the reels turn a press that lands them at once.
 const std::array<PhaseRow, 8> kPhases{{
     {BoardPhase::Idle,
      "idle",
-     {In::Spin, In::Menu, In::Bet, In::Boost, In::PayTable, In::Option, In::Buy, In::Buy2, In::FreeCoins,
-      In::Vungle, In::Recall}},
+     {In::Spin, In::Autoplay, In::Menu, In::Bet, In::Boost, In::PayTable, In::Option, In::Buy, In::Buy2,
+      In::FreeCoins, In::Vungle, In::Recall}},
     {BoardPhase::Drawer, "drawer", {In::Boost, In::BoostSwitch, In::DrawerBuy}},
     {BoardPhase::Pressing, "pressing", {In::Spin}},
-    {BoardPhase::Spinning, "spinning", {In::SpinAuto}},
+    {BoardPhase::Spinning, "spinning", {In::QuickStop, In::SpinAuto}},
     {BoardPhase::FollowUp, "follow-up", {In::SpinAuto}},
     {BoardPhase::Jackpot, "jackpot", {In::SpinAuto}},
     {BoardPhase::Overlay, "overlay", {}},
@@ -36,8 +37,9 @@ const PhaseRow& rowOf(BoardPhase phase) {
     return kPhases[static_cast<std::size_t>(phase)];
 }
 
-constexpr std::array<std::pair<std::string_view, BoardInput>, 11> kButtons{{
+constexpr std::array<std::pair<std::string_view, BoardInput>, 12> kButtons{{
     {"Spin", In::Spin},
+    {"AutoPlay", In::Autoplay},
     {"Menu", In::Menu},
     {"PlusBet", In::Bet},
     {"MinusBet", In::Bet},

@@ -26,7 +26,9 @@ std::string_view phaseName(BoardPhase phase);
 // What a player can ask of a board: its buttons, and the keys that stand for them.
 enum class BoardInput {
     Spin,
-    SpinAuto,  // the autospin picture, which stops autospin
+    QuickStop,  // Spin, S or a tap on the reels while they turn: they land at once
+    SpinAuto,   // the autospin picture, which stops autospin
+    Autoplay,   // the autoplay panel's button by Spin
     Menu,
     Bet,  // PlusBet and MinusBet
     Boost,

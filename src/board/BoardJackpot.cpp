@@ -55,7 +55,8 @@ void SceneBoard::flyJackpotSymbols() {
     }
 }
 
-void SceneBoard::jackpotAwarded(std::int64_t) {
+void SceneBoard::jackpotAwarded(std::int64_t win) {
+    autoplayPaidOut(sequence_->report(), win);
     showJackpotShower();
     play(4, sounds_.jackpot);
     timer(JackpotTiming::showerTime, [this] { hideJackpotShower(); });

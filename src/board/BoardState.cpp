@@ -35,7 +35,8 @@ void SceneBoard::refreshButtons() {
     const BoardPhase shown = leaving_ ? BoardPhase::Leaving : phase_;
     for (auto& [name, button] : boardButton_) {
         const auto input = inputOfButton(name);
-        button->setEnabled(input && accepts(shown, *input));
+        const bool stops = input == BoardInput::Spin && answers(shown, BoardInput::QuickStop);
+        button->setEnabled(input && (answers(shown, *input) || stops));
     }
 }
 
@@ -83,6 +84,7 @@ nlohmann::json SceneBoard::state() const {
         {"winningLineNumber", listOf(rule.winningLineNumber)},
         {"level", machine_->level},
         {"spinsPlayed", sequence_->spinsPlayed()},
+        {"reelsTurning", reelsMoving_},
         {"shown", presentationState()},
         {"spinDue", due_.has_value()},
         {"settled", sequence_->isSettled()},

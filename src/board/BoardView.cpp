@@ -3,6 +3,8 @@
 // below.
 #include <fmt/format.h>
 
+#include <utility>
+
 #include "board/SceneBoard.h"
 #include "core/Settings.h"
 #include "core/UtilityBasic.h"
@@ -387,6 +389,7 @@ void SceneBoard::buildButtons(Group& layer) {
     bar.file = files;
     boardButton_ = images_.newGeneralButtonArray(layer, bar);
 
+    buildReelStop(layer);
     const Point spinAt = kButtonBar[1].at;
     for (auto [image, target, id] : {std::tuple{"assets/graphics/spinAuto.png", &spinAuto_, "SpinAuto"},
                                      std::tuple{"assets/graphics/spinFree.png", &spinFree_, "SpinFree"}}) {
@@ -398,6 +401,32 @@ void SceneBoard::buildButtons(Group& layer) {
         *target = images_.createImage(layer, p);
         (*target)->id = id;
     }
+    buildAutoplay(layer);
+}
+
+// The reel window takes a tap while the reels turn, under the bar's buttons.
+void SceneBoard::buildReelStop(Group& layer) {
+    const ReelGeometry& g = table_.reels;
+    Props p;
+    p.id = "ReelStop";
+    p.width = kColumns * g.pitch().x - g.seperation.x;
+    p.height = g.visibleRows * g.pitch().y - g.seperation.y;
+    p.scale = {services.board.xScale, services.board.yScale};
+    p.location = g.location(1, 2);
+    p.align = "topleft";
+    p.color = GlobalVariable::RouletteBlack;
+    reelStop_ = images_.createRect(layer, p);
+    layer.insert(0, reelStop_);
+    reelStop_->alpha = 0.01;  // as good as unseen, yet it takes touches
+    reelStop_->isVisible = false;
+    reelStop_->setTouchListener([this](const TouchEvent& e) {
+        if (e.phase == TouchPhase::Began)
+            stopPressed_ = takes(BoardInput::QuickStop);
+        if (e.phase == TouchPhase::Ended && std::exchange(stopPressed_, false) &&
+            takes(BoardInput::QuickStop))
+            quickStop();
+        return true;
+    });
 }
 
 void SceneBoard::loadSounds() {

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board/Autoplay.h"
 #include "board/BoardFlow.h"
 #include "board/BoardPieces.h"
 #include "board/BoardTable.h"
@@ -74,6 +75,7 @@ class SceneBoard : public Scene, private JackpotPresenter {
     // Building (BoardView.cpp).
     void buildReels(Group& layer);
     void buildButtons(Group& layer);
+    void buildReelStop(Group& layer);
     void buildStatusBar(Group& layer);
     void buildPieces(Group& layer);
     void buildFeaturePieces(const std::function<Group*(Layer)>& layer);
@@ -108,10 +110,11 @@ class SceneBoard : public Scene, private JackpotPresenter {
     void requestSpin(SpinSource source);
     void startDueSpin();
     void performSpin();
-    void playOwedSpins();
+    bool playOwedSpins();
     void refuse(const FundsDecision& funds);
     void startReels();
     void endMovingObject();
+    void quickStop();
     void runStep(SpinStep step);
     void followUp(const PayoutReport& report, bool freeSpinsBefore);
     void playWinSound(const PayoutReport& report);
@@ -122,6 +125,19 @@ class SceneBoard : public Scene, private JackpotPresenter {
     void restIfDue();
     void onSpinSettled();
     void writeTraceLine();
+
+    // Autoplay with limits (BoardAutoplay.cpp).
+    void buildAutoplay(Group& layer);
+    void onAutoplay();
+    void startAskedAutoplay();
+    void resumeAutoplay(bool spinsOwed);
+    void showAutospinPicture(bool on);
+    void refreshAutoplayCount();
+    void autoplaySpinStarts();
+    void autoplayPaidOut(const PayoutReport& report, std::int64_t jackpot = 0);
+    bool autoplayEnds();
+    void endAutoplayRun();
+    void keepRun();
     void play(int channel, const SoundPtr& sound, int loops = 0);
 
     // The flow (BoardState.cpp): the phase, changed here only, and the
@@ -129,7 +145,11 @@ class SceneBoard : public Scene, private JackpotPresenter {
     // something covers the board.
     void enterPhase(BoardPhase phase);
     void refreshButtons();
-    bool takes(BoardInput input) const { return accepts(phaseNow(), input); }
+    // Whether a phase takes an input now: a quick stop only while the reels turn.
+    bool answers(BoardPhase phase, BoardInput input) const {
+        return accepts(phase, input) && (input != BoardInput::QuickStop || reelsMoving_);
+    }
+    bool takes(BoardInput input) const { return answers(phaseNow(), input); }
     bool covered() const;
 
     // What the board shows of a spin (BoardPresentation.cpp): the last win
@@ -207,6 +227,10 @@ class SceneBoard : public Scene, private JackpotPresenter {
     std::vector<std::vector<std::shared_ptr<Sprite>>> spinObject_;
     std::map<std::string, std::shared_ptr<Button>> boardButton_;
     ImagePtr spinAuto_, spinFree_;
+    std::shared_ptr<Rect> reelStop_;
+    std::shared_ptr<Text> autoplayCount_;  // the run's spins left, on the autospin picture
+    AutoplayRun run_;  // the panel's run; off in autospin from a long press  // over the reel window while
+                       // the reels turn: a tap lands them
     std::vector<DisplayPtr> flyingStars_;
     std::vector<PathPoint> flyingPath_;
     std::shared_ptr<ActivityIndicator> busy_;
@@ -222,6 +246,12 @@ class SceneBoard : public Scene, private JackpotPresenter {
     bool isSpinPressed_ = false;
     double pressStartTime_ = 0;
     bool reelsMoving_ = false;
+    bool stopPressed_ = false;  // Spin went down while the reels turned
+    // The spin's start, its reels' end and its steps on timers, which a quick
+    // stop brings forward by the time the reels had left.
+    double spinStartMs_ = 0;
+    TimerId reelsEndTimer_ = 0;
+    std::vector<std::pair<SpinStep, TimerId>> stepTimers_;
     // The flow: the phase of the cycle, the overlays the board opened that are
     // still open, the way back under way; the buttons come back once the spin
     // has settled (restDue_); a timed spin that came while the last one had

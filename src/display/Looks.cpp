@@ -44,4 +44,19 @@ std::string commaOf(std::int64_t value) {
     return UtilityBasic::comma(static_cast<double>(value));
 }
 
+void addPanel(UtilityImage& images, Group& parent, const GlobalVariable::BoardSpace& board, double width,
+              double height) {
+    constexpr double kRim = 6;
+    constexpr Color kFill{0.20, 0.07, 0.26, 0.97};
+    for (const bool rim : {true, false}) {
+        Props panel;
+        panel.location = Point{0, 0};
+        panel.scale = {board.xScale, board.yScale};
+        panel.width = width + (rim ? kRim : 0);
+        panel.height = height + (rim ? kRim : 0);
+        panel.color = rim ? GlobalVariable::RouletteGold : kFill;
+        images.createRect(parent, panel);
+    }
+}
+
 }  // namespace kelvarro

@@ -40,6 +40,9 @@ struct TextLook {
 ScalePair scaled(Scaling scaling, const GlobalVariable::BoardSpace& board, double ratio = 1);
 Props pictureProps(const PictureLook& look, const GlobalVariable::BoardSpace& board, double ratio = 1);
 Props textProps(const TextLook& look, std::string string);
+// A panel of our own pages: a gold rim round a purple sheet, centred on the board.
+void addPanel(UtilityImage& images, Group& parent, const GlobalVariable::BoardSpace& board, double width,
+              double height);
 // A whole number of coins or gems with thousands separators.
 std::string commaOf(std::int64_t value);
 

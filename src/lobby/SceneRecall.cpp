@@ -9,6 +9,7 @@
 #include "core/GlobalVariable.h"
 #include "core/RecallStore.h"
 #include "display/Looks.h"
+#include "lobby/SceneSummary.h"
 #include "rules/SlotRule.h"
 #include "runtime/Graphics.h"
 #include "runtime/SceneManager.h"
@@ -21,13 +22,16 @@ namespace {
 using nlohmann::json;
 
 // Close at the top right, the page turners at the edges at mid-height, as on the paytables.
-constexpr std::array<ButtonFace, 3> kButtons{{
+constexpr std::array<ButtonFace, 4> kButtons{{
     {"Back", "assets/graphics/close.png", "assets/graphics/closeClick.png", {262, -146}},
     {"RecallNext", "assets/graphics/next.png", "assets/graphics/nextClick.png", {296, 0}},
     {"RecallPrev", "assets/graphics/back.png", "assets/graphics/backClick.png", {-296, 0}},
+    {"Summary", "assets/graphics/gemsBorder.png", "assets/graphics/gemsBorder.png", {215, 146}},
 }};
-// Right is the next page (an older spin), Left the previous one; Escape, or H that opened it, closes.
-constexpr std::array<KeyBinding, 4> kRecallKeys{{
+// Right is the next page (an older spin), Left the previous one, S the summary of the play;
+// Escape, or H that opened it, closes.
+constexpr std::array<KeyBinding, 5> kRecallKeys{{
+    {"S", "Summary"},
     {"Right", "RecallNext"},
     {"Left", "RecallPrev"},
     {"Escape", "Back"},
@@ -35,6 +39,7 @@ constexpr std::array<KeyBinding, 4> kRecallKeys{{
 }};
 
 constexpr double kDimAlpha = 0.5;
+constexpr double kSummaryTime = 150;
 constexpr const char* kBodyFont = "DejaVu Sans";
 constexpr Color kPanelRim = GlobalVariable::RouletteGold;
 constexpr Color kPanelFill{0.20, 0.07, 0.26, 0.97};
@@ -192,12 +197,17 @@ void SceneRecall::create(const SceneParams&) {
                           turnTo(current_ + 1);
                       } else if (id == "RecallPrev") {
                           turnTo(current_ - 1);
+                      } else if (id == "Summary") {
+                          services.scenes.showOverlay(SceneSummary::kName,
+                                                      SceneOptions{"zoomOutIn", kSummaryTime, {}, true});
                       } else {
                           services.scenes.closeOverlay(*this);
                       }
                   }));
     }
     buttons_ = images_.newGeneralButtonArray(view(), bar);
+    buttons_.at("Summary")->setScale(b.mScale * 0.8, b.mScale * 0.8);
+    images_.createText(view(), textProps({{215, 146}, "center", 7.5, kGold}, "Summary"));
 
     if (services.recall) {
         const auto& records = services.recall->records();

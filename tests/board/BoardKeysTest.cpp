@@ -88,7 +88,7 @@ TEST(BoardKeys, AKeyOnADisabledOrHiddenButtonDoesNothing) {
     w.command("key 4");  // the drawer is closed: its switches lie below the screen
     EXPECT_EQ(w.board()["useBoostNumber"], 1);
 
-    w.command("key Space");  // spinning: the bar is disabled
+    w.command("key Space");  // spinning: the bar is disabled, but for Spin, which lands the reels
     ASSERT_FALSE(w.button("Menu").isEnabled());
     const int bet = gameSettings.lineMultiplier.get();
     for (const char* key : {"Space", "Up", "Down", "B", "P", "Escape"})
@@ -99,7 +99,8 @@ TEST(BoardKeys, AKeyOnADisabledOrHiddenButtonDoesNothing) {
     EXPECT_EQ(w.app->scenes().currentName(), "SceneBoardPirate");
     EXPECT_EQ(w.app->scenes().overlay(), nullptr);
     for (const char* id : {"Spin", "PlusBet", "MinusBet", "Boost", "PayTable", "Menu"})
-        EXPECT_EQ(w.log.count(std::string(id) + " pressed"), id == std::string("Spin") ? 1 : 0) << id;
+        EXPECT_EQ(w.log.count(std::string(id) + " pressed"), id == std::string("Spin") ? 2 : 0) << id;
+    EXPECT_EQ(w.log.count("quick stop"), 1);
 
     w.until("idle", 30000);
     w.wait(1000);
