@@ -40,7 +40,7 @@ Credentials buildCredentials() {
 
 std::unique_ptr<RuleContext> makeRuleContext(App& app, SettingsStore& store) {
     Services& s = app.services();
-    SettingsSaver saver = [&store](const GameSettings& settings) { saveSettings(store, settings); };
+    SettingsSaver saver = [&store](const GameSettings& settings) { return saveSettings(store, settings); };
     return std::unique_ptr<RuleContext>(
         new RuleContext{gameSettings, s.gameplay, s.timers, app.log(), saver});
 }
@@ -149,8 +149,8 @@ void runStartup(App& app, OutsideServices& outside, SettingsStore& store, const 
     const auto underWay = machineOfSpinUnderWay(gameSettings);
     const bool boardWillPlay = underWay && (firstScene.empty() || firstScene == sceneName(*underWay));
     resumeInterruptedSpin(
-        gameSettings, [&store](const GameSettings& s) { saveSettings(store, s); }, log, run.recall.get(),
-        boardWillPlay ? OwedSpins::LeaveForTheBoard : OwedSpins::PlayNow);
+        gameSettings, [&store](const GameSettings& s) { return saveSettings(store, s); }, log,
+        run.recall.get(), boardWillPlay ? OwedSpins::LeaveForTheBoard : OwedSpins::PlayNow);
     settleOwedCoins(store, log);
     app.services().settingsStore = &store;
     run.rules = makeRuleContext(app, store);

@@ -14,7 +14,8 @@
 
 namespace kelvarro {
 
-using SettingsSaver = std::function<void(const GameSettings&)>;
+// True when the record reached the disk.
+using SettingsSaver = std::function<bool(const GameSettings&)>;
 using WallClock = std::function<std::int64_t()>;  // seconds since 1970
 
 struct RuleContext {
@@ -30,13 +31,14 @@ struct RuleContext {
     mutable int heldSaves = 0;
     mutable bool saveOwed = false;
 
-    void saveSettings() const {
+    // False when the save failed. Inside a SaveBatch nothing is written yet,
+    // and the answer is true: the batch's one save comes when it closes.
+    bool saveSettings() const {
         if (heldSaves > 0) {
             saveOwed = true;
-            return;
+            return true;
         }
-        if (saver)
-            saver(settings);
+        return !saver || saver(settings);
     }
 };
 

@@ -120,6 +120,40 @@ TEST(RewardedVideo, EitherNetworksVideoPaysThreeThousandFromOneSecondAfterItStar
     }
 }
 
+// While something covers the game (an ad, the store's confirmation) a
+// network cannot show another; what it did not show is neither logged nor paid.
+TEST(RewardedVideo, WhatCouldNotBeShownIsNeitherLoggedNorPaid) {
+    struct Case {
+        const char* what;
+        bool cachedInterstitial;
+        const char* request;  // "video" or "interstitial"
+    };
+    for (const Case& c : {Case{"a second video: the cached one", false, "video"},
+                          Case{"the cached interstitial", true, "interstitial"},
+                          Case{"the mediation zone", false, "interstitial"}}) {
+        SCOPED_TRACE(c.what);
+        DesktopConfig config = nothingAvailable();
+        config.video.available = true;
+        config.interstitial.rewardedVideo = true;
+        config.interstitial.interstitial = c.cachedInterstitial;
+        config.mediation.zone = true;
+        config.video.durationMs = 3000;
+        ShopWorld w(freshFolder(c.what), config);
+        w.wait(200);
+        const std::int64_t start = gameSettings.totalAmount.get();
+        UtilityAds::createRewardedVideo(w.services(), "MenuFreeCoins");  // covers the game for 3 s
+        if (std::string(c.request) == "video")
+            UtilityAds::createRewardedVideo(w.services(), "Popup");
+        else
+            UtilityAds::createInterstitial(w.services(), "LevelUp");
+        w.wait(5000);
+        EXPECT_EQ(w.analytics->events, std::vector<std::string>{"MenuFreeCoinsVungleRewardedVideo"});
+        EXPECT_EQ(gameSettings.totalAmount.get(), start + 3000);  // the one video shown, once
+        EXPECT_EQ(w.saved()["totalAmount"], start + 3000);
+        EXPECT_EQ(w.log.count("could not be shown just now"), 1);
+    }
+}
+
 TEST(RewardedVideo, NoneInTheSimulatorAndNoneWithoutASource) {
     ShopWorld w(freshFolder("a"), nothingAvailable());
     w.wait(200);

@@ -202,7 +202,7 @@ TEST(SpinRecall, ARunEndedAtAnySaveOfASpinIsSettledOnceAsTheRunWouldHave) {
                 MemoryRecallStore recall;
                 for (const Json& r : saved[k].recall)
                     recall.add(r);
-                const SettingsSaver saver = [](const GameSettings&) {};
+                const SettingsSaver saver = [](const GameSettings&) { return true; };
                 resumeInterruptedSpin(restarted, saver, world.log, &recall, owed);
                 if (owed == OwedSpins::LeaveForTheBoard && machineOwingSpins(restarted)) {
                     // The board opens on the spins owed and plays them on.
