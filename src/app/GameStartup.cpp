@@ -9,8 +9,10 @@
 #include "board/SceneBoardJaguar.h"
 #include "board/SceneBoardPirate.h"
 #include "core/Settings.h"
+#include "core/SettingsFiles.h"
 #include "core/SettingsJson.h"
 #include "core/Startup.h"
+#include "core/UtilityBasic.h"
 #include "lobby/SceneBonusFreeSpin.h"
 #include "lobby/SceneBonusFreeSpinTotalWin.h"
 #include "lobby/SceneBonusJackpot.h"
@@ -29,6 +31,7 @@
 #include "monetization/SceneBuyCoins.h"
 #include "monetization/SceneBuyGems.h"
 #include "rules/Accounting.h"
+#include "rules/KeptSpinCheck.h"
 #include "rules/SpinSequence.h"
 #include "runtime/Device.h"
 
@@ -103,6 +106,37 @@ void settleOwedCoins(SettingsStore& store, const Log& log) {
     }
 }
 
+// A spin under way that the record holds but the rules could never have
+// written is kept aside in a file of its own, its bet given back when it had
+// not been paid, and the game starts without it.
+static void setAsideUnreadableSpinUnderWay(App& app, SettingsStore& store) {
+    const auto aside = setAsideUnreadableSpin(gameSettings);
+    if (!aside)
+        return;
+    const Log& log = app.log();
+    log.line(
+        "the spin under way cannot be taken up (" + aside->reason + "); it is set aside" +
+        (aside->refund > 0 ? ", its bet of " + std::to_string(aside->refund) + " coins given back" : ""));
+    if (const auto* file = dynamic_cast<const FileSettingsStore*>(&store)) {
+        FileOps ops;
+        std::string error;
+        const auto base = file->folder() / ("spinInProgress.unreadable-" +
+                                            std::to_string(app.device().wallSeconds()) + ".json");
+        const auto path = files::freeName(ops, base);
+        if (path && files::writeDurably(ops, *path, aside->text, &error))
+            log.line("the spin set aside is kept as " + path->filename().string());
+        else
+            log.line("the spin set aside could not be kept in a file: " + error);
+    }
+    saveSettings(store);
+    app.alerts().show("Notice",
+                      "A spin left under way could not be read and was set aside" +
+                          (aside->refund > 0 ? "; its bet of " + UtilityBasic::commaWhole(aside->refund) +
+                                                   " coins was given back."
+                                             : "."),
+                      {"OK"});
+}
+
 void runStartup(App& app, OutsideServices& outside, SettingsStore& store, const Credentials& credentials,
                 GameRun& run, const std::string& firstScene) {
     const Log& log = app.log();
@@ -146,11 +180,17 @@ void runStartup(App& app, OutsideServices& outside, SettingsStore& store, const 
     // A spin a run left under way is settled first; what it and any credit still owe is paid. The
     // free spins or re-spins it still owes are played where the player left them: the game opens on
     // that machine (the loading page goes there), unless it was told to open on another scene.
+    setAsideUnreadableSpinUnderWay(app, store);
     const auto underWay = machineOfSpinUnderWay(gameSettings);
     const bool boardWillPlay = underWay && (firstScene.empty() || firstScene == sceneName(*underWay));
     resumeInterruptedSpin(
         gameSettings, [&store](const GameSettings& s) { return saveSettings(store, s); }, log,
-        run.recall.get(), boardWillPlay ? OwedSpins::LeaveForTheBoard : OwedSpins::PlayNow);
+        run.recall.get(), boardWillPlay ? OwedSpins::LeaveForTheBoard : OwedSpins::PlayNow,
+        [] {
+            // SIGTERM and Ctrl-C arrive as SDL's quit event, handed over when events are pumped.
+            SDL_PumpEvents();
+            return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+        });
     settleOwedCoins(store, log);
     app.services().settingsStore = &store;
     run.rules = makeRuleContext(app, store);
