@@ -202,6 +202,8 @@ void runStartup(App& app, OutsideServices& outside, SettingsStore& store, const 
         Purchases::handleTransaction(services, event);
     };
     outside.store->init(outside.usingAndroidStore, outside.gameTransactionHandler);
+    if (const std::string notice = outside.store->troubleNotice(); !notice.empty())
+        app.alerts().show("Notice", notice, {"OK"});
     app.soundOn = [] { return gameSettings.soundOn.get(); };
     app.gameKey = [&services](SDL_Keycode key) { return gameKey(services, key); };
     app.keyHelp = keyHelpLines();

@@ -62,6 +62,8 @@ class PurchaseStore {
     virtual bool standsInForAndroid() const { return false; }
     // The store's state for test dumps.
     virtual nlohmann::json state() const { return nullptr; }
+    // What the player should hear of trouble the store met at the start; empty for none.
+    virtual std::string troubleNotice() const { return {}; }
 };
 
 // --- Advertising ----------------------------------------------------------------

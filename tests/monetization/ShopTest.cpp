@@ -223,6 +223,32 @@ TEST(Shop, WhileTheRunDoesNotSaveBuyIsRefusedWithANotice) {
     EXPECT_EQ(gameSettings.totalGem.get(), kStartGems);
 }
 
+// The store's file is kept like the settings: a damaged one is set aside
+// (never deleted), its backup is used and the purchases it names are paid.
+TEST(Shop, ADamagedStoreFileIsKeptAsideAndThePurchasesOfItsBackupArePaid) {
+    for (const char* damage : {"{\"pending\": [", "\"a string, not the store's object\""}) {
+        SCOPED_TRACE(damage);
+        const auto folder = freshFolder(damage[0] == '{' ? "cut" : "string");
+        std::ofstream(folder / TestStore::kFileName) << damage;
+        std::ofstream(folder / (std::string(TestStore::kFileName) + ".bak"))
+            << R"({"next": 2, "pending": [{"identifier": "t-1", "state": "purchased",)"
+            << R"( "productIdentifier": "com.Qorvanta.slots.coins4.99", "receipt": ""}], "owned": []})";
+        ShopWorld w(folder);
+        ASSERT_NE(w.app->alerts().current(), nullptr);
+        EXPECT_EQ(w.alertMessage(), w.testStore().troubleNotice());
+        EXPECT_FALSE(w.testStore().troubleNotice().empty());
+        w.command("alert 1");
+        w.wait(1000);
+        EXPECT_EQ(w.alertMessage(), "Transaction successful!");
+        EXPECT_EQ(w.saved()["totalAmount"], kStartCoins + 1200000);
+        EXPECT_TRUE(w.testStore().pending().empty());
+        int keptAside = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            keptAside += entry.path().filename().string().rfind("storetransactions.json.corrupt-", 0) == 0;
+        EXPECT_EQ(keptAside, 1);
+    }
+}
+
 TEST(Shop, AnUnknownProductIsLoggedCreditsNothingAndIsFinished) {
     const auto folder = freshFolder("a");
     std::ofstream(folder / TestStore::kFileName)
