@@ -2,6 +2,7 @@
 // script (--headless --script FILE) or by commands on stdin.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -48,6 +49,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kelvarro: no documents folder; pass --data-dir\n");
         return 1;
     }
+    // A folder the game cannot keep its files in is refused before anything is played.
+    const int badFolder = options.app.device.dataDir ? 2 : 1;
+    if (std::error_code ec; !std::filesystem::is_directory(folder, ec)) {
+        std::fprintf(stderr, "kelvarro: %s%s: %s\n", badFolder == 2 ? "--data-dir " : "", folder.c_str(),
+                     std::filesystem::exists(folder, ec) ? "is not a folder" : "cannot be created");
+        return badFolder;
+    }
     if (auto memory = loadWindowMemory(folder, log))
         applyWindowMemory(options, *memory);
 
@@ -73,8 +81,9 @@ int main(int argc, char** argv) {
             alreadyRunning(options.app.headless, folder.string());
             return 1;
         case FolderLock::Result::Failed:
-            app.log().line("cannot lock the data folder: " + lockError);
-            break;
+            // Unlocked, a second run could play on the same folder: no run at all is better.
+            std::fprintf(stderr, "kelvarro: %s%s\n", badFolder == 2 ? "--data-dir: " : "", lockError.c_str());
+            return badFolder;
         case FolderLock::Result::Locked:
             break;
     }

@@ -1,6 +1,7 @@
 // The game binary driven by scripts, as `make test` and the other issues use it.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -111,6 +112,47 @@ TEST_F(Headless, ASecondRunOnTheSameFolderLeavesTheRecordAlone) {
     EXPECT_EQ(readText(dir / "gamesettings.json.bak"), backupBefore);
     lock.release();
     EXPECT_EQ(run("quit\n"), 0) << err();
+}
+
+// A data folder the game cannot use is a bad argument: one line, exit 2, nothing played.
+TEST_F(Headless, ADataDirThatCannotBeUsedIsRefused) {
+    std::ofstream(dir / "a-file") << "not a folder";
+    struct Case {
+        std::filesystem::path dataDir;
+        std::string says;
+    };
+    for (const Case& c :
+         {Case{dir / "a-file", "is not a folder"}, Case{dir / "a-file" / "below", "cannot be created"}}) {
+        SCOPED_TRACE(c.dataDir.string());
+        std::ofstream(dir / "script.txt") << "quit\n";
+        const std::string command = std::string(KELVARRO_BINARY) + " --headless --data-dir " +
+                                    c.dataDir.string() + " --script " + (dir / "script.txt").string() +
+                                    " 2>" + (dir / "err.txt").string();
+        EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 2);
+        EXPECT_EQ(err(), "kelvarro: --data-dir " + c.dataDir.string() + ": " + c.says + "\n");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "gamesettings.json"));
+}
+
+// Without its lock a second game could play on the same folder: the game does not start.
+TEST_F(Headless, AFolderThatCannotBeLockedIsRefused) {
+    std::filesystem::permissions(dir, std::filesystem::perms(0333));  // written to, never opened
+    std::ofstream(std::filesystem::temp_directory_path() / "kelvarro-lock-script.txt") << "quit\n";
+    // Root opens any folder; the game then runs as nobody.
+    const std::string asPlayer =
+        ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const std::string command =
+        "cd / && " + asPlayer + KELVARRO_BINARY + " --headless --data-dir " + dir.string() + " --script " +
+        (std::filesystem::temp_directory_path() / "kelvarro-lock-script.txt").string() + " 2>&1";
+    FILE* out = ::popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string said;
+    for (int ch; (ch = std::fgetc(out)) != EOF;)
+        said.push_back(static_cast<char>(ch));
+    EXPECT_EQ(WEXITSTATUS(::pclose(out)), 2);
+    EXPECT_EQ(said, "kelvarro: --data-dir: " + dir.string() + " cannot be opened: Permission denied\n");
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+    EXPECT_TRUE(std::filesystem::is_empty(dir));
 }
 
 TEST_F(Headless, SavesThatFailAreToldToThePlayerOnceAndTheFileIsKept) {
