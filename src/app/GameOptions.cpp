@@ -5,6 +5,8 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
+#include <limits>
 
 #include "core/NumberText.h"
 
@@ -74,6 +76,17 @@ CLI::Validator wallClockCheck() {
         "SECONDS");
 }
 
+CLI::Validator seedCheck() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            if (wholeNumberIn<std::uint64_t>(text, 0, std::numeric_limits<std::uint64_t>::max()))
+                return {};
+            return "Value " + text + " is not a whole number from 0 to " +
+                   std::to_string(std::numeric_limits<std::uint64_t>::max());
+        },
+        "SEED");
+}
+
 }  // namespace
 
 std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
@@ -84,7 +97,9 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
     std::int64_t wallClock = 0;
     cli.add_flag("--headless", o.app.headless, "run without a window on a virtual clock");
     auto* script = cli.add_option("--script", o.script, "the headless driver's script");
-    cli.add_option("--seed", o.app.seed, "seed of the cosmetic randomness");
+    cli.add_option("--seed", o.app.seed,
+                   "seed of the gameplay and the cosmetic randomness: runs replay exactly")
+        ->check(seedCheck());
     auto* data = cli.add_option("--data-dir", dataDir, "folder of the settings file");
     auto* countryOpt = cli.add_option("--country", country, "the locale country, e.g. US");
     cli.add_flag("--simulator", o.app.device.simulator, "run as the development environment");
@@ -102,6 +117,10 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         const int code = cli.exit(e);
+        if (code == 0 && !std::cout.flush()) {  // --help or --version into a full disk or a closed pipe
+            std::fprintf(stderr, "kelvarro: cannot write the output\n");
+            return 1;
+        }
         return code == 0 ? 0 : 2;
     }
     o.sizeGiven = sizeOpt->count() > 0 || fullscreen->count() > 0;

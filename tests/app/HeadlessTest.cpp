@@ -99,6 +99,18 @@ TEST_F(Headless, WallClockPastTheYear9999IsRefused) {
     EXPECT_EQ(run("quit\n", "--wall-clock 253402300799"), 0) << err();
 }
 
+TEST_F(Headless, ASeedPastItsTypeIsRefusedAndAnUnwritableVersionFails) {
+    EXPECT_EQ(run("quit\n", "--seed -1"), 2);
+    EXPECT_EQ(run("quit\n", "--seed 99999999999999999999999"), 2);
+    EXPECT_NE(err().find("is not a whole number from 0 to 18446744073709551615"), std::string::npos) << err();
+    EXPECT_EQ(run("quit\n", "--seed 18446744073709551615"), 0) << err();
+    for (const char* flag : {"--version", "--help"}) {
+        SCOPED_TRACE(flag);
+        const std::string command = std::string(KELVARRO_BINARY) + " " + flag + " >/dev/full 2>/dev/null";
+        EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 1);
+    }
+}
+
 TEST_F(Headless, ASecondRunOnTheSameFolderLeavesTheRecordAlone) {
     ASSERT_EQ(run("quit\n"), 0) << err();
     const auto before = readText(dir / "gamesettings.json");
