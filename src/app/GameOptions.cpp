@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 #include <limits>
+#include <random>
 
 #include "core/NumberText.h"
 
@@ -97,9 +98,9 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
     std::int64_t wallClock = 0;
     cli.add_flag("--headless", o.app.headless, "run without a window on a virtual clock");
     auto* script = cli.add_option("--script", o.script, "the headless driver's script");
-    cli.add_option("--seed", o.app.seed,
-                   "seed of the gameplay and the cosmetic randomness: runs replay exactly")
-        ->check(seedCheck());
+    auto* seed = cli.add_option("--seed", o.app.seed,
+                                "seed of the gameplay and the cosmetic randomness: runs replay exactly")
+                     ->check(seedCheck());
     auto* data = cli.add_option("--data-dir", dataDir, "folder of the settings file");
     auto* countryOpt = cli.add_option("--country", country, "the locale country, e.g. US");
     cli.add_flag("--simulator", o.app.device.simulator, "run as the development environment");
@@ -124,6 +125,11 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
         return code == 0 ? 0 : 2;
     }
     o.sizeGiven = sizeOpt->count() > 0 || fullscreen->count() > 0;
+    o.seedGiven = seed->count() > 0;
+    if (!o.seedGiven) {
+        std::random_device entropy;
+        o.app.seed = (std::uint64_t{entropy()} << 32) ^ entropy();
+    }
     if (script->count() && !o.app.headless) {
         std::fprintf(stderr, "--script needs --headless\n");
         return 2;

@@ -16,6 +16,7 @@ struct GameOptions {
     std::optional<std::string> scene;  // start here instead of the loading page
     TraceFile trace;                   // --trace FILE, opened (emptied) by the parse; for services.spinTrace
     bool sizeGiven = false;            // --size or --fullscreen came on the command line
+    bool seedGiven = false;            // --seed: a run that replays exactly, else one seeded from entropy
 };
 
 // The version --version prints.

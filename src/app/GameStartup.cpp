@@ -196,6 +196,11 @@ void runStartup(App& app, OutsideServices& outside, SettingsStore& store, const 
     run.rules = makeRuleContext(app, store);
     run.rules->recall = run.recall.get();
     run.rules->wallClock = [&device] { return device.wallSeconds(); };
+    if (run.carryGameplayStream) {
+        run.rules->carriesStream = true;
+        if (takeUpGameplayStream(gameSettings, app.services().gameplay))
+            log.line("the gameplay stream goes on from where the last run left it");
+    }
     app.services().rules = run.rules.get();
     Services& services = app.services();
     outside.gameTransactionHandler = [&services](const StoreEvent& event) {

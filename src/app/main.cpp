@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
 
     // What the scenes reach through their services lives longer than the app and its scenes.
     GameRun run;
+    run.carryGameplayStream = !options.seedGiven;
     OutsideServices outside;
     std::optional<FileSettingsStore> store;
     App app(options.app);

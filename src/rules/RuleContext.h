@@ -5,6 +5,7 @@
 // them: the app keeps one for the whole run (a credit started on a board goes
 // on after the board is gone), the simulator one per run.
 #include <functional>
+#include <string_view>
 
 #include "core/Log.h"
 #include "core/Random.h"
@@ -18,6 +19,12 @@ namespace kelvarro {
 using SettingsSaver = std::function<bool(const GameSettings&)>;
 using WallClock = std::function<std::int64_t()>;  // seconds since 1970
 
+// The record's member that carries the gameplay stream from run to run.
+inline constexpr std::string_view kGameplayStream = "gameplayStream";
+void keepGameplayStream(GameSettings& settings, const Rng& rng);
+// Puts the stream the record carries back on rng; false when there is none that reads.
+bool takeUpGameplayStream(const GameSettings& settings, Rng& rng);
+
 struct RuleContext {
     GameSettings& settings;
     Rng& rng;
@@ -27,6 +34,9 @@ struct RuleContext {
     // Where settled paid spins are put on record; none in the simulator.
     RecallStore* recall = nullptr;
     WallClock wallClock = nullptr;  // when spins on record were played; none in the simulator
+    // A game not seeded on its command line keeps the gameplay stream's state in
+    // the record with every save, so that the next start goes on from it.
+    bool carriesStream = false;
     // Saves asked for while a SaveBatch is open go out as one when it closes.
     mutable int heldSaves = 0;
     mutable bool saveOwed = false;
@@ -38,6 +48,8 @@ struct RuleContext {
             saveOwed = true;
             return true;
         }
+        if (carriesStream)
+            keepGameplayStream(settings, rng);
         return !saver || saver(settings);
     }
 };

@@ -111,6 +111,36 @@ TEST_F(Headless, ASeedPastItsTypeIsRefusedAndAnUnwritableVersionFails) {
     }
 }
 
+// Without --seed every installation plays its own reels, and each launch goes
+// on with the gameplay stream where the last one left it; --seed replays.
+TEST_F(Headless, WithoutASeedTheReelsAreTheFoldersOwnAndGoOnFromRunToRun) {
+    const auto other = test::tempFolder("headless-other");
+    auto play = [&](const std::filesystem::path& folder, const std::string& script, const std::string& args) {
+        std::ofstream(folder / "script.txt") << script;
+        const std::string command = std::string(KELVARRO_BINARY) + " --headless --scene SceneBoardJaguar " +
+                                    args + " --data-dir " + folder.string() + " --script " +
+                                    (folder / "script.txt").string() + " 2>" + (folder / "err.txt").string();
+        EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 0) << readText(folder / "err.txt");
+        return nlohmann::json::parse(readText(folder / "gamesettings.json"));
+    };
+    const std::string spin = "tap Spin\nwait 6000\nquit\n";
+    const auto first = play(dir, spin, "");
+    const auto elsewhere = play(other, spin, "");
+    ASSERT_TRUE(first.contains("gameplayStream"));
+    EXPECT_NE(first["gameplayStream"], elsewhere["gameplayStream"]);
+    const auto again = play(dir, "quit\n", "");
+    EXPECT_NE(readText(dir / "err.txt").find("the gameplay stream goes on from where the last run left it"),
+              std::string::npos);
+    EXPECT_EQ(again["gameplayStream"], first["gameplayStream"]);
+    const auto onward = play(dir, spin, "");
+    EXPECT_NE(onward["gameplayStream"], first["gameplayStream"]);
+
+    std::filesystem::remove_all(other);
+    std::filesystem::create_directories(other);
+    EXPECT_FALSE(play(other, spin, "--seed 5").contains("gameplayStream"));  // a seeded run carries nothing
+    std::filesystem::remove_all(other);
+}
+
 TEST_F(Headless, ASecondRunOnTheSameFolderLeavesTheRecordAlone) {
     ASSERT_EQ(run("quit\n"), 0) << err();
     const auto before = readText(dir / "gamesettings.json");
