@@ -43,6 +43,12 @@ int main(int argc, char** argv) {
         if (!script)
             return ScriptRunner::BadScript;
     }
+    // With nothing to show a window on, SDL would fall back to drawing off screen, unseen.
+    if (!options.app.headless && !std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") &&
+        !std::getenv("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr, "kelvarro: no display (set DISPLAY or WAYLAND_DISPLAY, or use --headless)\n");
+        return 1;
+    }
     const Log log;
     const auto folder = Device::documentsFolder(options.app.device, log);
     if (folder.empty()) {

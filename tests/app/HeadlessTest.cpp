@@ -141,6 +141,15 @@ TEST_F(Headless, WithoutASeedTheReelsAreTheFoldersOwnAndGoOnFromRunToRun) {
     std::filesystem::remove_all(other);
 }
 
+TEST_F(Headless, AWindowWithoutADisplayIsRefused) {
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+                                std::string(KELVARRO_BINARY) + " --data-dir " + dir.string() + " 2>" +
+                                (dir / "err.txt").string();
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 1);
+    EXPECT_EQ(err(), "kelvarro: no display (set DISPLAY or WAYLAND_DISPLAY, or use --headless)\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "gamesettings.json"));
+}
+
 TEST_F(Headless, ASecondRunOnTheSameFolderLeavesTheRecordAlone) {
     ASSERT_EQ(run("quit\n"), 0) << err();
     const auto before = readText(dir / "gamesettings.json");
