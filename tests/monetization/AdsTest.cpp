@@ -1,6 +1,10 @@
 // Interstitials, rewarded videos and the partners' page, on the desktop's
 // house-ad networks and mediation zone.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/ScriptedFileOps.h"
 
 #include "core/UtilityBasic.h"
 #include "monetization/SceneAd.h"
@@ -152,6 +156,53 @@ TEST(RewardedVideo, WhatCouldNotBeShownIsNeitherLoggedNorPaid) {
         EXPECT_EQ(w.saved()["totalAmount"], start + 3000);
         EXPECT_EQ(w.log.count("could not be shown just now"), 1);
     }
+}
+
+// The game ended at every file call of a rewarded video's credit: the next
+// start finds none or all of the 3,000 coins (those still owed are the player's).
+TEST(RewardedVideo, AVideoStoppedAtAnyFileCallIsPaidNoneOrAll) {
+    constexpr int kRanThrough = 3;
+    DesktopConfig config = nothingAvailable();
+    config.video.available = true;
+    int points = 0, paid = 0;
+    for (int stopAt = 0;; ++stopAt) {
+        const auto folder = freshFolder("sweep" + std::to_string(stopAt));
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ScriptedFileOps ops;
+            bool armed = false;
+            ops.before = [&](std::string_view, const std::string&) {
+                if (armed && ops.calls > stopAt)
+                    ::_exit(0);
+                return 0;
+            };
+            {
+                ShopWorld w(folder, config, {}, "SceneBoardPirate", false, &ops);
+                w.wait(200);
+                ops.calls = 0;
+                armed = true;
+                UtilityAds::createRewardedVideo(w.services(), "ScenePirateVideo");
+                w.wait(3000);
+                armed = false;
+            }
+            ::_exit(kRanThrough);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        const auto kept = FileSettingsStore(folder, Log::silent()).load(1'700'000'010);
+        ASSERT_TRUE(kept.has_value());
+        const std::int64_t coins = kept->totalAmount + kept->pendingCredit;
+        EXPECT_TRUE(coins == 300000 || coins == 303000) << "stopped at call " << stopAt << ": " << coins;
+        ++points;
+        paid += coins == 303000;
+        std::filesystem::remove_all(folder);
+        if (WEXITSTATUS(status) == kRanThrough)
+            break;
+        ASSERT_LT(stopAt, 400);
+    }
+    EXPECT_GT(paid, 0);
+    RecordProperty("points", points);
 }
 
 TEST(RewardedVideo, NoneInTheSimulatorAndNoneWithoutASource) {

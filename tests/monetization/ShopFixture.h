@@ -36,7 +36,8 @@ inline std::filesystem::path freshFolder(const std::string& name) {
 // not be read).
 class WatchedStore : public SettingsStore {
   public:
-    WatchedStore(const std::filesystem::path& folder, const Log& log) : file_(folder, log) {}
+    WatchedStore(const std::filesystem::path& folder, const Log& log, FileOps* ops = nullptr)
+        : file_(folder, log, ops) {}
     bool save(const GameSettings& settings) override {
         const bool ok = !held && !failing && file_.save(settings);
         ++saves;
@@ -58,14 +59,14 @@ class WatchedStore : public SettingsStore {
 struct ShopWorld : GameWorld {
     explicit ShopWorld(std::filesystem::path dataFolder, DesktopConfig config = {},
                        Credentials credentials = {}, std::string scene = "SceneBoardPirate",
-                       bool savesHeld = false)
+                       bool savesHeld = false, FileOps* fileOps = nullptr)
         : folder(std::move(dataFolder)) {
         AppOptions o;
         o.device.wallClockStart = 1'700'000'000;
         o.device.country = "US";
         makeApp(o);
         installDesktopServices(outside, *app, folder, config);
-        store = std::make_unique<WatchedStore>(folder, app->log());
+        store = std::make_unique<WatchedStore>(folder, app->log(), fileOps);
         store->held = savesHeld;
         start(*store, scene, credentials);
     }
