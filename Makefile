@@ -83,13 +83,13 @@ fuzz:
 	CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DKELVARRO_FUZZ=ON -DKELVARRO_GAME=OFF -DKELVARRO_ASSETS=OFF -DKELVARRO_TESTS=OFF \
 	  -DKELVARRO_WERROR=$(WERROR)
-	cmake --build build-fuzz -j $(JOBS) --target fuzz-settings fuzz-settings-store
-	@echo "fuzzers in build-fuzz/fuzz/: fuzz-settings (seeds in fuzz/corpus) and fuzz-settings-store"
-	@echo "(seeds in fuzz/corpus-store); \`make fuzz-run\` runs each for FUZZ_SECONDS (30) on a copy"
-	@echo "of its seeds in build-fuzz/, as a fuzzer adds what it finds to its folder"
+	cmake --build build-fuzz -j $(JOBS) --target fuzz-settings fuzz-settings-store fuzz-spin-under-way
+	@echo "fuzzers in build-fuzz/fuzz/: fuzz-settings (seeds in fuzz/corpus), fuzz-settings-store"
+	@echo "(fuzz/corpus-store) and fuzz-spin-under-way (fuzz/corpus-spin); \`make fuzz-run\` runs each for"
+	@echo "FUZZ_SECONDS (30) on a copy of its seeds in build-fuzz/, as a fuzzer adds what it finds there"
 
 fuzz-run: fuzz
-	@for f in settings:corpus settings-store:corpus-store; do \
+	@for f in settings:corpus settings-store:corpus-store spin-under-way:corpus-spin; do \
 	  name=$${f%%:*}; seeds=$${f#*:}; work=build-fuzz/run-$$name; \
 	  rm -rf $$work && mkdir -p $$work && cp fuzz/$$seeds/* $$work/ || exit 1; \
 	  extra=; [ $$name = settings ] && extra=-dict=fuzz/settings.dict; \

@@ -5,6 +5,9 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
+#include <limits>
+#include <random>
 
 #include "core/NumberText.h"
 
@@ -90,6 +93,17 @@ CLI::Validator countryCheck() {
         "CC");
 }
 
+CLI::Validator seedCheck() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            if (wholeNumberIn<std::uint64_t>(text, 0, std::numeric_limits<std::uint64_t>::max()))
+                return {};
+            return "Value " + text + " is not a whole number from 0 to " +
+                   std::to_string(std::numeric_limits<std::uint64_t>::max());
+        },
+        "SEED");
+}
+
 }  // namespace
 
 std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
@@ -106,7 +120,10 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
     std::int64_t wallClock = 0;
     cli.add_flag("--headless", o.app.headless, "run without a window on a virtual clock");
     auto* script = cli.add_option("--script", o.script, "the headless driver's script");
-    cli.add_option("--seed", o.app.seed, "seed of the gameplay draws (and, apart, of the cosmetic ones)");
+    auto* seed =
+        cli.add_option("--seed", o.app.seed,
+                       "seed of the gameplay draws (and, apart, of the cosmetic ones): runs replay exactly")
+            ->check(seedCheck());
     auto* data = cli.add_option("--data-dir", dataDir, "folder of the settings file");
     auto* countryOpt = cli.add_option("--country", country, "the locale country in two letters, e.g. US")
                            ->check(countryCheck());
@@ -126,9 +143,18 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         const int code = cli.exit(e);
+        if (code == 0 && !std::cout.flush()) {  // --help or --version into a full disk or a closed pipe
+            std::fprintf(stderr, "kelvarro: cannot write the output\n");
+            return 1;
+        }
         return code == 0 ? 0 : 2;
     }
     o.sizeGiven = sizeOpt->count() > 0 || fullscreen->count() > 0;
+    o.seedGiven = seed->count() > 0;
+    if (!o.seedGiven) {
+        std::random_device entropy;
+        o.app.seed = (std::uint64_t{entropy()} << 32) ^ entropy();
+    }
     if (script->count() && !o.app.headless) {
         std::fprintf(stderr, "--script needs --headless\n");
         return 2;

@@ -17,6 +17,7 @@ struct GameOptions {
     TraceFile trace;                   // --trace FILE, opened (emptied) by the parse; for services.spinTrace
     bool sizeGiven = false;            // --size or --fullscreen came on the command line
     bool verbose = false;              // a window's log lines to stderr too, not only to the log file
+    bool seedGiven = false;            // --seed: a run that replays exactly, else one seeded from entropy
 };
 
 // The version --version prints.

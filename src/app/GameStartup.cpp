@@ -11,8 +11,10 @@
 #include "board/SceneBoardPirate.h"
 #include "core/PlayTally.h"
 #include "core/Settings.h"
+#include "core/SettingsFiles.h"
 #include "core/SettingsJson.h"
 #include "core/Startup.h"
+#include "core/UtilityBasic.h"
 #include "lobby/SceneBonusFreeSpin.h"
 #include "lobby/SceneBonusFreeSpinTotalWin.h"
 #include "lobby/SceneBonusJackpot.h"
@@ -32,6 +34,7 @@
 #include "monetization/SceneBuyCoins.h"
 #include "monetization/SceneBuyGems.h"
 #include "rules/Accounting.h"
+#include "rules/KeptSpinCheck.h"
 #include "rules/SpinSequence.h"
 #include "runtime/Device.h"
 
@@ -43,7 +46,7 @@ Credentials buildCredentials() {
 
 std::unique_ptr<RuleContext> makeRuleContext(App& app, SettingsStore& store) {
     Services& s = app.services();
-    SettingsSaver saver = [&store](const GameSettings& settings) { saveSettings(store, settings); };
+    SettingsSaver saver = [&store](const GameSettings& settings) { return saveSettings(store, settings); };
     return std::unique_ptr<RuleContext>(
         new RuleContext{gameSettings, s.gameplay, s.timers, app.log(), saver});
 }
@@ -109,6 +112,37 @@ void settleOwedCoins(SettingsStore& store, const Log& log) {
     }
 }
 
+// A spin under way that the record holds but the rules could never have
+// written is kept aside in a file of its own, its bet given back when it had
+// not been paid, and the game starts without it.
+static void setAsideUnreadableSpinUnderWay(App& app, SettingsStore& store) {
+    const auto aside = setAsideUnreadableSpin(gameSettings);
+    if (!aside)
+        return;
+    const Log& log = app.log();
+    log.line(
+        "the spin under way cannot be taken up (" + aside->reason + "); it is set aside" +
+        (aside->refund > 0 ? ", its bet of " + std::to_string(aside->refund) + " coins given back" : ""));
+    if (const auto* file = dynamic_cast<const FileSettingsStore*>(&store)) {
+        FileOps ops;
+        std::string error;
+        const auto base = file->folder() / ("spinInProgress.unreadable-" +
+                                            std::to_string(app.device().wallSeconds()) + ".json");
+        const auto path = files::freeName(ops, base);
+        if (path && files::writeDurably(ops, *path, aside->text, &error))
+            log.line("the spin set aside is kept as " + path->filename().string());
+        else
+            log.line("the spin set aside could not be kept in a file: " + error);
+    }
+    saveSettings(store);
+    app.alerts().show("Notice",
+                      "A spin left under way could not be read and was set aside" +
+                          (aside->refund > 0 ? "; its bet of " + UtilityBasic::commaWhole(aside->refund) +
+                                                   " coins was given back."
+                                             : "."),
+                      {"OK"});
+}
+
 void runStartup(App& app, OutsideServices& outside, SettingsStore& store, const Credentials& credentials,
                 GameRun& run, const std::string& firstScene) {
     const Log& log = app.log();
@@ -152,11 +186,17 @@ void runStartup(App& app, OutsideServices& outside, SettingsStore& store, const 
     // A spin a run left under way is settled first; what it and any credit still owe is paid. The
     // free spins or re-spins it still owes are played where the player left them: the game opens on
     // that machine (the loading page goes there), unless it was told to open on another scene.
+    setAsideUnreadableSpinUnderWay(app, store);
     const auto underWay = machineOfSpinUnderWay(gameSettings);
     const bool boardWillPlay = underWay && (firstScene.empty() || firstScene == sceneName(*underWay));
     resumeInterruptedSpin(
-        gameSettings, [&store](const GameSettings& s) { saveSettings(store, s); }, log, run.recall.get(),
-        boardWillPlay ? OwedSpins::LeaveForTheBoard : OwedSpins::PlayNow);
+        gameSettings, [&store](const GameSettings& s) { return saveSettings(store, s); }, log,
+        run.recall.get(), boardWillPlay ? OwedSpins::LeaveForTheBoard : OwedSpins::PlayNow,
+        [] {
+            // SIGTERM and Ctrl-C arrive as SDL's quit event, handed over when events are pumped.
+            SDL_PumpEvents();
+            return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+        });
     settleOwedCoins(store, log);
     // From here on each spin on record is also counted for the summary of this run's play.
     run.recall = std::make_unique<PlayTally>(std::move(run.recall), device.wallSeconds());
@@ -165,12 +205,19 @@ void runStartup(App& app, OutsideServices& outside, SettingsStore& store, const 
     run.rules = makeRuleContext(app, store);
     run.rules->recall = run.recall.get();
     run.rules->wallClock = [&device] { return device.wallSeconds(); };
+    if (run.carryGameplayStream) {
+        run.rules->carriesStream = true;
+        if (takeUpGameplayStream(gameSettings, app.services().gameplay))
+            log.line("the gameplay stream goes on from where the last run left it");
+    }
     app.services().rules = run.rules.get();
     Services& services = app.services();
     outside.gameTransactionHandler = [&services](const StoreEvent& event) {
         Purchases::handleTransaction(services, event);
     };
     outside.store->init(outside.usingAndroidStore, outside.gameTransactionHandler);
+    if (const std::string notice = outside.store->troubleNotice(); !notice.empty())
+        app.alerts().show("Notice", notice, {"OK"});
     app.soundOn = [] { return gameSettings.soundOn.get(); };
     app.gameKey = [&services](SDL_Keycode key) { return gameKey(services, key); };
     app.keyHelp = keyHelpLines();

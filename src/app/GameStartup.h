@@ -30,6 +30,8 @@ struct GameRun {
     // The last paid spins on record: set before the start-up to keep them in a
     // file; the start-up keeps them in memory when nothing was set.
     std::unique_ptr<RecallStore> recall;
+    // Not seeded on the command line: the gameplay stream goes on from where the last run left it.
+    bool carryGameplayStream = false;
 };
 
 // The rules' context of a run of the app: gameSettings, services.gameplay,

@@ -2,6 +2,7 @@
 // script (--headless --script FILE) or by commands on stdin.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -43,10 +44,23 @@ int main(int argc, char** argv) {
         if (!script)
             return ScriptRunner::BadScript;
     }
+    // With nothing to show a window on, SDL would fall back to drawing off screen, unseen.
+    if (!options.app.headless && !std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") &&
+        !std::getenv("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr, "kelvarro: no display (set DISPLAY or WAYLAND_DISPLAY, or use --headless)\n");
+        return 1;
+    }
     const auto folder = Device::documentsFolder(options.app.device, Log());
     if (folder.empty()) {
         std::fprintf(stderr, "kelvarro: no documents folder; pass --data-dir\n");
         return 1;
+    }
+    // A folder the game cannot keep its files in is refused before anything is played.
+    const int badFolder = options.app.device.dataDir ? 2 : 1;
+    if (std::error_code ec; !std::filesystem::is_directory(folder, ec)) {
+        std::fprintf(stderr, "kelvarro: %s%s: %s\n", badFolder == 2 ? "--data-dir " : "", folder.c_str(),
+                     std::filesystem::exists(folder, ec) ? "is not a folder" : "cannot be created");
+        return badFolder;
     }
     const Log log = makeGameLog(options.app.headless, options.verbose, folder);
     if (auto memory = loadWindowMemory(folder, log))
@@ -54,6 +68,7 @@ int main(int argc, char** argv) {
 
     // What the scenes reach through their services lives longer than the app and its scenes.
     GameRun run;
+    run.carryGameplayStream = !options.seedGiven;
     OutsideServices outside;
     std::optional<FileSettingsStore> store;
     App app(options.app, log);
@@ -74,8 +89,9 @@ int main(int argc, char** argv) {
             alreadyRunning(options.app.headless, folder.string());
             return 1;
         case FolderLock::Result::Failed:
-            app.log().line("cannot lock the data folder: " + lockError);
-            break;
+            // Unlocked, a second run could play on the same folder: no run at all is better.
+            std::fprintf(stderr, "kelvarro: %s%s\n", badFolder == 2 ? "--data-dir: " : "", lockError.c_str());
+            return badFolder;
         case FolderLock::Result::Locked:
             break;
     }

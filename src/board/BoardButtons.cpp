@@ -174,6 +174,8 @@ void SceneBoard::onFreeCoins() {
                          {std::string(kNextTime), std::string(kUseGems)}, [this](const AlertEvent& e) {
                              if (e.action != "clicked" || e.index != 2)
                                  return;
+                             // The gems and the bonus they buy go to disk together.
+                             SaveBatch batch(*services.rules);
                              gameSettings.totalGem -= kBoardSpeedUpGems;
                              services.rules->saveSettings();
                              grantFreeBonus(false);
@@ -186,6 +188,8 @@ void SceneBoard::grantFreeBonus(bool announce) {
     const bool gradual = table_.machine != MachineId::Jaguar;
     const std::int64_t amount = freeBonusAmount(machine_->level);
     const RuleContext& rules = *services.rules;
+    // The coins owed and the clock's restart in one save: never one without the other.
+    SaveBatch batch(rules);
     if (gradual) {
         updateScore(rules, amount);
     } else {

@@ -4,16 +4,32 @@
 // lacks stays absent (and is not written back) until the game sets it, and
 // members we don't know are carried along untouched.
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "core/MachineId.h"
 
 namespace kelvarro {
+
+// Sums of coins and gems stop at the limits of their type instead of wrapping.
+inline std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+    return sum;
+}
+inline std::int64_t saturatingSub(std::int64_t a, std::int64_t b) {
+    std::int64_t difference = 0;
+    if (__builtin_sub_overflow(a, b, &difference))
+        return b < 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+    return difference;
+}
 
 // One member of the record. An absent member reads as its fallback: false for
 // flags, and for numbers a value the arithmetic can live with (see the record).
@@ -31,11 +47,25 @@ class Field {
         value_ = value;
         return *this;
     }
-    Field& operator+=(T delta) { return *this = get() + delta; }
-    Field& operator-=(T delta) { return *this = get() - delta; }
+    // Whole numbers saturate at their limits: a balance never wraps around.
+    Field& operator+=(T delta) { return *this = plus(get(), delta); }
+    Field& operator-=(T delta) { return *this = minus(get(), delta); }
     void clear() { value_.reset(); }
 
   private:
+    static T plus(T a, T b) {
+        if constexpr (std::is_same_v<T, std::int64_t>)
+            return saturatingAdd(a, b);
+        else
+            return a + b;
+    }
+    static T minus(T a, T b) {
+        if constexpr (std::is_same_v<T, std::int64_t>)
+            return saturatingSub(a, b);
+        else
+            return a - b;
+    }
+
     std::optional<T> value_;
     T fallback_{};
 };

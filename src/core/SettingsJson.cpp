@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -268,9 +269,13 @@ class ExactDomParser : public nlohmann::detail::json_sax_dom_parser<Json> {
     explicit ExactDomParser(Json& root) : Base(root, true) {}
 
     const RealTexts& realTexts() const { return reals_; }
+    const std::vector<std::string>& duplicates() const { return duplicates_; }
 
     bool key(string_t& name) {
-        frames_.back().key = name;
+        Frame& frame = frames_.back();
+        if (!frame.keys.insert(name).second && duplicates_.size() < kMaxDuplicatesNoted)
+            duplicates_.push_back(name);
+        frame.key = name;
         return Base::key(name);
     }
     bool number_float(number_float_t value, const string_t& text) {
@@ -303,17 +308,20 @@ class ExactDomParser : public nlohmann::detail::json_sax_dom_parser<Json> {
     }
 
   private:
+    static constexpr std::size_t kMaxDuplicatesNoted = 8;
     struct Frame {
         bool object;
         std::string key;
+        std::set<std::string> keys{};
     };
     void enter(bool object) {
         if (static_cast<int>(frames_.size()) > kMaxSettingsDepth)
             throw TooDeep{};
-        frames_.push_back({object, {}});
+        frames_.push_back({object, {}, {}});
     }
     std::vector<Frame> frames_;
     RealTexts reals_;
+    std::vector<std::string> duplicates_;
 };
 
 // An integer within 64 bits, or a real number whose text is exactly one.
@@ -500,7 +508,8 @@ std::string encodeSettings(const GameSettings& settings) {
     return text;
 }
 
-std::optional<GameSettings> decodeSettings(std::string_view text, std::string* error) {
+std::optional<GameSettings> decodeSettings(std::string_view text, std::string* error,
+                                           std::vector<std::string>* oddities) {
     auto failed = [&](std::string reason) -> std::optional<GameSettings> {
         if (error)
             *error = std::move(reason);
@@ -515,6 +524,10 @@ std::optional<GameSettings> decodeSettings(std::string_view text, std::string* e
         ExactDomParser parser(root);
         Json::sax_parse(text.begin(), text.end(), &parser);
         reals = parser.realTexts();
+        if (oddities) {
+            for (const std::string& key : parser.duplicates())
+                oddities->push_back("the key \"" + key + "\" comes more than once; the last one counts");
+        }
     } catch (const TooDeep&) {
         return failed("nested deeper than " + std::to_string(kMaxSettingsDepth) + " levels");
     } catch (const Json::exception& e) {
@@ -527,6 +540,14 @@ std::optional<GameSettings> decodeSettings(std::string_view text, std::string* e
     Decoder decoder(reals);
     if (!decoder.readRoot(root, settings))
         return failed(decoder.error());
+    if (oddities) {
+        for (const auto& [name, field] :
+             {std::pair{"totalAmount", &settings.totalAmount}, std::pair{"totalGem", &settings.totalGem},
+              std::pair{"pendingCredit", &settings.pendingCredit}}) {
+            if (field->get() < 0)
+                oddities->push_back(std::string(name) + " is negative: " + std::to_string(field->get()));
+        }
+    }
     return settings;
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/Settings.h"
 
@@ -26,8 +27,11 @@ std::string encodeSettings(const GameSettings& settings);
 // number, flags booleans, the nested members objects; every member of showAd
 // must be a boolean, ids the catalogue doesn't know included. Unknown
 // members are kept, in file order, as compact JSON text. Nesting deeper than
-// kMaxSettingsDepth is refused.
-std::optional<GameSettings> decodeSettings(std::string_view text, std::string* error = nullptr);
+// kMaxSettingsDepth is refused. A record that decodes but looks wrong (a key
+// that comes twice, a negative balance) is still read; one line for each such
+// oddity goes to *oddities when it is not null.
+std::optional<GameSettings> decodeSettings(std::string_view text, std::string* error = nullptr,
+                                           std::vector<std::string>* oddities = nullptr);
 
 inline constexpr int kMaxSettingsDepth = 256;
 

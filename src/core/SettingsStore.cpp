@@ -39,7 +39,8 @@ bool isRecord(const std::string& text, std::string* error) {
 }  // namespace
 
 FileSettingsStore::FileSettingsStore(std::filesystem::path folder, const Log& log, FileOps* ops)
-    : document_(std::move(folder), {kFileName, "settings", "a new game starts"}, isRecord, log, ops) {}
+    : document_(std::move(folder), {kFileName, "settings", "a new game starts"}, isRecord, log, ops),
+      log_(log) {}
 
 void FileSettingsStore::setFailureNotice(std::function<void(const std::string&)> notice) {
     document_.setNotice([notice = std::move(notice)](DurableDocument::Trouble trouble) {
@@ -54,7 +55,13 @@ bool FileSettingsStore::save(const GameSettings& settings) {
 
 std::optional<GameSettings> FileSettingsStore::load(std::int64_t nowSeconds) {
     const auto text = document_.load(nowSeconds);
-    return text ? decodeSettings(*text) : std::nullopt;
+    if (!text)
+        return std::nullopt;
+    std::vector<std::string> oddities;
+    auto settings = decodeSettings(*text, nullptr, &oddities);
+    for (const std::string& oddity : oddities)
+        log_.line(std::string(kFileName) + ": " + oddity);
+    return settings;
 }
 
 // --- The game's operations ------------------------------------------------------------

@@ -26,6 +26,8 @@ class SettingsStore {
     // nowSeconds names anything that has to be kept aside. Stores that only
     // collect saves have nothing to load.
     virtual std::optional<GameSettings> load(std::int64_t /*nowSeconds*/) { return std::nullopt; }
+    // True when this run does not save at all.
+    virtual bool savingHeld() const { return false; }
 };
 
 // Keeps the last saved record as its JSON text. With Mode::CountOnly it only
@@ -79,7 +81,7 @@ class FileSettingsStore : public SettingsStore {
     // is held off.
     void setFailureNotice(std::function<void(const std::string&)> notice);
     // True when this run does not save at all (a file could not be read).
-    bool savingHeld() const { return document_.savingHeld(); }
+    bool savingHeld() const override { return document_.savingHeld(); }
 
     const std::filesystem::path& folder() const { return document_.folder(); }
     std::filesystem::path filePath() const { return document_.filePath(); }
@@ -87,6 +89,7 @@ class FileSettingsStore : public SettingsStore {
 
   private:
     DurableDocument document_;
+    Log log_;
 };
 
 // The game's two persistence operations over its store. saveSettings saves

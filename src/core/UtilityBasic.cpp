@@ -36,6 +36,16 @@ std::string comma(double value) {
     return text;
 }
 
+std::string commaWhole(std::int64_t value) {
+    std::string text = std::to_string(value);
+    const std::size_t start = value < 0 ? 1 : 0;
+    for (std::size_t digits = text.size() - start; digits > 3;) {
+        digits -= 3;
+        text.insert(start + digits, 1, ',');
+    }
+    return text;
+}
+
 double setFillRatio(double totalScore, int level) {
     const double ratio = GlobalVariable::scoreToLevelRatio;
     double progress = totalScore - (level - 1) * ratio;

@@ -24,6 +24,8 @@ int skewedRandom(Rng& rng, std::span<const int> weights);
 
 // Plain decimal text with thousands separators in the leading digit run.
 std::string comma(double value);
+// The same for a whole number, every digit written whatever its size.
+std::string commaWhole(std::int64_t value);
 
 // Share of the level bar to fill, from 0.1 to 1.
 double setFillRatio(double totalScore, int level);

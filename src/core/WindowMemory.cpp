@@ -1,8 +1,9 @@
 #include "core/WindowMemory.h"
 
+#include "core/SettingsFiles.h"
+
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 namespace kelvarro {
 
@@ -53,13 +54,17 @@ std::string encodeWindowMemory(const WindowMemory& m) {
 
 std::optional<WindowMemory> loadWindowMemory(const std::filesystem::path& folder, const Log& log) {
     const auto file = folder / WindowMemory::kFileName;
-    std::ifstream in(file);
-    if (!in)
+    // A regular file only, never waited on, of a bounded size.
+    FileOps ops;
+    const files::FileText read = files::readFile(ops, file);
+    if (read.found == files::Found::Absent)
         return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
+    if (read.found != files::Found::Read) {
+        log.line("ignoring " + file.string() + ": it " + read.error);
+        return std::nullopt;
+    }
     std::string error;
-    auto memory = decodeWindowMemory(text.str(), error);
+    auto memory = decodeWindowMemory(read.text, error);
     if (!memory)
         log.line("ignoring " + file.string() + ": " + error);
     return memory;

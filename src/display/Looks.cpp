@@ -41,7 +41,7 @@ Props textProps(const TextLook& look, std::string string) {
 }
 
 std::string commaOf(std::int64_t value) {
-    return UtilityBasic::comma(static_cast<double>(value));
+    return UtilityBasic::commaWhole(value);
 }
 
 void addPanel(UtilityImage& images, Group& parent, const GlobalVariable::BoardSpace& board, double width,

@@ -30,7 +30,7 @@ std::string useGemsMessage(std::int64_t gems) {
 }
 
 std::string awardedMessage(std::int64_t amount) {
-    return "Congratulations! You just received " + UtilityBasic::comma(static_cast<double>(amount)) +
+    return "Congratulations! You just received " + UtilityBasic::commaWhole(amount) +
            " free coins! Continue playing, and get higher free coin amounts as you reach higher levels!";
 }
 

@@ -8,6 +8,7 @@
 #include "lobby/SceneMenu.h"
 #include "lobby/UtilityPopup.h"
 #include "monetization/UtilityAds.h"
+#include "rules/RuleContext.h"
 #include "runtime/Device.h"
 
 namespace kelvarro {
@@ -42,8 +43,12 @@ void SceneMenu::onCollectFreeCoins() {
                              if (e.action != "clicked" || e.index != 2)
                                  return;
                              logEvent("MenuCollectFreeCoinsAddBonusUseGems");
+                             if (!services.rules)
+                                 return;
+                             // The gems and the bonus they buy go to disk together.
+                             SaveBatch batch(*services.rules);
                              gameSettings.totalGem -= kMenuSpeedUpGems;
-                             UtilityPopup::saveSettings(services);
+                             services.rules->saveSettings();
                              grantMenuBonus(false);
                          });
     logEvent("MenuCollectFreeCoinsAskUseGems");

@@ -263,6 +263,8 @@ bool SceneMenu::promotionTouch(const StripItem& promotion, const TouchEvent& e) 
     logEvent("MenuCrossPromo" + std::to_string(index));
     services.device.openURL(std::string(GameLinks::newGameURL(index)));
     if (gameSettings.newGameBonus && services.rules) {
+        // The flag and the coins it owes in one save.
+        SaveBatch batch(*services.rules);
         gameSettings.newGameBonus = false;
         services.rules->saveSettings();
         updateScore(*services.rules, GlobalVariable::newGameBonus);

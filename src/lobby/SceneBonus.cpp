@@ -63,7 +63,7 @@ void SceneBonus::addTexts() {
         if (t.value == BonusValue::None)
             continue;
         Props p;
-        p.string = t.prefix + UtilityBasic::comma(static_cast<double>(valueOf(t.value)));
+        p.string = t.prefix + UtilityBasic::commaWhole(valueOf(t.value));
         p.font = std::string(GlobalVariable::font);
         p.fontSize = t.fontSize;
         p.color = GlobalVariable::RouletteBlack;

@@ -5,6 +5,7 @@
 
 #include "core/GlobalVariable.h"
 #include "core/Settings.h"
+#include "core/SettingsStore.h"
 #include "rules/RuleContext.h"
 #include "runtime/Alerts.h"
 #include "runtime/Services.h"
@@ -44,8 +45,24 @@ void notice(Services& services, const std::string& message) {
     services.alerts.show("Notice", message, {"OK"});
 }
 
-// Credits a purchased transaction; the message for the player, empty for none.
-std::string creditPurchase(Services& services, const StoreTransaction& t) {
+struct Credit {
+    std::string message;  // for the player; empty for none
+    bool finish = true;   // false: the store keeps the transaction and hands it over again
+};
+
+bool savesHeld(const Services& services) {
+    return services.settingsStore && services.settingsStore->savingHeld();
+}
+
+Credit notSavedYet(Services& services, const StoreTransaction& t, const std::string& why) {
+    services.log.line("transaction " + t.identifier + " not credited: " + why +
+                      "; the store keeps it until it can be saved");
+    return {std::string(kCreditLater), false};
+}
+
+// Credits a purchased transaction, and lets it be finished only once the
+// credit is on disk.
+Credit creditPurchase(Services& services, const StoreTransaction& t) {
     const Package* package = packageForProduct(t.productIdentifier);
     if (!package) {
         services.log.line("transaction " + t.identifier + " names the unknown product \"" +
@@ -57,6 +74,9 @@ std::string creditPurchase(Services& services, const StoreTransaction& t) {
         services.log.line("transaction " + t.identifier + " was credited before; nothing credited again");
         return {};
     }
+    if (savesHeld(services))
+        return notSavedYet(services, t, "this run does not save");
+    const GameSettings before = settings;
     if (package->currency == Currency::Coins)
         settings.totalAmount += amountOf(*package);
     else
@@ -65,8 +85,12 @@ std::string creditPurchase(Services& services, const StoreTransaction& t) {
     settings.showBuyAd = false;
     if (!t.identifier.empty())
         record(settings, t.identifier);
-    services.rules->saveSettings();  // the credit and its ledger entry in one save
-    return "Transaction successful!";
+    // The credit and its ledger entry in one save; shown only once it is on disk.
+    if (!services.rules->saveSettings()) {
+        settings = before;
+        return notSavedYet(services, t, "its save failed");
+    }
+    return {"Transaction successful!"};
 }
 
 }  // namespace
@@ -145,7 +169,12 @@ void handleTransaction(Services& services, const StoreEvent& event) {
                               " arrived before the settings; kept by the store");
             return;  // not finished: the store hands it over again
         }
-        message = creditPurchase(services, t);
+        const Credit credit = creditPurchase(services, t);
+        if (!credit.message.empty())
+            notice(services, credit.message);
+        if (credit.finish && services.outside)
+            services.outside->store->finishTransaction(t);
+        return;
     } else if (t.state == "consumed") {
         services.log.line("Transaction consumed! " + t.productIdentifier);
     } else if (t.state == "cancelled") {

@@ -44,8 +44,18 @@ std::vector<std::string> productList(Currency currency, bool android);
 inline constexpr const char* kLedgerMember = "creditedTransactions";
 bool wasCredited(const GameSettings& settings, const std::string& transaction);
 
+// What the player is told of a purchase whose credit could not be saved yet;
+// the store keeps it, and it is credited when it is handed over again.
+inline constexpr std::string_view kCreditLater =
+    "Your purchase could not be saved just now. It is kept and will be credited as soon as the game can "
+    "save, at the latest when you start the game again.";
+// What the shop answers to Buy while this run does not save.
+inline constexpr std::string_view kNoPurchaseWhileHeld =
+    "Purchases are paused because this session cannot save. Restart the game to buy.";
+
 // The game's answer to every store event: logs it, credits a purchase (once),
-// shows the "Notice" alert, and finishes the transaction with the store.
+// shows the "Notice" alert, and finishes the transaction with the store, a
+// purchase only once its credit is saved.
 void handleTransaction(Services& services, const StoreEvent& event);
 
 }  // namespace Purchases

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/GlobalVariable.h"
+#include "core/SettingsStore.h"
 #include "display/UtilityImage.h"
 #include "monetization/UtilityAds.h"
 #include "runtime/Alerts.h"
@@ -250,6 +251,8 @@ void SceneShop::onBuy() {
         return notice("Store purchases are not available, please try again later");
     if (!product->productIdentifier)
         return;
+    if (services.settingsStore && services.settingsStore->savingHeld())
+        return notice(std::string(Purchases::kNoPurchaseWhileHeld));
     logEvent(look_.buyEvent + *product->productIdentifier);
     store.purchase(*product->productIdentifier);
 }

@@ -21,6 +21,10 @@ std::string joined(std::string_view prefix, std::string_view kind) {
     return std::string(prefix) + std::string(kind);
 }
 
+void notShown(Services& services, std::string_view what) {
+    services.log.line("the " + std::string(what) + " could not be shown just now; nothing logged or paid");
+}
+
 void rewardLater(Services& services) {
     services.timers.schedule(kRewardDelayMs, [&services] { addVungleBonus(services); });
 }
@@ -41,17 +45,22 @@ void createInterstitial(Services& services, std::string_view prefix) {
     OutsideServices* outside = services.outside;
     if (!outside)
         return;
+    // Only what a service reports it showed is logged and rewarded.
     if (outside->interstitial->hasCachedInterstitial(kCachedInterstitial)) {
-        outside->interstitial->showInterstitial(kCachedInterstitial);
-        logEvent(services, joined(prefix, "ChartboostInterstitial"));
+        if (outside->interstitial->showInterstitial(kCachedInterstitial))
+            logEvent(services, joined(prefix, "ChartboostInterstitial"));
+        else
+            notShown(services, "cached interstitial");
         return;
     }
     const auto advertiser = UtilityBasic::randomSelectAd(services.cosmetic, gameSettings, services.log);
     const bool loaded = outside->mediation->isZoneLoaded(kZone);
     const bool lucky = luckyDraw(services.cosmetic);
     if (loaded && (lucky || !advertiser)) {
-        outside->mediation->showZone(kZone);
-        logEvent(services, joined(prefix, "FuseInterstitial"));
+        if (outside->mediation->showZone(kZone))
+            logEvent(services, joined(prefix, "FuseInterstitial"));
+        else
+            notShown(services, "mediation zone");
     } else if (advertiser) {
         createZarudiInterstitial(services, *advertiser, prefix);
     } else if (isVideoAdAvailable(services)) {
@@ -71,11 +80,13 @@ void createRewardedVideo(Services& services, std::string_view prefix) {
         return;
     outside->rewardedVideo->makeCurrentProvider();
     if (outside->rewardedVideo->isVideoAvailable()) {
-        outside->rewardedVideo->showVideo();
+        if (!outside->rewardedVideo->showVideo())
+            return notShown(services, "video network video");
         rewardLater(services);
         logEvent(services, joined(prefix, "VungleRewardedVideo"));
     } else if (outside->interstitial->hasCachedRewardedVideo(kCachedVideo)) {
-        outside->interstitial->showRewardedVideo(kCachedVideo);
+        if (!outside->interstitial->showRewardedVideo(kCachedVideo))
+            return notShown(services, "cached rewarded video");
         logEvent(services, joined(prefix, "ChartboostRewardedVideo"));
         rewardLater(services);
     }

@@ -5,6 +5,7 @@
 // them: the app keeps one for the whole run (a credit started on a board goes
 // on after the board is gone), the simulator one per run.
 #include <functional>
+#include <string_view>
 
 #include "core/Log.h"
 #include "core/Random.h"
@@ -14,8 +15,15 @@
 
 namespace kelvarro {
 
-using SettingsSaver = std::function<void(const GameSettings&)>;
+// True when the record reached the disk.
+using SettingsSaver = std::function<bool(const GameSettings&)>;
 using WallClock = std::function<std::int64_t()>;  // seconds since 1970
+
+// The record's member that carries the gameplay stream from run to run.
+inline constexpr std::string_view kGameplayStream = "gameplayStream";
+void keepGameplayStream(GameSettings& settings, const Rng& rng);
+// Puts the stream the record carries back on rng; false when there is none that reads.
+bool takeUpGameplayStream(const GameSettings& settings, Rng& rng);
 
 struct RuleContext {
     GameSettings& settings;
@@ -26,17 +34,23 @@ struct RuleContext {
     // Where settled paid spins are put on record; none in the simulator.
     RecallStore* recall = nullptr;
     WallClock wallClock = nullptr;  // when spins on record were played; none in the simulator
+    // A game not seeded on its command line keeps the gameplay stream's state in
+    // the record with every save, so that the next start goes on from it.
+    bool carriesStream = false;
     // Saves asked for while a SaveBatch is open go out as one when it closes.
     mutable int heldSaves = 0;
     mutable bool saveOwed = false;
 
-    void saveSettings() const {
+    // False when the save failed. Inside a SaveBatch nothing is written yet,
+    // and the answer is true: the batch's one save comes when it closes.
+    bool saveSettings() const {
         if (heldSaves > 0) {
             saveOwed = true;
-            return;
+            return true;
         }
-        if (saver)
-            saver(settings);
+        if (carriesStream)
+            keepGameplayStream(settings, rng);
+        return !saver || saver(settings);
     }
 };
 

@@ -47,7 +47,7 @@ Json gridOf(const SlotMachine& machine) {
 }
 
 Holdings holdingsOf(const GameSettings& settings) {
-    return {settings.totalAmount + settings.pendingCredit, settings.totalGem};
+    return {saturatingAdd(settings.totalAmount, settings.pendingCredit), settings.totalGem};
 }
 
 void SpinRecall::begin(SlotMachine& machine, const Holdings& before, std::int64_t wallSeconds) {

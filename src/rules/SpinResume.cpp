@@ -159,24 +159,29 @@ void SpinSequence::keep(std::string_view stage, bool jackpotOwed, const JackpotP
     m.context().saveSettings();
 }
 
+// A member's text; empty when it is absent or not a string.
+static std::string textOf(const Json& j, const char* member) {
+    const auto it = j.find(member);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 std::optional<MachineId> machineOfSpinUnderWay(const GameSettings& settings) {
     const auto j = keptJson(settings);
     if (!j)
         return std::nullopt;
-    return machineFromName(j->value("machine", std::string()));
+    return machineFromName(textOf(*j, "machine"));
 }
 
 std::optional<MachineId> machineOwingSpins(const GameSettings& settings) {
     const auto j = keptJson(settings);
-    if (!j || j->value("stage", std::string()) != kOwed)
+    if (!j || textOf(*j, "stage") != kOwed)
         return std::nullopt;
     return machineOfSpinUnderWay(settings);
 }
 
 bool SpinSequence::takeUpOwedSpins() {
     const auto j = keptJson(machine_.context().settings);
-    if (!j || j->value("stage", std::string()) != kOwed ||
-        j->value("machine", std::string()) != sceneName(machine_.machine()))
+    if (!j || textOf(*j, "stage") != kOwed || textOf(*j, "machine") != sceneName(machine_.machine()))
         return false;
     try {
         const KeptSpin kept = readKept(*j);
@@ -195,7 +200,8 @@ bool SpinSequence::takeUpOwedSpins() {
 }
 
 std::int64_t resumeInterruptedSpin(GameSettings& settings, const SettingsSaver& saver, const Log& log,
-                                   RecallStore* recall, OwedSpins owed) {
+                                   RecallStore* recall, OwedSpins owed,
+                                   const std::function<bool()>& stopAsked) {
     const auto j = keptJson(settings);
     if (!j) {
         if (extraMember(settings, kSpinInProgress)) {
@@ -240,7 +246,10 @@ std::int64_t resumeInterruptedSpin(GameSettings& settings, const SettingsSaver& 
         }
         scheduler.drain();
         while (!onRecord && sequence.owesAnotherSpin()) {
-            if (owed == OwedSpins::LeaveForTheBoard) {
+            const bool stopping = owed == OwedSpins::PlayNow && stopAsked && stopAsked();
+            if (owed == OwedSpins::LeaveForTheBoard || stopping) {
+                if (stopping)
+                    log.line("asked to stop: the spins still owed are kept for the next start");
                 sequence.keep(kOwed);
                 left = true;
                 break;

@@ -81,8 +81,12 @@ enum class OwedSpins {
 // played out too. One save holds all it paid. Returns the coins it added to
 // the balance (what was already owed stays in pendingCredit); 0 when no spin
 // was under way.
+// stopAsked, when given, is asked before each owed spin played now: true
+// (the player asked the game to stop) leaves the rest owed, saved, for the
+// next start.
 std::int64_t resumeInterruptedSpin(GameSettings& settings, const SettingsSaver& saver, const Log& log,
-                                   RecallStore* recall, OwedSpins owed);
+                                   RecallStore* recall, OwedSpins owed,
+                                   const std::function<bool()>& stopAsked = {});
 // The machine whose free spins or re-spins a run left owed, if any.
 std::optional<MachineId> machineOwingSpins(const GameSettings& settings);
 // The machine of the spin a run left under way, whatever its stage, if any.
@@ -162,7 +166,7 @@ class SpinSequence {
     };
 
     friend std::int64_t resumeInterruptedSpin(GameSettings&, const SettingsSaver&, const Log&, RecallStore*,
-                                              OwedSpins);
+                                              OwedSpins, const std::function<bool()>&);
     void keep(std::string_view stage, bool jackpotOwed = false, const JackpotProgress* progress = nullptr);
     void checkSettled();
 

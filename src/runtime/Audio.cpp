@@ -1,4 +1,7 @@
 #include "runtime/Audio.h"
+#include <cstdint>
+#include <fstream>
+#include <string_view>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -32,6 +35,28 @@ Audio::~Audio() {
     }
 }
 
+namespace {
+
+// Why a WAV file is not whole: its RIFF header names more bytes than the file
+// holds (a copy cut short, say). Empty when it is whole or no RIFF file at all.
+std::string wavShortfall(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char header[8] = {};
+    if (!in.read(header, sizeof header) || std::string_view(header, 4) != "RIFF")
+        return {};
+    std::uint32_t declared = 0;
+    for (int i = 7; i >= 4; --i)
+        declared = (declared << 8) | static_cast<unsigned char>(header[i]);
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size >= std::uint64_t{declared} + 8)
+        return {};
+    return "cut short: " + std::to_string(size) + " of the " + std::to_string(std::uint64_t{declared} + 8) +
+           " bytes its header names";
+}
+
+}  // namespace
+
 SoundPtr Audio::load(const std::string& file) {
     if (auto it = cache_.find(file); it != cache_.end())
         return it->second;
@@ -40,6 +65,8 @@ SoundPtr Audio::load(const std::string& file) {
     Mix_Chunk* chunk = open_ ? Mix_LoadWAV(full.c_str()) : nullptr;
     double lengthMs = 0;
     if (chunk) {
+        if (const std::string shortfall = wavShortfall(full); !shortfall.empty())
+            log_.line("sound " + file + " is " + shortfall + "; what is there plays");
         int frequency = 0, channels = 0;
         Uint16 format = 0;
         Mix_QuerySpec(&frequency, &format, &channels);

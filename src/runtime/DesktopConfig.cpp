@@ -1,8 +1,8 @@
 #include "runtime/DesktopConfig.h"
 
-#include <fstream>
+#include "core/SettingsFiles.h"
+
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 namespace kelvarro {
 
@@ -144,17 +144,16 @@ DesktopConfig parseDesktopConfig(const std::string& text, std::vector<std::strin
 }
 
 DesktopConfig loadDesktopConfig(const std::filesystem::path& file, std::vector<std::string>& problems) {
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec))
+    // Read as the settings are: a regular file only, never waited on, of a bounded size.
+    FileOps ops;
+    const files::FileText read = files::readFile(ops, file);
+    if (read.found == files::Found::Absent)
         return {};
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) {
-        problems.push_back("cannot be read; every default is used");
+    if (read.found != files::Found::Read) {
+        problems.push_back(read.error + "; every default is used");
         return {};
     }
-    return parseDesktopConfig(text.str(), problems);
+    return parseDesktopConfig(read.text, problems);
 }
 
 }  // namespace kelvarro

@@ -38,13 +38,14 @@ void HouseVideoNetwork::loadNext() {
     });
 }
 
-void HouseVideoNetwork::showVideo() {
+bool HouseVideoNetwork::showVideo() {
     if (!ready_)
-        return;
+        return false;
     const bool shown = context_.cover->showAd("video network video", context_.pictures->next(),
                                               config_.durationMs, [this] { loadNext(); });
     if (shown)
         ready_ = false;
+    return shown;
 }
 
 nlohmann::json HouseVideoNetwork::state() const {
@@ -107,30 +108,32 @@ bool HouseInterstitialNetwork::hasCachedRewardedVideo(const std::string& locatio
     return it != videos_.end() && it->second == Slot::Cached;
 }
 
-void HouseInterstitialNetwork::showInterstitial(const std::string& location) {
+bool HouseInterstitialNetwork::showInterstitial(const std::string& location) {
     if (!hasCachedInterstitial(location))
-        return;
+        return false;
     if (!context_.cover->showAd("interstitial network interstitial", context_.pictures->next(), 0,
                                 [this, location] {
                                     tell("didCloseInterstitial", location);
                                     cacheInterstitial(location);
                                 }))
-        return;
+        return false;
     interstitials_.erase(location);
     tell("didDisplayInterstitial", location);
+    return true;
 }
 
-void HouseInterstitialNetwork::showRewardedVideo(const std::string& location) {
+bool HouseInterstitialNetwork::showRewardedVideo(const std::string& location) {
     if (!hasCachedRewardedVideo(location))
-        return;
+        return false;
     if (!context_.cover->showAd("interstitial network rewarded video", context_.pictures->next(),
                                 config_.videoDurationMs, [this, location] {
                                     tell("didCloseRewardedVideo", location);
                                     cacheRewardedVideo(location);
                                 }))
-        return;
+        return false;
     videos_.erase(location);
     tell("didDisplayRewardedVideo", location);
+    return true;
 }
 
 nlohmann::json HouseInterstitialNetwork::state() const {
@@ -172,12 +175,14 @@ bool HouseMediation::isZoneLoaded(const std::string& zone) const {
     return it != zones_.end() && it->second;
 }
 
-void HouseMediation::showZone(const std::string& zone) {
+bool HouseMediation::showZone(const std::string& zone) {
     if (!isZoneLoaded(zone))
-        return;
-    if (context_.cover->showAd("mediation zone " + zone, context_.pictures->next(), 0,
-                               [this, zone] { loadZone(zone); }))
-        zones_.erase(zone);
+        return false;
+    if (!context_.cover->showAd("mediation zone " + zone, context_.pictures->next(), 0,
+                                [this, zone] { loadZone(zone); }))
+        return false;
+    zones_.erase(zone);
+    return true;
 }
 
 nlohmann::json HouseMediation::state() const {

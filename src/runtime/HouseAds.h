@@ -41,7 +41,7 @@ class HouseVideoNetwork : public RewardedVideoNetwork {
     void init(const std::string& appId, const AdListener& listener) override;
     void makeCurrentProvider() override { current_ = true; }
     bool isVideoAvailable() const override { return ready_; }
-    void showVideo() override;
+    bool showVideo() override;
     nlohmann::json state() const override;
 
   private:
@@ -60,8 +60,8 @@ class HouseInterstitialNetwork : public InterstitialNetwork {
     void cacheRewardedVideo(const std::string& location) override;
     bool hasCachedInterstitial(const std::string& location) const override;
     bool hasCachedRewardedVideo(const std::string& location) const override;
-    void showInterstitial(const std::string& location) override;
-    void showRewardedVideo(const std::string& location) override;
+    bool showInterstitial(const std::string& location) override;
+    bool showRewardedVideo(const std::string& location) override;
     nlohmann::json state() const override;
 
   private:
@@ -82,7 +82,7 @@ class HouseMediation : public MediationService {
     void init(const AdListener& listener) override;
     void loadZone(const std::string& zone) override;
     bool isZoneLoaded(const std::string& zone) const override;
-    void showZone(const std::string& zone) override;
+    bool showZone(const std::string& zone) override;
     nlohmann::json state() const override;
 
   private:

@@ -62,6 +62,8 @@ class PurchaseStore {
     virtual bool standsInForAndroid() const { return false; }
     // The store's state for test dumps.
     virtual nlohmann::json state() const { return nullptr; }
+    // What the player should hear of trouble the store met at the start; empty for none.
+    virtual std::string troubleNotice() const { return {}; }
 };
 
 // --- Advertising ----------------------------------------------------------------
@@ -73,7 +75,8 @@ class RewardedVideoNetwork {
     virtual void makeCurrentProvider() {}
     virtual bool isVideoAvailable() const { return false; }
     // Covers the game with a video; the device's back button does nothing while it plays.
-    virtual void showVideo() {}
+    // True when it showed one (the rewards and the events follow only then).
+    virtual bool showVideo() { return false; }
     virtual nlohmann::json state() const { return nullptr; }
 };
 
@@ -87,8 +90,9 @@ class InterstitialNetwork {
     virtual void cacheRewardedVideo(const std::string& /*location*/) {}
     virtual bool hasCachedInterstitial(const std::string& /*location*/) const { return false; }
     virtual bool hasCachedRewardedVideo(const std::string& /*location*/) const { return false; }
-    virtual void showInterstitial(const std::string& /*location*/) {}
-    virtual void showRewardedVideo(const std::string& /*location*/) {}
+    // Each true when it showed what was cached.
+    virtual bool showInterstitial(const std::string& /*location*/) { return false; }
+    virtual bool showRewardedVideo(const std::string& /*location*/) { return false; }
     virtual nlohmann::json state() const { return nullptr; }
 };
 
@@ -98,7 +102,7 @@ class MediationService {
     virtual void init(const AdListener& /*listener*/) {}
     virtual void loadZone(const std::string& /*zone*/) {}
     virtual bool isZoneLoaded(const std::string& /*zone*/) const { return false; }
-    virtual void showZone(const std::string& /*zone*/) {}
+    virtual bool showZone(const std::string& /*zone*/) { return false; }  // true when it showed
     virtual nlohmann::json state() const { return nullptr; }
 };
 

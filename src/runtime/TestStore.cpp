@@ -1,12 +1,6 @@
 #include "runtime/TestStore.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 
 namespace kelvarro {
 
@@ -28,36 +22,6 @@ std::string textOf(const nlohmann::json& j, const char* key) {
 
 }  // namespace
 
-bool writeFileAtomically(const std::filesystem::path& file, const std::string& text) {
-    const std::string temporary = file.string() + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n <= 0) {
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    const bool synced = ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !synced || std::rename(temporary.c_str(), file.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    // The rename itself is durable once the folder is.
-    const int dir =
-        ::open(file.parent_path().empty() ? "." : file.parent_path().c_str(), O_RDONLY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
-}
-
 TestStore::TestStore(StoreConfig config, std::filesystem::path file, std::shared_ptr<CoverScreen> cover,
                      Scheduler& timers, const Log& log, std::int64_t startSeconds)
     : config_(std::move(config)),
@@ -65,26 +29,38 @@ TestStore::TestStore(StoreConfig config, std::filesystem::path file, std::shared
       cover_(std::move(cover)),
       timers_(timers),
       log_(log),
+      document_(
+          file_.parent_path(),
+          {file_.filename().string(), "store transactions", "the store starts without pending ones"},
+          [this](const std::string& text, std::string* error) { return decodes(text, error); }, log),
       startSeconds_(startSeconds) {
     load();
 }
 
+bool TestStore::decodes(const std::string& text, std::string* error) {
+    const auto j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_object() && j.value("pending", nlohmann::json::array()).is_array())
+        return true;
+    damaged_ = true;
+    if (error)
+        *error = "not an object with a list of pending transactions";
+    return false;
+}
+
+std::string TestStore::troubleNotice() const {
+    if (!damaged_)
+        return {};
+    return "The record of your purchases was damaged. What could be saved of it was kept; purchases it "
+           "still names will be credited.";
+}
+
 void TestStore::load() {
-    std::error_code ec;
-    if (!std::filesystem::exists(file_, ec))
+    // A damaged file is kept aside, never deleted, and the backup is used: it may
+    // name a purchase that was paid for.
+    const auto text = document_.load(startSeconds_);
+    if (!text)
         return;
-    std::ifstream in(file_, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    const auto j = nlohmann::json::parse(text.str(), nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.value("pending", nlohmann::json::array()).is_array()) {
-        // Kept aside, never deleted: it may name a purchase that was paid for.
-        const auto aside = file_.string() + ".unreadable";
-        std::filesystem::rename(file_, aside, ec);
-        log_.line("test store: " + file_.string() + " cannot be read; kept as " + aside +
-                  ", starting without pending transactions");
-        return;
-    }
+    const auto j = nlohmann::json::parse(*text, nullptr, false);
     for (const auto& t : j.value("pending", nlohmann::json::array())) {
         if (!t.is_object() || textOf(t, "identifier").empty())
             continue;
@@ -103,10 +79,7 @@ bool TestStore::write() {
     nlohmann::json j{{"next", next_}, {"pending", nlohmann::json::array()}, {"owned", owned_}};
     for (const auto& t : pending_)
         j["pending"].push_back(toJson(t));
-    if (writeFileAtomically(file_, j.dump(2) + "\n"))
-        return true;
-    log_.line("test store: cannot write " + file_.string());
-    return false;
+    return document_.save(j.dump(2) + "\n");
 }
 
 bool TestStore::isActive() const {

@@ -4,7 +4,8 @@
 // charged") with Buy and Cancel; the answer arrives a little later as a
 // transaction event. A purchased transaction is durable until the game
 // finishes it: it is written to "storetransactions.json" beside the settings
-// before it is delivered, and every unfinished one is delivered again to each
+// before it is delivered (kept like the settings: a backup, recovery from
+// it, a damaged file kept aside), and every unfinished one is delivered again to each
 // new handler (so at the next start, as real stores do). With the Android
 // interface a bought product stays owned until it is consumed.
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/DurableDocument.h"
 #include "core/Log.h"
 #include "core/Scheduler.h"
 #include "runtime/CoverScreen.h"
@@ -38,6 +40,7 @@ class TestStore : public PurchaseStore {
     bool appleStoreAvailable() const override { return config_.interface == "apple"; }
     bool standsInForAndroid() const override { return config_.interface == "android"; }
     nlohmann::json state() const override;
+    std::string troubleNotice() const override;
 
     const std::vector<StoreTransaction>& pending() const { return pending_; }
 
@@ -47,12 +50,15 @@ class TestStore : public PurchaseStore {
     void deliver(const StoreTransaction& transaction);
     void load();
     bool write();
+    bool decodes(const std::string& text, std::string* error);
 
     StoreConfig config_;
     std::filesystem::path file_;
     std::shared_ptr<CoverScreen> cover_;
     Scheduler& timers_;
     Log log_;
+    bool damaged_ = false;      // the file (or its backup) did not decode at the start
+    DurableDocument document_;  // the file, kept as the settings are: backup, recovery, damage kept aside
     TransactionHandler handler_;
     bool android_ = false;
     std::vector<StoreTransaction> pending_;  // purchased, not finished
@@ -61,9 +67,5 @@ class TestStore : public PurchaseStore {
     std::int64_t startSeconds_ = 0;
     std::string asking_;  // the product of the open confirmation
 };
-
-// Writes text to a temporary file beside `file`, flushes it to disk and
-// renames it over `file`; false (leaving `file` as it was) on any failure.
-bool writeFileAtomically(const std::filesystem::path& file, const std::string& text);
 
 }  // namespace kelvarro

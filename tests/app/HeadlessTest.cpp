@@ -1,6 +1,7 @@
 // The game binary driven by scripts, as `make test` and the other issues use it.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -138,6 +139,57 @@ TEST_F(Headless, AWindowRunWritesItsLogBesideTheRecordAndPrintsItOnlyWhenVerbose
     }
 }
 
+TEST_F(Headless, ASeedPastItsTypeIsRefusedAndAnUnwritableVersionFails) {
+    EXPECT_EQ(run("quit\n", "--seed -1"), 2);
+    EXPECT_EQ(run("quit\n", "--seed 99999999999999999999999"), 2);
+    EXPECT_NE(err().find("is not a whole number from 0 to 18446744073709551615"), std::string::npos) << err();
+    EXPECT_EQ(run("quit\n", "--seed 18446744073709551615"), 0) << err();
+    for (const char* flag : {"--version", "--help"}) {
+        SCOPED_TRACE(flag);
+        const std::string command = std::string(KELVARRO_BINARY) + " " + flag + " >/dev/full 2>/dev/null";
+        EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 1);
+    }
+}
+
+// Without --seed every installation plays its own reels, and each launch goes
+// on with the gameplay stream where the last one left it; --seed replays.
+TEST_F(Headless, WithoutASeedTheReelsAreTheFoldersOwnAndGoOnFromRunToRun) {
+    const auto other = test::tempFolder("headless-other");
+    auto play = [&](const std::filesystem::path& folder, const std::string& script, const std::string& args) {
+        std::ofstream(folder / "script.txt") << script;
+        const std::string command = std::string(KELVARRO_BINARY) + " --headless --scene SceneBoardJaguar " +
+                                    args + " --data-dir " + folder.string() + " --script " +
+                                    (folder / "script.txt").string() + " 2>" + (folder / "err.txt").string();
+        EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 0) << readText(folder / "err.txt");
+        return nlohmann::json::parse(readText(folder / "gamesettings.json"));
+    };
+    const std::string spin = "tap Spin\nwait 6000\nquit\n";
+    const auto first = play(dir, spin, "");
+    const auto elsewhere = play(other, spin, "");
+    ASSERT_TRUE(first.contains("gameplayStream"));
+    EXPECT_NE(first["gameplayStream"], elsewhere["gameplayStream"]);
+    const auto again = play(dir, "quit\n", "");
+    EXPECT_NE(readText(dir / "err.txt").find("the gameplay stream goes on from where the last run left it"),
+              std::string::npos);
+    EXPECT_EQ(again["gameplayStream"], first["gameplayStream"]);
+    const auto onward = play(dir, spin, "");
+    EXPECT_NE(onward["gameplayStream"], first["gameplayStream"]);
+
+    std::filesystem::remove_all(other);
+    std::filesystem::create_directories(other);
+    EXPECT_FALSE(play(other, spin, "--seed 5").contains("gameplayStream"));  // a seeded run carries nothing
+    std::filesystem::remove_all(other);
+}
+
+TEST_F(Headless, AWindowWithoutADisplayIsRefused) {
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+                                std::string(KELVARRO_BINARY) + " --data-dir " + dir.string() + " 2>" +
+                                (dir / "err.txt").string();
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 1);
+    EXPECT_EQ(err(), "kelvarro: no display (set DISPLAY or WAYLAND_DISPLAY, or use --headless)\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "gamesettings.json"));
+}
+
 TEST_F(Headless, ASecondRunOnTheSameFolderLeavesTheRecordAlone) {
     ASSERT_EQ(run("quit\n"), 0) << err();
     const auto before = readText(dir / "gamesettings.json");
@@ -151,6 +203,47 @@ TEST_F(Headless, ASecondRunOnTheSameFolderLeavesTheRecordAlone) {
     EXPECT_EQ(readText(dir / "gamesettings.json.bak"), backupBefore);
     lock.release();
     EXPECT_EQ(run("quit\n"), 0) << err();
+}
+
+// A data folder the game cannot use is a bad argument: one line, exit 2, nothing played.
+TEST_F(Headless, ADataDirThatCannotBeUsedIsRefused) {
+    std::ofstream(dir / "a-file") << "not a folder";
+    struct Case {
+        std::filesystem::path dataDir;
+        std::string says;
+    };
+    for (const Case& c :
+         {Case{dir / "a-file", "is not a folder"}, Case{dir / "a-file" / "below", "cannot be created"}}) {
+        SCOPED_TRACE(c.dataDir.string());
+        std::ofstream(dir / "script.txt") << "quit\n";
+        const std::string command = std::string(KELVARRO_BINARY) + " --headless --data-dir " +
+                                    c.dataDir.string() + " --script " + (dir / "script.txt").string() +
+                                    " 2>" + (dir / "err.txt").string();
+        EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 2);
+        EXPECT_EQ(err(), "kelvarro: --data-dir " + c.dataDir.string() + ": " + c.says + "\n");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "gamesettings.json"));
+}
+
+// Without its lock a second game could play on the same folder: the game does not start.
+TEST_F(Headless, AFolderThatCannotBeLockedIsRefused) {
+    std::filesystem::permissions(dir, std::filesystem::perms(0333));  // written to, never opened
+    std::ofstream(std::filesystem::temp_directory_path() / "kelvarro-lock-script.txt") << "quit\n";
+    // Root opens any folder; the game then runs as nobody.
+    const std::string asPlayer =
+        ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const std::string command =
+        "cd / && " + asPlayer + KELVARRO_BINARY + " --headless --data-dir " + dir.string() + " --script " +
+        (std::filesystem::temp_directory_path() / "kelvarro-lock-script.txt").string() + " 2>&1";
+    FILE* out = ::popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string said;
+    for (int ch; (ch = std::fgetc(out)) != EOF;)
+        said.push_back(static_cast<char>(ch));
+    EXPECT_EQ(WEXITSTATUS(::pclose(out)), 2);
+    EXPECT_EQ(said, "kelvarro: --data-dir: " + dir.string() + " cannot be opened: Permission denied\n");
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+    EXPECT_TRUE(std::filesystem::is_empty(dir));
 }
 
 TEST_F(Headless, SavesThatFailAreToldToThePlayerOnceAndTheFileIsKept) {

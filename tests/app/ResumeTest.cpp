@@ -139,5 +139,24 @@ TEST(Resume, ASpinKilledBeforeItsPayoutIsPlayedOutAtTheNextStartAsTheRunWouldHav
     }
 }
 
+TEST(Resume, ASpinUnderWayOfTheWrongTypeIsKeptAsideInAFileAndTheGameStarts) {
+    const auto dir = test::tempFolder("resume-unreadable");
+    std::ofstream(dir / "gamesettings.json")
+        << R"({"totalAmount": 295000, "totalGem": 10, "spinInProgress": {"machine": 7, "stage": "drawn"}})";
+    restart(dir, "SceneBoardJaguar");
+    EXPECT_EQ(record(dir)["totalAmount"], 295000);
+    EXPECT_FALSE(record(dir).contains("spinInProgress"));
+    int kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().filename().string().rfind("spinInProgress.unreadable-", 0) == 0) {
+            ++kept;
+            std::ifstream in(entry.path());
+            EXPECT_EQ(nlohmann::json::parse(in)["machine"], 7);
+        }
+    }
+    EXPECT_EQ(kept, 1);
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace kelvarro

@@ -101,5 +101,27 @@ TEST(BoardResume, TheGameOpensOnTheSpinsARunLeftOwedAndPlaysThemOnce) {
     }
 }
 
+// A record whose spin under way the rules could not have written starts the
+// game all the same: the spin is set aside, the player is told, and the board
+// opens idle with the balance as it was.
+TEST(BoardResume, ASpinUnderWayThatCannotBeReadIsSetAsideAndTheGameStarts) {
+    Ended ended = endAfterFirstPayout(MachineId::Jaguar, 8, 1, 1);
+    auto kept = nlohmann::json::parse(*extraMember(ended.settings, kSpinInProgress));
+    kept["flow"]["freespinLeft"] = 2147483647;
+    setExtraMember(ended.settings, kSpinInProgress, kept.dump());
+    const std::int64_t coins = ended.settings.totalAmount + ended.settings.pendingCredit;
+    test::BoardWorld world(MachineId::Jaguar, 1, [&](GameSettings& s) { s = ended.settings; });
+    EXPECT_FALSE(extraMember(gameSettings, kSpinInProgress));
+    EXPECT_EQ(world.log.count("the spin under way cannot be taken up (its member freespinLeft"), 1);
+    ASSERT_NE(world.app->alerts().current(), nullptr);
+    EXPECT_EQ(world.app->alerts().current()->message,
+              "A spin left under way could not be read and was set aside.");  // it had paid: no bet back
+    world.command("alert 1");
+    world.wait(500);
+    EXPECT_EQ(world.phase(), "idle");
+    EXPECT_EQ(gameSettings.totalAmount + gameSettings.pendingCredit, coins);
+    EXPECT_FALSE(extraMember(world.store.load(0).value(), kSpinInProgress));
+}
+
 }  // namespace
 }  // namespace kelvarro

@@ -53,6 +53,29 @@ TEST_F(SettingsStoreTest, SavedRecordLoadsBackTheSame) {
     EXPECT_TRUE(lines.empty());
 }
 
+// A record that decodes but looks wrong is read as it is, and the log says why it looks wrong.
+TEST_F(SettingsStoreTest, ADuplicateKeyOrANegativeBalanceIsReadAndLogged) {
+    struct Case {
+        const char* text;
+        std::int64_t coins;
+        const char* logged;
+    };
+    for (const Case& c :
+         {Case{R"({"totalAmount": 5, "totalGem": 1, "totalAmount": 7})", 7,
+               R"(gamesettings.json: the key "totalAmount" comes more than once; the last one counts)"},
+          Case{R"({"totalAmount": -40, "totalGem": 1})", -40,
+               "gamesettings.json: totalAmount is negative: -40"},
+          Case{R"({"totalAmount": 1, "totalGem": -3})", 1, "gamesettings.json: totalGem is negative: -3"}}) {
+        SCOPED_TRACE(c.text);
+        lines.clear();
+        write(folder / "gamesettings.json", c.text);
+        const auto loaded = makeStore().load(5);
+        ASSERT_TRUE(loaded.has_value());
+        EXPECT_EQ(loaded->totalAmount.get(), c.coins);
+        EXPECT_EQ(lines, std::vector<std::string>{c.logged});
+    }
+}
+
 TEST_F(SettingsStoreTest, MissingFileLoadsNothingQuietly) {
     EXPECT_FALSE(makeStore().load(5).has_value());
     EXPECT_TRUE(lines.empty());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <array>
 #include <set>
 #include <vector>
@@ -70,6 +72,20 @@ TEST(UtilityBasic, CommaGroupsTheLeadingDigits) {
                                                             {99999999999999, "99,999,999,999,999"}};
     for (const auto& [value, text] : cases)
         EXPECT_EQ(comma(value), text) << value;
+}
+
+TEST(UtilityBasic, CommaWholeWritesEveryDigitOfAnyBalance) {
+    const std::vector<std::pair<std::int64_t, std::string>> cases{
+        {0, "0"},
+        {999, "999"},
+        {1000, "1,000"},
+        {-1234, "-1,234"},
+        {300000, "300,000"},
+        {100000000000000, "100,000,000,000,000"},
+        {std::numeric_limits<std::int64_t>::max(), "9,223,372,036,854,775,807"},
+        {std::numeric_limits<std::int64_t>::min(), "-9,223,372,036,854,775,808"}};
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(commaWhole(value), text) << value;
 }
 
 TEST(UtilityBasic, PrintTimeAndFillRatio) {

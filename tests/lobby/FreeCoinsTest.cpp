@@ -5,6 +5,7 @@
 
 #include "monetization/SceneBuyGems.h"
 
+#include <limits>
 #include <regex>
 
 #include "LobbyFixture.h"
@@ -227,6 +228,58 @@ TEST(FreeCoins, BeforeTheHalfHourABoardOffersTheSpeedUpForTwoGems) {
             EXPECT_EQ(w.app->scenes().overlay()->name(), SceneBuyGems::kName);
         }
     }
+}
+
+// Whatever moves coins or gems reaches the disk in one save: a stop right after
+// it finds the whole change (the coins still owed to a gradual credit count as
+// the player's), a stop before finds none of it.
+TEST(FreeCoins, EachCollectionIsOneSaveWithItsGemsItsCoinsAndItsClock) {
+    struct Case {
+        const char* what;
+        const char* scene;
+        bool due;
+        const char* tap;
+        int answer;  // 0: no alert to answer
+        std::int64_t gems, coins;
+    };
+    const std::vector<Case> cases{
+        {"lobby, speed-up", "SceneMenu", false, "CollectFreeCoins", 2, 6, 302000},
+        {"lobby, due", "SceneMenu", true, "CollectFreeCoins", 0, 10, 302000},
+        {"pirate board, speed-up", "SceneBoardPirate", false, "FreeCoins", 2, 8, 301000},
+        {"jaguar board, speed-up", "SceneBoardJaguar", false, "FreeCoins", 2, 8, 301000},
+        {"deer board, due", "SceneBoardDeer", true, "FreeCoins", 0, 10, 301000},
+        {"lobby, the promotion's one-time bonus", "SceneMenu", true, "NewGame", 0, 10, 303000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool lobby = std::string(c.scene) == "SceneMenu";
+        LobbyWorld w({.scene = c.scene, .adjust = [&](GameSettings& s) {
+                          if (!c.due)
+                              (lobby ? s.menuBonusStartTime : s.startTime) = kLobbyClock;
+                      }});
+        w.wait(1000);
+        const std::size_t before = w.store.saveCount();
+        w.tap(c.tap);
+        if (c.answer)
+            w.answer(c.answer);
+        EXPECT_EQ(w.store.saveCount(), before + 1);
+        const GameSettings saved = w.saved();
+        EXPECT_EQ(saved.totalGem.get(), c.gems);
+        EXPECT_EQ(saved.totalAmount.get() + saved.pendingCredit.get(), c.coins);
+        if (std::string(c.tap) != "NewGame") {
+            EXPECT_EQ((lobby ? saved.menuBonusStartTime : saved.startTime).get(),
+                      w.app->device().wallSeconds());
+        }
+    }
+}
+
+TEST(FreeCoins, TheLobbyBonusOnTheLargestBalanceStaysThereAndShowsEveryDigit) {
+    LobbyWorld w({.adjust = [](GameSettings& s) { s.totalAmount = 9'223'372'036'854'775'000; }});
+    w.tap("CollectFreeCoins");
+    w.answer(1);
+    w.app->step();
+    EXPECT_EQ(w.saved().totalAmount.get(), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(w.state()["coins"], "9,223,372,036,854,775,807");
 }
 
 }  // namespace

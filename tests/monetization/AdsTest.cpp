@@ -1,6 +1,10 @@
 // Interstitials, rewarded videos and the partners' page, on the desktop's
 // house-ad networks and mediation zone.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/ScriptedFileOps.h"
 
 #include "core/UtilityBasic.h"
 #include "monetization/SceneAd.h"
@@ -118,6 +122,87 @@ TEST(RewardedVideo, EitherNetworksVideoPaysThreeThousandFromOneSecondAfterItStar
         EXPECT_TRUE(w.onScreen().is_null());
         EXPECT_EQ(w.saved()["totalAmount"], start + 3000);
     }
+}
+
+// While something covers the game (an ad, the store's confirmation) a
+// network cannot show another; what it did not show is neither logged nor paid.
+TEST(RewardedVideo, WhatCouldNotBeShownIsNeitherLoggedNorPaid) {
+    struct Case {
+        const char* what;
+        bool cachedInterstitial;
+        const char* request;  // "video" or "interstitial"
+    };
+    for (const Case& c : {Case{"a second video: the cached one", false, "video"},
+                          Case{"the cached interstitial", true, "interstitial"},
+                          Case{"the mediation zone", false, "interstitial"}}) {
+        SCOPED_TRACE(c.what);
+        DesktopConfig config = nothingAvailable();
+        config.video.available = true;
+        config.interstitial.rewardedVideo = true;
+        config.interstitial.interstitial = c.cachedInterstitial;
+        config.mediation.zone = true;
+        config.video.durationMs = 3000;
+        ShopWorld w(freshFolder(c.what), config);
+        w.wait(200);
+        const std::int64_t start = gameSettings.totalAmount.get();
+        UtilityAds::createRewardedVideo(w.services(), "MenuFreeCoins");  // covers the game for 3 s
+        if (std::string(c.request) == "video")
+            UtilityAds::createRewardedVideo(w.services(), "Popup");
+        else
+            UtilityAds::createInterstitial(w.services(), "LevelUp");
+        w.wait(5000);
+        EXPECT_EQ(w.analytics->events, std::vector<std::string>{"MenuFreeCoinsVungleRewardedVideo"});
+        EXPECT_EQ(gameSettings.totalAmount.get(), start + 3000);  // the one video shown, once
+        EXPECT_EQ(w.saved()["totalAmount"], start + 3000);
+        EXPECT_EQ(w.log.count("could not be shown just now"), 1);
+    }
+}
+
+// The game ended at every file call of a rewarded video's credit: the next
+// start finds none or all of the 3,000 coins (those still owed are the player's).
+TEST(RewardedVideo, AVideoStoppedAtAnyFileCallIsPaidNoneOrAll) {
+    constexpr int kRanThrough = 3;
+    DesktopConfig config = nothingAvailable();
+    config.video.available = true;
+    int points = 0, paid = 0;
+    for (int stopAt = 0;; ++stopAt) {
+        const auto folder = freshFolder("sweep" + std::to_string(stopAt));
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ScriptedFileOps ops;
+            bool armed = false;
+            ops.before = [&](std::string_view, const std::string&) {
+                if (armed && ops.calls > stopAt)
+                    ::_exit(0);
+                return 0;
+            };
+            {
+                ShopWorld w(folder, config, {}, "SceneBoardPirate", false, &ops);
+                w.wait(200);
+                ops.calls = 0;
+                armed = true;
+                UtilityAds::createRewardedVideo(w.services(), "ScenePirateVideo");
+                w.wait(3000);
+                armed = false;
+            }
+            ::_exit(kRanThrough);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        const auto kept = FileSettingsStore(folder, Log::silent()).load(1'700'000'010);
+        ASSERT_TRUE(kept.has_value());
+        const std::int64_t coins = kept->totalAmount + kept->pendingCredit;
+        EXPECT_TRUE(coins == 300000 || coins == 303000) << "stopped at call " << stopAt << ": " << coins;
+        ++points;
+        paid += coins == 303000;
+        std::filesystem::remove_all(folder);
+        if (WEXITSTATUS(status) == kRanThrough)
+            break;
+        ASSERT_LT(stopAt, 400);
+    }
+    EXPECT_GT(paid, 0);
+    RecordProperty("points", points);
 }
 
 TEST(RewardedVideo, NoneInTheSimulatorAndNoneWithoutASource) {

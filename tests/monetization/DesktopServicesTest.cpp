@@ -1,6 +1,9 @@
 // The desktop services' configuration file, the analytics key's check at
 // start-up and the build's advertiser links.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "core/WindowMemory.h"
 
 #include "monetization/AdLinks.h"
 #include "monetization/ShopFixture.h"
@@ -29,6 +32,44 @@ TEST(DesktopConfigFile, AMissingFileIsTheDefaultsAndGoodValuesAreTaken) {
     EXPECT_EQ(set.video.durationMs, 1500);
     EXPECT_EQ(set.mediation.loadDelayMs, 0);
     EXPECT_EQ(set.pictures, std::vector<std::string>{"a.png"});
+}
+
+// Whatever stands in place of one of the desktop's files (a FIFO nobody
+// writes, a link to an endless device, a file far too large) is read as no
+// file, at once and within a bounded memory.
+TEST(DesktopFiles, WhatIsNoRegularFileOfABoundedSizeIsReadAsNoneWithoutWaiting) {
+    enum Kind { Fifo, EndlessDevice, Huge };
+    for (const Kind kind : {Fifo, EndlessDevice, Huge}) {
+        for (const char* name : {DesktopConfig::kFileName, WindowMemory::kFileName, TestStore::kFileName}) {
+            SCOPED_TRACE(std::string(name) + " as " + std::to_string(kind));
+            const auto folder = freshFolder(std::string(name) + std::to_string(kind));
+            const auto path = folder / name;
+            if (kind == Fifo)
+                ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+            else if (kind == EndlessDevice)
+                std::filesystem::create_symlink("/dev/zero", path);
+            else {
+                std::ofstream(path) << "{";
+                std::filesystem::resize_file(path, 600LL * 1024 * 1024);  // sparse: no disk used
+            }
+            if (name == std::string(DesktopConfig::kFileName)) {
+                std::vector<std::string> problems;
+                const DesktopConfig config = loadDesktopConfig(path, problems);
+                EXPECT_EQ(problems.size(), 1U);
+                EXPECT_EQ(config.store.interface, "apple");
+            } else if (name == std::string(WindowMemory::kFileName)) {
+                std::vector<std::string> lines;
+                EXPECT_FALSE(
+                    loadWindowMemory(folder, Log([&](std::string_view l) { lines.emplace_back(l); })));
+                EXPECT_EQ(lines.size(), 1U);
+            } else {
+                ShopWorld w(folder);
+                w.wait(1000);
+                EXPECT_TRUE(w.testStore().pending().empty());
+                EXPECT_EQ(gameSettings.totalAmount.get(), 300000);
+            }
+        }
+    }
 }
 
 TEST(DesktopConfigFile, EachBrokenPartIsNamedAndKeepsItsDefault) {

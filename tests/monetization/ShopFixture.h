@@ -31,20 +31,26 @@ inline std::filesystem::path freshFolder(const std::string& name) {
     return folder;
 }
 
-// Saves like the file store and can run a check right after each save.
+// Saves like the file store and can run a check right after each save; it
+// can also fail its saves (a full disk) or hold them off (a record that could
+// not be read).
 class WatchedStore : public SettingsStore {
   public:
-    WatchedStore(const std::filesystem::path& folder, const Log& log) : file_(folder, log) {}
+    WatchedStore(const std::filesystem::path& folder, const Log& log, FileOps* ops = nullptr)
+        : file_(folder, log, ops) {}
     bool save(const GameSettings& settings) override {
-        const bool ok = file_.save(settings);
+        const bool ok = !held && !failing && file_.save(settings);
         ++saves;
         if (afterSave)
             afterSave();
         return ok;
     }
     std::optional<GameSettings> load(std::int64_t now) override { return file_.load(now); }
+    bool savingHeld() const override { return held || file_.savingHeld(); }
     std::function<void()> afterSave;
     int saves = 0;
+    bool failing = false;
+    bool held = false;
 
   private:
     FileSettingsStore file_;
@@ -52,14 +58,16 @@ class WatchedStore : public SettingsStore {
 
 struct ShopWorld : GameWorld {
     explicit ShopWorld(std::filesystem::path dataFolder, DesktopConfig config = {},
-                       Credentials credentials = {}, std::string scene = "SceneBoardPirate")
+                       Credentials credentials = {}, std::string scene = "SceneBoardPirate",
+                       bool savesHeld = false, FileOps* fileOps = nullptr)
         : folder(std::move(dataFolder)) {
         AppOptions o;
         o.device.wallClockStart = 1'700'000'000;
         o.device.country = "US";
         makeApp(o);
         installDesktopServices(outside, *app, folder, config);
-        store = std::make_unique<WatchedStore>(folder, app->log());
+        store = std::make_unique<WatchedStore>(folder, app->log(), fileOps);
+        store->held = savesHeld;
         start(*store, scene, credentials);
     }
     ~ShopWorld() { app.reset(); }

@@ -182,6 +182,73 @@ TEST(Shop, APurchaseStoppedAnywhereIsPaidExactlyOnceByTheNextRun) {
     }
 }
 
+// A purchase whose credit cannot be saved (a full disk, or a run that does
+// not save) is not shown as done and stays with the store; the next run that
+// saves pays it, once.
+TEST(Shop, APurchaseIsFinishedOnlyOnceItsCreditIsSaved) {
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "saves held from the start" : "the credit's save fails");
+        const auto folder = freshFolder(held ? "held" : "full");
+        {
+            ShopWorld w(folder);
+            buyOnBoard(w, "Buy", 3);
+            w.store->failing = !held;
+            w.store->held = held;  // the purchase already asked for reaches a run that stopped saving
+            w.tap("StoreConfirm");
+            w.wait(400);
+            EXPECT_EQ(w.alertMessage(), Purchases::kCreditLater);
+            EXPECT_EQ(gameSettings.totalAmount.get(), kStartCoins);  // nothing shown that is not on disk
+            EXPECT_EQ(w.saved()["totalAmount"], kStartCoins);
+            EXPECT_EQ(w.testStore().pending().size(), 1U);
+        }
+        {
+            ShopWorld stillHeld(folder, {}, {}, "SceneBoardPirate", true);
+            stillHeld.wait(1000);
+            EXPECT_EQ(stillHeld.alertMessage(), Purchases::kCreditLater);
+            EXPECT_EQ(stillHeld.testStore().pending().size(), 1U);
+        }
+        ShopWorld next(folder);
+        next.wait(1000);
+        EXPECT_EQ(next.alertMessage(), "Transaction successful!");
+        EXPECT_EQ(next.saved()["totalAmount"], kStartCoins + 64000000);
+        EXPECT_TRUE(next.testStore().pending().empty());
+    }
+}
+
+TEST(Shop, WhileTheRunDoesNotSaveBuyIsRefusedWithANotice) {
+    ShopWorld w(freshFolder("a"), {}, {}, "SceneBoardPirate", true);
+    buyOnBoard(w, "Buy2", 2);
+    EXPECT_EQ(w.alertMessage(), Purchases::kNoPurchaseWhileHeld);
+    EXPECT_TRUE(w.testStore().state()["asking"].is_null());  // the store was never asked
+    EXPECT_EQ(gameSettings.totalGem.get(), kStartGems);
+}
+
+// The store's file is kept like the settings: a damaged one is set aside
+// (never deleted), its backup is used and the purchases it names are paid.
+TEST(Shop, ADamagedStoreFileIsKeptAsideAndThePurchasesOfItsBackupArePaid) {
+    for (const char* damage : {"{\"pending\": [", "\"a string, not the store's object\""}) {
+        SCOPED_TRACE(damage);
+        const auto folder = freshFolder(damage[0] == '{' ? "cut" : "string");
+        std::ofstream(folder / TestStore::kFileName) << damage;
+        std::ofstream(folder / (std::string(TestStore::kFileName) + ".bak"))
+            << R"({"next": 2, "pending": [{"identifier": "t-1", "state": "purchased",)"
+            << R"( "productIdentifier": "com.Qorvanta.slots.coins4.99", "receipt": ""}], "owned": []})";
+        ShopWorld w(folder);
+        ASSERT_NE(w.app->alerts().current(), nullptr);
+        EXPECT_EQ(w.alertMessage(), w.testStore().troubleNotice());
+        EXPECT_FALSE(w.testStore().troubleNotice().empty());
+        w.command("alert 1");
+        w.wait(1000);
+        EXPECT_EQ(w.alertMessage(), "Transaction successful!");
+        EXPECT_EQ(w.saved()["totalAmount"], kStartCoins + 1200000);
+        EXPECT_TRUE(w.testStore().pending().empty());
+        int keptAside = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            keptAside += entry.path().filename().string().rfind("storetransactions.json.corrupt-", 0) == 0;
+        EXPECT_EQ(keptAside, 1);
+    }
+}
+
 TEST(Shop, AnUnknownProductIsLoggedCreditsNothingAndIsFinished) {
     const auto folder = freshFolder("a");
     std::ofstream(folder / TestStore::kFileName)

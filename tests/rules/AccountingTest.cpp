@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 #include <vector>
 
@@ -61,11 +63,34 @@ TEST(Funds, DeductionTakesBetAndBoostGemsAndSaves) {
     EXPECT_EQ(world.saves, 2);
 }
 
+// Balances stop at the top (and the bottom) of their type, never wrap around.
+TEST(GradualCredit, ABalanceAtTheTopStaysThereWhateverIsAdded) {
+    constexpr std::int64_t kTop = std::numeric_limits<std::int64_t>::max();
+    struct Case {
+        std::int64_t balance, amount, expected;
+    };
+    for (const Case& c : {Case{kTop - 1000, 2000, kTop}, Case{kTop, 3000, kTop},
+                          Case{kTop - 5000, 5000, kTop}, Case{1000, 2000, 3000}}) {
+        SCOPED_TRACE(c.balance);
+        RulesWorld world;
+        world.settings.totalAmount = c.balance;
+        updateScore(world.context(), c.amount);
+        world.drain();
+        EXPECT_EQ(world.settings.totalAmount.get(), c.expected);
+        EXPECT_EQ(world.settings.pendingCredit.get(), 0);
+    }
+    GameSettings s;
+    s.totalGem = std::numeric_limits<std::int64_t>::min() + 1;
+    s.totalGem -= 5;
+    EXPECT_EQ(s.totalGem.get(), std::numeric_limits<std::int64_t>::min());
+}
+
 // A context whose every save notes the time and the balance then.
 RuleContext notingBalance(RulesWorld& world, std::vector<std::pair<double, std::int64_t>>& credits) {
     RuleContext context = world.context();
     context.saver = [&world, &credits](const GameSettings& s) {
         credits.emplace_back(world.scheduler.now(), s.totalAmount.get());
+        return true;
     };
     return context;
 }
@@ -218,6 +243,7 @@ TEST(Jackpot, AccrualAddsFivePercentInFiveSavedSteps) {
     RuleContext context = world.context();
     context.saver = [&](const GameSettings& s) {
         steps.emplace_back(world.scheduler.now(), s.pirateJackpot.amount);
+        return true;
     };
     accrueJackpot(context, 4000);
     world.drain();

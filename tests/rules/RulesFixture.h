@@ -33,6 +33,7 @@ struct RulesWorld {
                           ++saves;
                           if (onSave)
                               onSave(saved);
+                          return true;
                       }};
     const RuleContext& context() const { return rules; }
     void drain() {

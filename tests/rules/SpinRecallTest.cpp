@@ -7,6 +7,7 @@
 
 #include "RulesFixture.h"
 #include "rules/Accounting.h"
+#include "rules/KeptSpinCheck.h"
 #include "rules/SpinSequence.h"
 
 namespace kelvarro {
@@ -199,10 +200,13 @@ TEST(SpinRecall, ARunEndedAtAnySaveOfASpinIsSettledOnceAsTheRunWouldHave) {
             for (std::size_t k = 0; k < saved.size(); ++k) {
                 SCOPED_TRACE("ended after save " + std::to_string(k));
                 GameSettings restarted = saved[k].settings;
+                if (const auto kept = extraMember(restarted, kSpinInProgress)) {
+                    EXPECT_EQ(keptSpinFault(*kept), std::nullopt);  // all the rules write is taken up
+                }
                 MemoryRecallStore recall;
                 for (const Json& r : saved[k].recall)
                     recall.add(r);
-                const SettingsSaver saver = [](const GameSettings&) {};
+                const SettingsSaver saver = [](const GameSettings&) { return true; };
                 resumeInterruptedSpin(restarted, saver, world.log, &recall, owed);
                 if (owed == OwedSpins::LeaveForTheBoard && machineOwingSpins(restarted)) {
                     // The board opens on the spins owed and plays them on.
@@ -239,6 +243,97 @@ TEST(SpinRecall, ARunEndedAtAnySaveOfASpinIsSettledOnceAsTheRunWouldHave) {
             }
         }
     }
+}
+
+// The spin under way as the record keeps it right after a paid spin's outcome
+// was drawn (its bet taken, nothing paid yet).
+Json keptAfterTheDraw(MachineId machine) {
+    RulesWorld world(1);
+    Board board(world, machine);
+    std::optional<std::string> kept;
+    world.onSave = [&](const GameSettings& s) {
+        if (!kept)
+            kept = extraMember(s, kSpinInProgress);
+    };
+    playPaidSpin(world, board.sequence);
+    return Json::parse(kept.value());
+}
+
+// A kept spin the rules could not have written is set aside whole, its bet
+// given back when the spin had not been paid and the bet is one the machine takes.
+TEST(SpinRecall, AKeptSpinTheRulesCouldNotHaveWrittenIsSetAsideWithItsBetGivenBack) {
+    struct Case {
+        const char* what;
+        const char* pointer;
+        Json value;
+        std::int64_t refund;
+    };
+    const std::vector<Case> cases{
+        {"the machine as a number", "/machine", 3, 0},
+        {"an unknown machine", "/machine", "SceneBoardShark", 0},
+        {"a symbol past the sheet", "/grid/1/2", 99, 5000},
+        {"a negative symbol", "/grid/0/0", -1, 5000},
+        {"a row too short", "/grid/2", Json::array({1, 2}), 5000},
+        {"free spins no chain reaches", "/flow/freespinLeft", 2147483647, 5000},
+        {"a boost past five", "/boost", 9, 5000},
+        {"a stage the game never writes (paid or not, no one knows)", "/stage", "halfway", 0},
+        {"a generator state that is not a number", "/rng/2", "12ab", 5000},
+        {"a level of zero", "/level", 0, 5000},
+        {"a bet the machine does not take", "/recall/bet", 4999, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Json kept = keptAfterTheDraw(MachineId::Jaguar);
+        if (std::string(c.pointer) == "/recall/bet")
+            kept["grid"][0][0] = 0;  // and the spin is unreadable besides
+        kept[Json::json_pointer(c.pointer)] = c.value;
+        EXPECT_NE(keptSpinFault(kept.dump()), std::nullopt);
+        GameSettings settings = createDefaultSettings(1000);
+        settings.totalAmount = 295000;
+        setExtraMember(settings, kSpinInProgress, kept.dump());
+        const auto aside = setAsideUnreadableSpin(settings);
+        ASSERT_TRUE(aside.has_value());
+        EXPECT_EQ(aside->text, kept.dump());
+        EXPECT_EQ(aside->refund, c.refund);
+        EXPECT_EQ(settings.totalAmount.get(), 295000 + c.refund);
+        EXPECT_FALSE(extraMember(settings, kSpinInProgress));
+        // What is left starts plainly: nothing to resume, nothing thrown.
+        EXPECT_EQ(machineOfSpinUnderWay(settings), std::nullopt);
+    }
+}
+
+TEST(SpinRecall, ASpinUnderWayWithAMemberOfTheWrongTypeNamesNoMachine) {
+    GameSettings settings = createDefaultSettings(1000);
+    setExtraMember(settings, kSpinInProgress, R"({"machine": 7, "stage": []})");
+    EXPECT_EQ(machineOfSpinUnderWay(settings), std::nullopt);
+    EXPECT_EQ(machineOwingSpins(settings), std::nullopt);
+}
+
+// Owed spins played at the start stop when the player asks the game to stop;
+// what they paid is saved and the rest stays owed for the next start.
+TEST(SpinRecall, OwedSpinsPlayedAtTheStartStopWhenAskedKeepingTheRestOwed) {
+    RulesWorld world(8);  // the jaguar's first spin with seed 8 starts free spins
+    Board board(world, MachineId::Jaguar);
+    std::optional<GameSettings> owing;  // the trigger paid, its free spins owed
+    world.onSave = [&](const GameSettings& s) {
+        const auto kept = extraMember(s, kSpinInProgress);
+        if (!owing && kept && Json::parse(*kept).value("anotherSpinOwed", false))
+            owing = s;
+    };
+    playPaidSpin(world, board.sequence);
+    ASSERT_TRUE(owing.has_value());
+    GameSettings restarted = *owing;
+    MemoryRecallStore recall;  // as it was then: the chain not on record yet
+    int asked = 0;
+    const SettingsSaver saver = [](const GameSettings&) { return true; };
+    resumeInterruptedSpin(restarted, saver, world.log, &recall, OwedSpins::PlayNow,
+                          [&] { return ++asked > 2; });
+    EXPECT_EQ(asked, 3);
+    EXPECT_TRUE(machineOwingSpins(restarted));  // the rest is owed still
+    resumeInterruptedSpin(restarted, saver, world.log, &recall, OwedSpins::PlayNow);
+    settlePendingCredit(restarted);
+    EXPECT_EQ(restarted.totalAmount.get(), world.settings.totalAmount.get());
+    EXPECT_FALSE(extraMember(restarted, kSpinInProgress));
 }
 
 }  // namespace

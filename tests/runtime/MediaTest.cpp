@@ -95,5 +95,22 @@ TEST(AudioTest, ChannelsPlayOnTheLoopClockAndNothingPlaysWithTheSoundOff) {
     EXPECT_FALSE(audio.isPlaying(7));
 }
 
+TEST(AudioTest, ASoundCutShortIsLoggedAndWhatIsThereLoads) {
+    const auto root = test::tempFolder("audio-cut");
+    writeSilentWav(root / "whole.wav", 100);
+    writeSilentWav(root / "cut.wav", 100);
+    std::filesystem::resize_file(root / "cut.wav", 50);
+    test::LogLines log;
+    auto app = test::makeApp(log, root);
+    ASSERT_TRUE(app->ok());
+    Audio& audio = app->audio();
+    if (!audio.deviceOpen())
+        GTEST_SKIP() << "no audio device";
+    audio.load("whole.wav");
+    audio.load("cut.wav");
+    EXPECT_EQ(log.count("sound whole.wav"), 0);
+    EXPECT_EQ(log.count("sound cut.wav is cut short: 50 of the 17684 bytes its header names"), 1);
+}
+
 }  // namespace
 }  // namespace kelvarro

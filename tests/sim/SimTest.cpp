@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -56,6 +57,17 @@ TEST(SimEval, BadInputExitsTwoWithNothingOnStdout) {
     EXPECT_EQ(runSim("run --machine pirate --spins -3").exitCode, 2);
     EXPECT_EQ(runSim("run --machine pirate --spins 5 --boost 9").exitCode, 2);
     EXPECT_EQ(runSim("run --machine pirate --spins 5 --seed -1").exitCode, 2);
+}
+
+// Output nobody could read is a failure, never a silent success.
+TEST(SimRun, AnOutputThatCannotBeWrittenExitsOne) {
+    for (const char* arguments : {"run --machine pirate --spins 5 --seed 1",
+                                  "eval --machine deer --grid '1,1,3,4,5;3,3,7,2,2;9,9,9,9,9'"}) {
+        SCOPED_TRACE(arguments);
+        const std::string command =
+            std::string(KELVARRO_SIM_BINARY) + " " + arguments + " >/dev/full 2>/dev/null";
+        EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 1);
+    }
 }
 
 TEST(SimRun, SceneNamesAreMachineNamesToo) {

@@ -20,6 +20,14 @@ namespace {
 
 constexpr int kBadInput = 2;
 
+// Output nobody can read (a full disk, a closed pipe) is a failed run.
+int outputWritten() {
+    if (std::cout.flush())
+        return 0;
+    std::fprintf(stderr, "kelvarro-sim: cannot write the output\n");
+    return 1;
+}
+
 int fail(const std::string& message) {
     std::cerr << "kelvarro-sim: " << message << '\n';
     return kBadInput;
@@ -92,7 +100,7 @@ int main(int argc, char** argv) {
         if (!result.error.empty())
             return fail(result.error);
         std::cout << result.json << '\n';
-        return 0;
+        return outputWritten();
     }
 
     options.machine = *machine;
@@ -116,5 +124,5 @@ int main(int argc, char** argv) {
             return fail("writing the trace file '" + traceFile + "' failed");
     }
     std::cout << sim::summaryJson(summary).dump(2) << '\n';
-    return 0;
+    return outputWritten();
 }
