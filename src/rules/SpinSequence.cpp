@@ -103,10 +103,10 @@ void SpinSequence::run(SpinStep step) {
             // What the payout credits is owed in the same save that marks the spin paid.
             SaveBatch batch(machine_.context());
             report_ = machine_.checkPayout();
-            if (durable_)
+            if (durable_) {
                 recall_.paid(start_, machine_, report_);
-            if (durable_)
                 keep("paid", report_.jackpotStepOwed);
+            }
             paidOut_ = true;
             jackpotOwed_ = report_.jackpotStepOwed;
         }
