@@ -14,6 +14,10 @@ Texture::Texture(SDL_Texture* h, int w, int ht, double d, bool p)
     : handle(h), pixelWidth(w), pixelHeight(ht), density(d > 0 ? d : 1), placeholder(p) {}
 
 Texture::~Texture() {
+    for (const ScaledCopy& copy : scaled) {
+        if (copy.handle)
+            SDL_DestroyTexture(copy.handle);
+    }
     if (handle)
         SDL_DestroyTexture(handle);
 }
