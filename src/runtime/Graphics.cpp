@@ -317,6 +317,16 @@ namespace {
 // frame (a zoom) are asked for once each and never made.
 constexpr std::size_t kMaxScaledCopies = 48;
 constexpr int kMaxScaledSide = 2048;
+// And the screen pixels all of its copies may hold (8 MB): past that a part is
+// drawn scaled each time, as without copies.
+constexpr long kMaxScaledPixels = 2'000'000;
+
+long pixelsKept(const std::vector<ScaledCopy>& copies) {
+    long pixels = 0;
+    for (const ScaledCopy& copy : copies)
+        pixels += copy.handle ? long(copy.width) * copy.height : 0;
+    return pixels;
+}
 }  // namespace
 
 SDL_Texture* Graphics::scaledCopy(const Texture& texture, const SDL_Rect& part, int width, int height) {
@@ -326,7 +336,7 @@ SDL_Texture* Graphics::scaledCopy(const Texture& texture, const SDL_Rect& part, 
     for (ScaledCopy& copy : copies) {
         if (copy.x == part.x && copy.y == part.y && copy.w == part.w && copy.h == part.h &&
             copy.width == width && copy.height == height) {
-            if (!copy.handle)
+            if (!copy.handle && pixelsKept(copies) + long(width) * height <= kMaxScaledPixels)
                 copy.handle = makeScaledCopy(texture, part, width, height);
             return copy.handle;
         }
