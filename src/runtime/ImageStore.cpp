@@ -106,6 +106,14 @@ void ImageStore::forgetPrefetched() {
     pending_.clear();
 }
 
+void ImageStore::release(const std::string& path) {
+    cache_.erase(path);
+    if (auto it = pending_.find(path); it != pending_.end()) {
+        SDL_FreeSurface(it->second.get()->surface);
+        pending_.erase(it);
+    }
+}
+
 void ImageStore::prefetch(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
         if (cache_.count(path) || pending_.count(path))
