@@ -51,6 +51,8 @@ const Moment kMoments[] = {
     {"title jackpot coin shower", MachineId::Pirate, 2, 2, 1.05 * T + 1505, 1.05 * T + 4505,
      [](GameSettings& s) { s.pirateJackpot.number = 48; }},
     {"jaguar split announcement", MachineId::Jaguar, 2, 1, T, T + 2000 + 1000, nullptr},
+    // Free spins start on the second spin: their announcement, the dim and its sparkles.
+    {"title free-spin announcement", MachineId::Pirate, 3, 2, 1.05 * T, 1.05 * T + 4000, nullptr},
     {"deer fire sequence", MachineId::Deer, 2, 1, SpinTiming::firstLineSpinTime, 3 * T + 2400 + 1000,
      nullptr},
 };

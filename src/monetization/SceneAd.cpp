@@ -8,6 +8,7 @@
 #include "monetization/AdLinks.h"
 #include "rules/RuleContext.h"
 #include "runtime/Device.h"
+#include "runtime/Graphics.h"
 #include "runtime/SceneManager.h"
 
 namespace kelvarro {
@@ -61,6 +62,12 @@ void SceneAd::create(const SceneParams& params) {
     buttons.name = {"Click", "Back"};
     buttons.event = {handler("Click", &SceneAd::onClick), handler("Back", &SceneAd::onBack)};
     images.newGeneralButtonArray(view(), buttons);
+}
+
+// The full page is large and seldom seen again soon: it goes with the page.
+void SceneAd::destroy() {
+    if (!picture_.empty())
+        services.graphics.images().release(picture_);
 }
 
 void SceneAd::onClick() {

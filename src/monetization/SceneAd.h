@@ -16,6 +16,7 @@ class SceneAd : public Scene {
     explicit SceneAd(Services& services) : Scene(services, kName) {}
 
     void create(const SceneParams& params) override;
+    void destroy() override;
     nlohmann::json state() const override;
     KeyTable keyTable() const override;
 

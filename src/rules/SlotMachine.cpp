@@ -202,15 +202,17 @@ PayoutReport SlotMachine::checkPayout() {
     return report;
 }
 
-std::function<void()> SlotMachine::creditOfThisSpin() {
+SlotMachine::CreditIn SlotMachine::creditOfThisSpin() {
     ++credits_->running;
-    return [weak = std::weak_ptr<Credits>(credits_), spin = credits_->spin] {
-        const auto credits = weak.lock();
-        if (!credits || credits->spin != spin || --credits->running > 0)
-            return;
-        if (credits->allIn)
-            credits->allIn();
-    };
+    return CreditIn{credits_, credits_->spin};
+}
+
+void SlotMachine::CreditIn::operator()() const {
+    const auto tally = credits.lock();
+    if (!tally || tally->spin != spin || --tally->running > 0)
+        return;
+    if (tally->allIn)
+        tally->allIn();
 }
 
 void SlotMachine::runJackpotStep(JackpotPresenter* presenter) {

@@ -120,14 +120,20 @@ class SlotMachine {
     void startFreeSpin();
     void endFreeSpin();
     bool firePrologue(PayoutReport& report);
-    // A credit of this spin begins; the callback ends it.
-    std::function<void()> creditOfThisSpin();
-
     struct Credits {
         int running = 0;
         std::uint64_t spin = 0;  // counts the spins started
         std::function<void()> allIn;
     };
+    // Ends one credit of a spin; does nothing once the machine is gone or a
+    // later spin has started.
+    struct CreditIn {
+        std::weak_ptr<Credits> credits;
+        std::uint64_t spin = 0;
+        void operator()() const;
+    };
+    // A credit of this spin begins; the callback ends it.
+    CreditIn creditOfThisSpin();
 
     const RuleContext& context_;
     JackpotStep jackpotStep_;

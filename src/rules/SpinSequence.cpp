@@ -77,7 +77,8 @@ SpinStart SpinSequence::start() {
         paidOut_ = jackpotOwed_ = settledFired_ = false;
         if (durable_ && start_.kind == SpinKind::Paid)
             recall_.begin(machine_, before, context.wallClock ? context.wallClock() : 0);
-        keep("drawn");
+        if (durable_)
+            keep("drawn");
     }
     return start_;
 }
@@ -102,9 +103,10 @@ void SpinSequence::run(SpinStep step) {
             // What the payout credits is owed in the same save that marks the spin paid.
             SaveBatch batch(machine_.context());
             report_ = machine_.checkPayout();
-            if (durable_)
+            if (durable_) {
                 recall_.paid(start_, machine_, report_);
-            keep("paid", report_.jackpotStepOwed);
+                keep("paid", report_.jackpotStepOwed);
+            }
             paidOut_ = true;
             jackpotOwed_ = report_.jackpotStepOwed;
         }
@@ -188,9 +190,11 @@ void SpinSequence::JackpotWatch::jackpotCredited(std::int64_t win) {
         board->jackpotCredited(win);
 }
 void SpinSequence::JackpotWatch::jackpotProgress(const JackpotProgress& progress) {
-    if (progress.awarded)
-        owner->recall_.jackpotPaid(progress.win);
-    owner->keep("jackpot", false, &progress);
+    if (owner->durable_) {
+        if (progress.awarded)
+            owner->recall_.jackpotPaid(progress.win);
+        owner->keep("jackpot", false, &progress);
+    }
     if (board)
         board->jackpotProgress(progress);
 }

@@ -153,6 +153,10 @@ void CoverScreen::finish() {
         bin->insert(object);
     const bool wasAd = kind_ == "ad";
     kind_.clear();
+    // A full-page picture is large and seldom shown again soon: it goes with
+    // the page, once the hidden group that still holds it is dropped.
+    if (wasAd && !picture_.empty())
+        graphics_.images().release(picture_);
     auto closed = std::move(closed_);
     closed_ = nullptr;
     if (wasAd) {

@@ -303,6 +303,23 @@ bool Graphics::drawUpright(const Texture* texture, const PixelRect& source, cons
     } else {
         const SDL_Rect src{int(std::lround(part.x)), int(std::lround(part.y)), int(std::lround(part.w)),
                            int(std::lround(part.h))};
+        SDL_Texture* handle = texture->handle;
+        if (software_ && !texture->placeholder) {
+            const int w = int(std::lround(dst.w)), h = int(std::lround(dst.h));
+            if (w != src.w || h != src.h) {
+                if (SDL_Texture* copy = scaledCopy(*texture, src, w, h)) {
+                    handle = copy;
+                    dst.w = float(w), dst.h = float(h);
+                }
+            }
+        }
+        if (handle != texture->handle) {
+            SDL_SetTextureColorMod(handle, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(handle, c.a);
+            SDL_RenderCopyF(renderer_, handle, nullptr, &dst);
+            ++quads_;
+            return true;
+        }
         SDL_SetTextureColorMod(texture->handle, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(texture->handle, c.a);
         // The placeholder is one pixel standing for its declared size.
@@ -310,6 +327,68 @@ bool Graphics::drawUpright(const Texture* texture, const PixelRect& source, cons
     }
     ++quads_;
     return true;
+}
+
+namespace {
+// Copies a picture keeps at most: parts drawn at a size that changes every
+// frame (a zoom) are asked for once each and never made.
+constexpr std::size_t kMaxScaledCopies = 48;
+constexpr int kMaxScaledSide = 2048;
+// And the screen pixels all of its copies may hold (8 MB): past that a part is
+// drawn scaled each time, as without copies.
+constexpr long kMaxScaledPixels = 2'000'000;
+
+long pixelsKept(const std::vector<ScaledCopy>& copies) {
+    long pixels = 0;
+    for (const ScaledCopy& copy : copies)
+        pixels += copy.handle ? long(copy.width) * copy.height : 0;
+    return pixels;
+}
+}  // namespace
+
+SDL_Texture* Graphics::scaledCopy(const Texture& texture, const SDL_Rect& part, int width, int height) {
+    if (width <= 0 || height <= 0 || width > kMaxScaledSide || height > kMaxScaledSide)
+        return nullptr;
+    auto& copies = texture.scaled;
+    for (ScaledCopy& copy : copies) {
+        if (copy.x == part.x && copy.y == part.y && copy.w == part.w && copy.h == part.h &&
+            copy.width == width && copy.height == height) {
+            if (!copy.handle && pixelsKept(copies) + long(width) * height <= kMaxScaledPixels)
+                copy.handle = makeScaledCopy(texture, part, width, height);
+            return copy.handle;
+        }
+    }
+    if (copies.size() >= kMaxScaledCopies) {
+        // The parts asked for once go first; when every one was made, all go.
+        std::erase_if(copies, [](const ScaledCopy& copy) { return !copy.handle; });
+        if (copies.size() >= kMaxScaledCopies) {
+            for (const ScaledCopy& copy : copies)
+                SDL_DestroyTexture(copy.handle);
+            copies.clear();
+        }
+    }
+    copies.push_back({part.x, part.y, part.w, part.h, width, height, nullptr});
+    return nullptr;
+}
+
+// The renderer stretches the part once, unblended, into a picture of its own.
+SDL_Texture* Graphics::makeScaledCopy(const Texture& texture, const SDL_Rect& part, int width, int height) {
+    SDL_Texture* copy =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!copy)
+        return nullptr;
+    SDL_Texture* const screen = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, copy);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    SDL_SetTextureColorMod(texture.handle, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture.handle, 255);
+    SDL_SetTextureBlendMode(texture.handle, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, texture.handle, &part, nullptr);
+    SDL_SetTextureBlendMode(texture.handle, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(renderer_, screen);
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+    return copy;
 }
 
 namespace {

@@ -123,6 +123,10 @@ class Graphics : public Painter {
 
   private:
     bool drawUpright(const Texture* texture, const PixelRect& source, const Point px[4], SDL_Color c);
+    // Software renderer: the part of the texture scaled to width x height,
+    // once it has been asked for twice; null before, or when it cannot be made.
+    SDL_Texture* scaledCopy(const Texture& texture, const SDL_Rect& part, int width, int height);
+    SDL_Texture* makeScaledCopy(const Texture& texture, const SDL_Rect& part, int width, int height);
 
     const Log& log_;
     SDL_Window* window_ = nullptr;

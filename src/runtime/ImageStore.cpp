@@ -14,6 +14,10 @@ Texture::Texture(SDL_Texture* h, int w, int ht, double d, bool p)
     : handle(h), pixelWidth(w), pixelHeight(ht), density(d > 0 ? d : 1), placeholder(p) {}
 
 Texture::~Texture() {
+    for (const ScaledCopy& copy : scaled) {
+        if (copy.handle)
+            SDL_DestroyTexture(copy.handle);
+    }
     if (handle)
         SDL_DestroyTexture(handle);
 }
@@ -100,6 +104,14 @@ void ImageStore::forgetPrefetched() {
     for (auto& [path, future] : pending_)
         SDL_FreeSurface(future.get()->surface);
     pending_.clear();
+}
+
+void ImageStore::release(const std::string& path) {
+    cache_.erase(path);
+    if (auto it = pending_.find(path); it != pending_.end()) {
+        SDL_FreeSurface(it->second.get()->surface);
+        pending_.erase(it);
+    }
 }
 
 void ImageStore::prefetch(const std::vector<std::string>& paths) {

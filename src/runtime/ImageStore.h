@@ -37,6 +37,9 @@ class ImageStore {
     void prefetch(const std::vector<std::string>& paths);
     // Drops what was decoded ahead and not loaded (a scene that was not entered).
     void forgetPrefetched();
+    // No longer keeps the picture: it goes once nothing shows it, and the next
+    // load() reads it again. For large pictures seen once in a while (an ad).
+    void release(const std::string& path);
     double density() const { return density_; }
     double densityFor(const std::string& path) const;
     const std::filesystem::path& root() const { return root_; }

@@ -39,6 +39,15 @@ class AlphaBlocks {
     std::vector<std::uint8_t> occupied_;
 };
 
+// The software renderer's copies of parts of a picture already scaled to a
+// size they are drawn at: drawing one is a plain blend, where a scaled draw
+// first stretches the part into a scratch picture, every frame.
+struct ScaledCopy {
+    int x = 0, y = 0, w = 0, h = 0;  // the part, in stored pixels
+    int width = 0, height = 0;       // the size it is drawn at, in screen pixels
+    SDL_Texture* handle = nullptr;   // null: asked for once, made when asked again
+};
+
 struct Texture {
     Texture(SDL_Texture* handle, int pixelWidth, int pixelHeight, double density, bool placeholder = false);
     ~Texture();
@@ -51,6 +60,9 @@ struct Texture {
     double density = 1;
     bool placeholder = false;  // the file was missing or broken
     AlphaBlocks alpha;         // made for the software renderer only
+    // Kept by the software renderer's draws; a cache of how it looks, not
+    // anything the picture is.
+    mutable std::vector<ScaledCopy> scaled;
 
     double logicalWidth() const { return pixelWidth / density; }
     double logicalHeight() const { return pixelHeight / density; }

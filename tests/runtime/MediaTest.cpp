@@ -60,6 +60,12 @@ TEST(ImageStoreTest, AssetPicturesUseTheRecordedDensityAndMissingOnesAPlaceholde
     EXPECT_TRUE(missing->placeholder);
     EXPECT_EQ(missing, again);
     EXPECT_EQ(log.count("missing picture assets/graphics/none.png"), 1);
+    // A released picture stays whole for what shows it; the next load reads it afresh.
+    images.release("assets/graphics/coin.png");
+    EXPECT_DOUBLE_EQ(coin->logicalWidth(), 32);
+    const TexturePtr reread = images.load("assets/graphics/coin.png");
+    EXPECT_NE(reread, coin);
+    EXPECT_DOUBLE_EQ(reread->logicalWidth(), 32);
     std::ofstream(root / "assets/density.json") << "{broken";
     EXPECT_DOUBLE_EQ(readDensityFile(root / "assets/density.json"), 1);
     EXPECT_DOUBLE_EQ(readDensityFile(root / "nothing.json"), 1);

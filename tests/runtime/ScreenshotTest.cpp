@@ -97,5 +97,42 @@ TEST(Screenshot, FullScreenTurnedPictureDrawsWithTheSoftwareRenderer) {
     }
 }
 
+// The software renderer keeps a picture it draws scaled as a copy of that
+// size from the second frame on; every frame looks the same.
+TEST(Screenshot, AScaledPictureLooksTheSameFromItsFirstFrameOn) {
+    const auto root = test::tempFolder("shot-scaled");
+    test::writePng(root / "assets/graphics/veil.png", 20, 20, {0, 255, 0, 128});
+    std::ofstream(root / "assets/density.json") << R"({"density": 2})";
+    test::LogLines log;
+    auto app = test::makeApp(log, root);
+    ASSERT_TRUE(app->ok());
+    auto board = app->stage().add<Rect>(640, 360, Color{1, 0, 0, 1});
+    board->setPosition(240, 160);
+    board->setScale(0.75, 0.75);
+    const TexturePtr texture = app->graphics().images().load("assets/graphics/veil.png");
+    auto picture = app->stage().add<Image>(texture);
+    picture->setPosition(60, 60);
+    picture->setScale(1.5, 1.5);
+    picture->alpha = 0.8;
+    Graphics& g = app->graphics();
+    // The middle, and a column at the picture's edge where the filter mixes it with nothing.
+    const Point middle = g.metrics().toPixels({60, 60}), edge = g.metrics().toPixels({60 + 7.4, 60});
+    std::vector<SDL_Color> first;
+    for (int frame = 0; frame < 3; ++frame) {
+        app->draw();
+        const std::vector<SDL_Color> seen{g.readPixel(int(middle.x), int(middle.y)),
+                                          g.readPixel(int(edge.x), int(edge.y))};
+        if (frame == 0)
+            first = seen;
+        for (std::size_t i = 0; i < seen.size(); ++i)
+            EXPECT_TRUE(near(seen[i], first[i].r, first[i].g, first[i].b, 2))
+                << "frame " << frame << ": " << str(seen[i]) << " against " << str(first[i]);
+    }
+    // Green at 128 / 255 times 0.8 over red.
+    EXPECT_TRUE(near(first[0], 153, 102, 0)) << str(first[0]);
+    ASSERT_EQ(texture->scaled.size(), 1U);
+    EXPECT_NE(texture->scaled[0].handle, nullptr) << "drawn twice at that size, it is kept scaled";
+}
+
 }  // namespace
 }  // namespace kelvarro
