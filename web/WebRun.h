@@ -1,0 +1,67 @@
+#pragma once
+// The game's loop in the browser, one call of frame() per frame the browser
+// draws: nothing in it waits. A played run runs the steps the real time owes
+// (30 a second) and decodes a few pictures ahead; a driven run (?script=)
+// runs the script's commands on the virtual clock, long waits spread over
+// frames. Whenever the record's folder changed, the loop writes it to the
+// browser's storage and holds the game (its steps, its drawing, the script)
+// until the storage has it: what the player sees is never ahead of what a
+// closed tab keeps.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/GameSession.h"
+#include "runtime/Script.h"
+
+namespace kelvarro::web {
+
+// What the folder holds, name by name: a save (a new file renamed over the
+// old) changes it.
+class FolderSignature {
+  public:
+    explicit FolderSignature(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    // True when the folder differs from the last call's (or this is the first).
+    bool changed();
+
+  private:
+    using Entry = std::tuple<std::uintmax_t, std::uintmax_t, std::int64_t>;  // inode, size, time
+    std::filesystem::path folder_;
+    std::optional<std::map<std::string, Entry>> last_;
+};
+
+class WebRun {
+  public:
+    // script: the driven run's commands, nothing for a played run.
+    WebRun(GameSession& session, std::optional<std::vector<ScriptCommand>> script);
+    // One frame; false once the run is over (the loop is then cancelled).
+    bool frame();
+
+  private:
+    bool playFrame();
+    bool driveFrame();
+    void runCommand(const ScriptCommand& command);
+    // Writes the folder to the storage when it changed; true when that is under way.
+    bool syncIfChanged();
+    bool finish(int code);
+
+    GameSession& session_;
+    App::FrameClock clock_;
+    std::optional<std::vector<ScriptCommand>> script_;
+    ScriptRunner runner_;
+    std::size_t next_ = 0;
+    std::optional<double> waitingUntil_;  // a script's wait, spread over frames
+    std::vector<std::string> outputs_;    // dumps and shots to hand out once the record is stored
+    FolderSignature record_;
+    std::optional<int> exitCode_;
+    bool over_ = false;
+};
+
+// Hands a file to whoever reads the console: "kelvarro-driver file NAME BASE64".
+void handOut(const std::string& name, const std::filesystem::path& file);
+
+}  // namespace kelvarro::web
