@@ -34,7 +34,9 @@ set(web_link
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library-functions.json
   --pre-js ${CMAKE_CURRENT_SOURCE_DIR}/pre.js)
 target_link_options(kelvarro-web PRIVATE ${web_link} "SHELL:${packed}")
-set_property(TARGET kelvarro-web APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/pre.js)
+# The data file is packed at the link: a changed picture or sound links again.
+file(GLOB_RECURSE packed_files CONFIGURE_DEPENDS ${KELVARRO_WEB_ASSETS}/assets/*)
+set_property(TARGET kelvarro-web APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/pre.js ${packed_files})
 
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
 
