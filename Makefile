@@ -94,7 +94,7 @@ asset-sheet: build
 WEB          ?= build-web
 WEB_CACHE    ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/kelvarro/web-sdl
 WEB_PORT     ?= 8080
-WEB_PACKAGES := emscripten dpkg-dev chromium
+WEB_PACKAGES := emscripten dpkg-dev chromium vorbis-tools
 WEB_ENV      := NODE_PATH=/usr/share/nodejs
 
 web:

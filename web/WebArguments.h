@@ -12,6 +12,7 @@ namespace kelvarro::web {
 inline constexpr const char* kDriverScript = "/driver/script.txt";
 inline constexpr const char* kDriverTrace = "/driver/trace.jsonl";
 inline constexpr const char* kRecordFolder = "/kelvarro";
+inline constexpr const char* kPackageMarks = "/packages";  // one empty file per world's package
 
 // The arguments for a query ("?a=1&b=2" or "a=1&b=2"), the program's name first;
 // nothing, with the reason in error, for a key no page may set or a broken escape.

@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -27,6 +28,34 @@ EM_JS(void, startStorageSync, (), {
 });
 
 EM_JS(int, storageSyncBusy, (), { return Module.kelvarroSyncing | 0; });
+
+// Marks for the bench on the page's clock (ms since navigation): the first frame shown,
+// each scene entered; and the time of each played frame that drew, the last few thousand kept.
+EM_JS(void, markOnPage, (const char* what), {
+    console.log("kelvarro-mark " + UTF8ToString(what) + " " + performance.now().toFixed(1));
+});
+
+EM_JS(void, noteFrameTime, (double ms), {
+    const frames = Module.kelvarroFrameMs || (Module.kelvarroFrameMs = []);
+    frames.push(ms);
+    if (frames.length > 4000)
+        frames.splice(0, frames.length - 4000);
+});
+
+EM_JS(void, fetchPackage, (const char* name), {
+    const file = UTF8ToString(name) + ".js";
+    const script = document.createElement("script");
+    script.src = file;
+    script.onerror = function() { console.error("kelvarro: cannot fetch " + file); };
+    document.head.appendChild(script);
+    if (Module.setStatus)
+        Module.setStatus("Loading…");
+});
+
+EM_JS(void, packagesArrived, (), {
+    if (Module.setStatus)
+        Module.setStatus("");
+});
 
 EM_JS(void, showStopped, (int code), {
     if (Module.kelvarroStopped)
@@ -56,6 +85,39 @@ void handOut(const std::string& name, const std::filesystem::path& file) {
     std::cout << "kelvarro-driver file " << name << ' ' << base64(bytes) << std::endl;
 }
 
+std::string WorldPackages::packageOf(const std::string& scene) {
+    for (const char* world : {"Pirate", "Jaguar", "Deer"}) {
+        if (scene.ends_with(world)) {
+            std::string name(world);
+            name[0] = static_cast<char>(name[0] - 'A' + 'a');
+            return name;
+        }
+    }
+    return {};
+}
+
+bool WorldPackages::ready(const std::string& package) {
+    std::error_code ec;
+    // Each package brings a mark of its own, made with the rest of its files.
+    if (std::filesystem::exists(std::filesystem::path(kPackageMarks) / package, ec)) {
+        if (std::erase(loading_, package) > 0 && loading_.empty())
+            packagesArrived();
+        return true;
+    }
+    if (std::find(loading_.begin(), loading_.end(), package) == loading_.end()) {
+        loading_.push_back(package);
+        fetchPackage(package.c_str());
+    }
+    return false;
+}
+
+bool WorldPackages::allReady() {
+    bool all = true;
+    for (const char* package : {"pirate", "jaguar", "deer"})
+        all = ready(package) && all;
+    return all;
+}
+
 bool FolderSignature::changed() {
     std::map<std::string, Entry> now;
     std::error_code ec;
@@ -71,14 +133,29 @@ bool FolderSignature::changed() {
     return different;
 }
 
-WebRun::WebRun(GameSession& session, std::optional<std::vector<ScriptCommand>> script)
-    : session_(session), script_(std::move(script)), runner_(session.app(), std::cerr), record_(kRecordFolder) {
-    record_.changed();  // what the storage gave at the start is stored already
+WebRun::WebRun(GameSession& session, GameOptions options, std::optional<std::vector<ScriptCommand>> script)
+    : session_(session),
+      options_(std::move(options)),
+      script_(std::move(script)),
+      runner_(session.app(), std::cerr),
+      record_(kRecordFolder) {
+    session.app().scenes().readyToBuild = [this](const std::string& scene) {
+        const std::string package = WorldPackages::packageOf(scene);
+        return package.empty() || packages_.ready(package);
+    };
 }
 
 bool WebRun::frame() {
     if (over_)
         return false;
+    if (!started_) {
+        // A driven run plays on the virtual clock from its first step: every world is here by then.
+        if (script_ && !packages_.allReady())
+            return true;
+        record_.changed();  // what the storage gave is stored already; what the start saves is not
+        session_.start(options_, kRecordFolder);
+        started_ = true;
+    }
     if (storageSyncBusy())
         return true;
     if (exitCode_) {
@@ -109,13 +186,30 @@ bool WebRun::finish(int code) {
 
 bool WebRun::playFrame() {
     App& app = session_.app();
+    const double started = emscripten_get_now();
     if (!app.runFrame(clock_))
         return finish(0);
     app.graphics().images().decodeAhead(kDecodesPerFrame);
+    markScene();
     if (syncIfChanged())
         return true;  // drawn once the storage has the record
+    const bool drawing = clock_.dirty;
     app.presentIfDirty(clock_);
+    if (drawing && !firstFrameShown_) {
+        firstFrameShown_ = true;
+        markOnPage("first-frame");
+    }
+    if (drawing)
+        noteFrameTime(emscripten_get_now() - started);
     return true;
+}
+
+void WebRun::markScene() {
+    const std::string name = session_.app().scenes().currentName();
+    if (name != sceneMarked_) {
+        sceneMarked_ = name;
+        markOnPage(("scene " + name).c_str());
+    }
 }
 
 bool WebRun::driveFrame() {

@@ -34,10 +34,25 @@ class FolderSignature {
     std::optional<std::map<std::string, Entry>> last_;
 };
 
+// The pictures of each world come in a package of their own, fetched when a
+// scene of that world is first built (a driven run takes them all first).
+class WorldPackages {
+  public:
+    // The package a scene's pictures are in ("pirate" for SceneBoardPirate); empty for none.
+    static std::string packageOf(const std::string& scene);
+    // True when the package is here; otherwise starts fetching it.
+    bool ready(const std::string& package);
+    bool allReady();
+
+  private:
+    std::vector<std::string> loading_;
+};
+
 class WebRun {
   public:
-    // script: the driven run's commands, nothing for a played run.
-    WebRun(GameSession& session, std::optional<std::vector<ScriptCommand>> script);
+    // The run starts once it may: the session's app is open, options are the
+    // run's; script: the driven run's commands, nothing for a played run.
+    WebRun(GameSession& session, GameOptions options, std::optional<std::vector<ScriptCommand>> script);
     // One frame; false once the run is over (the loop is then cancelled).
     bool frame();
 
@@ -48,8 +63,13 @@ class WebRun {
     // Writes the folder to the storage when it changed; true when that is under way.
     bool syncIfChanged();
     bool finish(int code);
+    // Tells the page when a new scene is current.
+    void markScene();
 
     GameSession& session_;
+    GameOptions options_;
+    WorldPackages packages_;
+    bool started_ = false;
     App::FrameClock clock_;
     std::optional<std::vector<ScriptCommand>> script_;
     ScriptRunner runner_;
@@ -59,6 +79,8 @@ class WebRun {
     FolderSignature record_;
     std::optional<int> exitCode_;
     bool over_ = false;
+    bool firstFrameShown_ = false;
+    std::string sceneMarked_;
 };
 
 // Hands a file to whoever reads the console: "kelvarro-driver file NAME BASE64".

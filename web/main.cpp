@@ -86,8 +86,7 @@ int main() {
     auto* session = new GameSession;
     if (auto code = session->openApp(options))
         return refuse("the game could not start (the console tells why)", *code);
-    session->start(options, web::kRecordFolder);
-    auto* run = new web::WebRun(*session, std::move(script));
+    auto* run = new web::WebRun(*session, std::move(options), std::move(script));
     emscripten_set_main_loop_arg(frame, run, 0, 1);
     return 0;
 }

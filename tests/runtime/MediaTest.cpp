@@ -95,5 +95,25 @@ TEST(AudioTest, ChannelsPlayOnTheLoopClockAndNothingPlaysWithTheSoundOff) {
     EXPECT_FALSE(audio.isPlaying(7));
 }
 
+TEST(AudioTest, ASoundAskedForAsWavIsTakenFromTheOggBesideItWhenOnlyThatIsThere) {
+    const auto root = test::tempFolder("audio-ogg");
+    // The decoder goes by what the file holds, not by its name.
+    writeSilentWav(root / "coin.ogg", 300);
+    writeSilentWav(root / "both.wav", 200);
+    writeSilentWav(root / "both.ogg", 400);
+    test::LogLines log;
+    auto app = test::makeApp(log, root);
+    ASSERT_TRUE(app->ok());
+    Audio& audio = app->audio();
+    if (!audio.deviceOpen())
+        GTEST_SKIP() << "no audio device";
+    const auto coin = audio.load("coin.wav");
+    ASSERT_NE(coin->chunk, nullptr);
+    EXPECT_NEAR(coin->lengthMs, 300, 1);
+    EXPECT_NEAR(audio.load("both.wav")->lengthMs, 200, 1);  // the .wav itself when it is there
+    EXPECT_EQ(audio.load("none.wav")->chunk, nullptr);
+    EXPECT_EQ(log.count("missing sound none.wav"), 1);
+}
+
 }  // namespace
 }  // namespace kelvarro

@@ -174,13 +174,14 @@ class Browser:
         """A browser context of its own: storage that no other context sees."""
         return self.call('Target.createBrowserContext')['browserContextId']
 
-    def open_tab(self, url, context=None):
+    def open_tab(self, url, context=None, domains=()):
+        """A new tab at url; domains: more DevTools domains to enable first ('Network')."""
         extra = {'browserContextId': context} if context else {}
         target = self.call('Target.createTarget', url='about:blank', **extra)['targetId']
         session = self.call('Target.attachToTarget', targetId=target, flatten=True)['sessionId']
         tab = Tab(self, target, session)
-        for domain in ('Runtime.enable', 'Page.enable', 'Log.enable'):
-            self.call(domain, session)
+        for domain in ('Runtime', 'Page', 'Log', *domains):
+            self.call(domain + '.enable', session)
         tab.navigate(url)
         return tab
 
@@ -208,6 +209,16 @@ class Tab:
             raise DevToolsError(f'{expression}: {result["exceptionDetails"].get("text")}')
         return result['result'].get('value')
 
+    def take_events(self, method):
+        """This tab's events of one kind so far, taken out of the browser's list."""
+        mine = [e for e in self.browser.events if e.get('sessionId') == self.session and e['method'] == method]
+        self.browser.events = [e for e in self.browser.events if not any(e is m for m in mine)]
+        return mine
+
+    def key(self, code, key, virtual, down):
+        self.call('Input.dispatchKeyEvent', type='keyDown' if down else 'keyUp', code=code, key=key,
+                  windowsVirtualKeyCode=virtual, nativeVirtualKeyCode=virtual)
+
     def console_lines(self):
         """The console's text since the last call, one string a message."""
         out = []
@@ -220,7 +231,8 @@ class Tab:
             elif event['method'] == 'Runtime.exceptionThrown':
                 details = event['params']['exceptionDetails']
                 out.append('exception: ' + details.get('exception', {}).get('description', details.get('text', '')))
-        self.browser.events = [e for e in events if e.get('sessionId') != self.session]
+        self.browser.events = [e for e in events if e.get('sessionId') != self.session or
+                               e['method'] not in ('Runtime.consoleAPICalled', 'Runtime.exceptionThrown')]
         return out
 
     def wait_for_line(self, test, timeout, lines=None):
