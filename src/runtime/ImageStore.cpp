@@ -168,9 +168,11 @@ TexturePtr ImageStore::load(const std::string& path) {
     if (auto it = pending_.find(path); it != pending_.end()) {
         decoded = it->second.get();
         pending_.erase(it);
-    } else {
-        decoded = decode(resolve(path).string(), software_);
     }
+    // A file that was not there when it was decoded ahead may have come since (the browser
+    // fetches a world's pictures when it is entered).
+    if (!decoded || !decoded->surface)
+        decoded = decode(resolve(path).string(), software_);
     SDL_Surface* surface = decoded->surface;
     TexturePtr texture;
     if (surface) {

@@ -65,6 +65,26 @@ TEST(ImageStoreTest, AssetPicturesUseTheRecordedDensityAndMissingOnesAPlaceholde
     EXPECT_DOUBLE_EQ(readDensityFile(root / "nothing.json"), 1);
 }
 
+TEST(ImageStoreTest, APictureDecodedAheadIsLoadedAndOneThatCameLaterIsReadWhenLoaded) {
+    const auto root = test::tempFolder("prefetch");
+    test::writePng(root / "assets/graphics/here.png", 40, 20, {0, 255, 0, 255});
+    test::LogLines log;
+    auto app = test::makeApp(log, root);
+    ASSERT_TRUE(app->ok());
+    auto& images = app->graphics().images();
+    images.prefetch({"assets/graphics/here.png", "assets/graphics/later.png"});
+    images.decodeAhead(2);
+    // The second file arrives after its decoding ahead found nothing (a download still on the way).
+    test::writePng(root / "assets/graphics/later.png", 30, 10, {0, 0, 255, 255});
+    for (const auto& [path, width] : {std::pair{"assets/graphics/here.png", 40}, {"assets/graphics/later.png", 30}}) {
+        SCOPED_TRACE(path);
+        const TexturePtr picture = images.load(path);
+        EXPECT_FALSE(picture->placeholder);
+        EXPECT_EQ(picture->pixelWidth, width);
+    }
+    EXPECT_EQ(log.count("missing picture"), 0);
+}
+
 TEST(AudioTest, ChannelsPlayOnTheLoopClockAndNothingPlaysWithTheSoundOff) {
     const auto root = test::tempFolder("audio");
     writeSilentWav(root / "beep.wav", 500);

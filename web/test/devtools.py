@@ -203,6 +203,16 @@ class Tab:
     def close(self):
         self.browser.call('Target.closeTarget', targetId=self.target)
 
+    def crash(self):
+        """Kills the tab's renderer at once (no answer comes back)."""
+        self.browser.next_id += 1
+        self.browser.ws.send(json.dumps({'id': self.browser.next_id, 'method': 'Page.crash', 'params': {},
+                                         'sessionId': self.session}))
+
+    def click(self, x, y):
+        for kind in ('mousePressed', 'mouseReleased'):
+            self.call('Input.dispatchMouseEvent', type=kind, x=x, y=y, button='left', clickCount=1)
+
     def evaluate(self, expression):
         result = self.call('Runtime.evaluate', expression=expression, returnByValue=True, awaitPromise=True)
         if 'exceptionDetails' in result:

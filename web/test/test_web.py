@@ -2,7 +2,8 @@
 """The browser build in a real Chromium (headless, SwiftShader), driven by the
 desktop's own scripts and compared with the desktop build run on the same
 scripts: the lobby, each board's autospin (traces byte for byte), a purchase,
-a reload in the middle of a spin, and a second tab on the same record.
+a reload and a killed tab in the middle of a spin, a world's pictures fetched
+when it is entered, and a second tab on the same record.
 
 usage: test_web.py --web build-web --desktop build/kelvarro [--assets .] [--only NAME]
 Exit code 0 when every case passed, 1 when one failed, 2 when it could not run.
@@ -131,25 +132,60 @@ class Cases:
             raise Failure(f'the purchase ended in {alert}')
 
     def reload_mid_spin(self):
-        """The page goes away while a win is paid; the start after it pays the rest, once."""
-        self.fresh_record()
-        query = '&'.join(f'{k}={v}' for k, v in
-                         {**COMMON, 'seed': '1', 'scene': 'SceneBoardJaguar', 'script': 'scripts/midspin.txt'}.items())
-        tab = self.browser.open_tab(f'{self.base}/?{query}', self.browser.context)
-        try:
+        """The page goes away while a win is paid (reloaded, or its renderer killed); the start
+        after it pays the rest, once."""
+        for ending in ('reload', 'kill'):
+            self.fresh_record()
+            query = '&'.join(f'{k}={v}' for k, v in
+                             {**COMMON, 'seed': '1', 'scene': 'SceneBoardJaguar', 'script': 'scripts/midspin.txt'}.items())
+            again = f'{self.base}/?{query.replace("midspin", "resumed")}'
+            tab = self.browser.open_tab(f'{self.base}/?{query}', self.browser.context)
             mid = collect(tab, 120, until='midspin.json')
-            tab.navigate(f'{self.base}/?{query.replace("midspin", "resumed")}')
-            after = collect(tab, 120)
+            if ending == 'reload':
+                tab.navigate(again)
+            else:
+                tab.crash()
+                tab = self.browser.open_tab(again, self.browser.context)
+            try:
+                after = collect(tab, 120)
+            finally:
+                tab.close()
+            expect_code(after, 0, f'the run after the {ending}')
+            owed = mid.json('midspin.json')['settings']
+            record = after.json('resumed.json')['settings']
+            if owed['pendingCredit'] <= 0:
+                raise Failure(f'{ending}: the page went after the win was paid: nothing was owed')
+            if record['totalAmount'] != owed['totalAmount'] + owed['pendingCredit'] or record['pendingCredit'] != 0:
+                raise Failure(f'{ending}: owed {owed["pendingCredit"]} on {owed["totalAmount"]}, '
+                              f'afterwards {record["totalAmount"]} with {record["pendingCredit"]} owed')
+
+    def world_on_demand(self):
+        """The lobby comes without the worlds' pictures; a tap on a world fetches its package."""
+        self.fresh_record()
+        tab = self.browser.open_tab(f'{self.base}/?country=US', self.browser.context, domains=('Network',))
+        try:
+            lines = []
+            if tab.wait_for_line(lambda line: line.startswith('kelvarro-mark scene SceneMenu'), 60, lines) is None:
+                raise Failure('no lobby:\n  ' + '\n  '.join(lines[-10:]))
+            fetched = lambda: [e['params']['request']['url'].rsplit('/', 1)[-1]  # noqa: E731
+                               for e in tab.take_events('Network.requestWillBeSent')]
+            early = [name for name in fetched() if name.split('.')[0] in ('pirate', 'jaguar', 'deer')]
+            if early:
+                raise Failure(f'fetched before the lobby: {early}')
+            width = tab.evaluate('innerWidth')
+            height = tab.evaluate('innerHeight')
+            tab.click(width * 0.24, height * 0.45)  # the first world's card
+            if tab.wait_for_line(lambda line: line.startswith('kelvarro-mark scene SceneBoardPirate'), 60,
+                                 lines) is None:
+                raise Failure('the tap on the pirate world did not open its board:\n  ' + '\n  '.join(lines[-10:]))
+            later = fetched()
+            if 'pirate.data' not in later or 'jaguar.data' in later:
+                raise Failure(f'fetched for the pirate board: {later}')
+            missing = [line for line in lines if 'missing picture' in line]
+            if missing:
+                raise Failure('pictures missing: ' + '; '.join(missing[:5]))
         finally:
             tab.close()
-        expect_code(after, 0, 'the run after the reload')
-        owed = mid.json('midspin.json')['settings']
-        record = after.json('resumed.json')['settings']
-        if owed['pendingCredit'] <= 0:
-            raise Failure('the reload came after the win was paid: nothing was owed')
-        if record['totalAmount'] != owed['totalAmount'] + owed['pendingCredit'] or record['pendingCredit'] != 0:
-            raise Failure(f'owed {owed["pendingCredit"]} on {owed["totalAmount"]}, '
-                          f'after the reload {record["totalAmount"]} with {record["pendingCredit"]} owed')
 
     def second_tab(self):
         self.fresh_record()
@@ -187,7 +223,7 @@ def main():
     server = serve.serve(options.web, 0, announce=False)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     base = f'http://127.0.0.1:{server.server_address[1]}'
-    names = ['lobby', 'autospin', 'purchase', 'reload_mid_spin', 'second_tab']
+    names = ['lobby', 'autospin', 'purchase', 'reload_mid_spin', 'world_on_demand', 'second_tab']
     if options.only:
         names = [n for n in names if n == options.only]
     failed = 0
