@@ -21,13 +21,28 @@ constexpr int kDecodesPerFrame = 2;
 EM_JS(void, startStorageSync, (), {
     Module.kelvarroSyncing = 1;
     FS.syncfs(false, function(err) {
-        if (err)
+        if (err) {
             console.error("kelvarro: the browser's storage did not take the saved game: " + err);
+            Module.kelvarroSyncFailed = 1;
+        }
         Module.kelvarroSyncing = 0;
     });
 });
 
 EM_JS(int, storageSyncBusy, (), { return Module.kelvarroSyncing | 0; });
+// 1 once after a write to the storage failed.
+EM_JS(int, takeStorageFailure, (), {
+    const failed = Module.kelvarroSyncFailed | 0;
+    Module.kelvarroSyncFailed = 0;
+    return failed;
+});
+EM_JS(int, storageUnreadable, (), { return Module.kelvarroRecordUnreadable ? 1 : 0; });
+
+const char* const kStorageFailedNotice =
+    "Your progress could not be saved in this browser's storage. The game goes on and keeps trying.";
+const char* const kStorageUnreadableNotice =
+    "Your saved game could not be read from this browser's storage just now, so this session will not be "
+    "saved. Your saved game is left as it was: reload the page to play on with it.";
 
 // Marks for the bench on the page's clock (ms since navigation): the first frame shown,
 // each scene entered; and the time of each played frame that drew, the last few thousand kept.
@@ -155,9 +170,16 @@ bool WebRun::frame() {
         record_.changed();  // what the storage gave is stored already; what the start saves is not
         session_.start(options_, kRecordFolder);
         started_ = true;
+        storageHeld_ = storageUnreadable();
+        if (storageHeld_)
+            session_.app().alerts().show("Notice", kStorageUnreadableNotice, {"OK"});
     }
     if (storageSyncBusy())
         return true;
+    if (takeStorageFailure() && !storageFailureTold_) {
+        storageFailureTold_ = true;
+        session_.app().alerts().show("Notice", kStorageFailedNotice, {"OK"});
+    }
     if (exitCode_) {
         // Stored: the run is over.
         std::cout << "kelvarro-driver exit " << *exitCode_ << std::endl;
@@ -169,7 +191,7 @@ bool WebRun::frame() {
 }
 
 bool WebRun::syncIfChanged() {
-    if (!record_.changed())
+    if (!record_.changed() || storageHeld_)
         return false;
     startStorageSync();
     return true;

@@ -80,6 +80,8 @@ class WebRun {
     std::optional<int> exitCode_;
     bool over_ = false;
     bool firstFrameShown_ = false;
+    bool storageHeld_ = false;  // the storage could not be read: nothing is written to it
+    bool storageFailureTold_ = false;
     std::string sceneMarked_;
 };
 

@@ -7,8 +7,11 @@ Module.preRun.push(function () {
   FS.mount(IDBFS, {}, '/kelvarro');
   addRunDependency('kelvarro-record');
   FS.syncfs(true, function (err) {
-    if (err)
+    if (err) {
+      // The game then plays without writing over what the storage holds.
       console.error('kelvarro: the saved game could not be read from the browser\'s storage: ' + err);
+      Module.kelvarroRecordUnreadable = true;
+    }
     removeRunDependency('kelvarro-record');
   });
 
