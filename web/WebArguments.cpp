@@ -7,8 +7,8 @@
 namespace kelvarro::web {
 namespace {
 
-constexpr std::array<std::string_view, 6> kPageKeys = {"seed", "scene", "country", "wall-clock", "script",
-                                                       "simulator"};
+constexpr std::array<std::string_view, 6> kPageKeys = {"seed",       "scene",  "country",
+                                                       "wall-clock", "script", "simulator"};
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9')

@@ -20,13 +20,14 @@ constexpr int kDecodesPerFrame = 2;
 
 EM_JS(void, startStorageSync, (), {
     Module.kelvarroSyncing = 1;
-    FS.syncfs(false, function(err) {
-        if (err) {
-            console.error("kelvarro: the browser's storage did not take the saved game: " + err);
-            Module.kelvarroSyncFailed = 1;
-        }
-        Module.kelvarroSyncing = 0;
-    });
+    FS.syncfs(
+        false, function(err) {
+            if (err) {
+                console.error("kelvarro: the browser's storage did not take the saved game: " + err);
+                Module.kelvarroSyncFailed = 1;
+            }
+            Module.kelvarroSyncing = 0;
+        });
 });
 
 EM_JS(int, storageSyncBusy, (), { return Module.kelvarroSyncing | 0; });
@@ -46,9 +47,8 @@ const char* const kStorageUnreadableNotice =
 
 // Marks for the bench on the page's clock (ms since navigation): the first frame shown,
 // each scene entered; and the time of each played frame that drew, the last few thousand kept.
-EM_JS(void, markOnPage, (const char* what), {
-    console.log("kelvarro-mark " + UTF8ToString(what) + " " + performance.now().toFixed(1));
-});
+EM_JS(void, markOnPage, (const char* what),
+      { console.log("kelvarro-mark " + UTF8ToString(what) + " " + performance.now().toFixed(1)); });
 
 EM_JS(void, noteFrameTime, (double ms), {
     const frames = Module.kelvarroFrameMs || (Module.kelvarroFrameMs = []);
@@ -61,7 +61,9 @@ EM_JS(void, fetchPackage, (const char* name), {
     const file = UTF8ToString(name) + ".js";
     const script = document.createElement("script");
     script.src = file;
-    script.onerror = function() { console.error("kelvarro: cannot fetch " + file); };
+    script.onerror = function() {
+        console.error("kelvarro: cannot fetch " + file);
+    };
     document.head.appendChild(script);
     if (Module.setStatus)
         Module.setStatus("Loading…");
@@ -139,9 +141,9 @@ bool FolderSignature::changed() {
     for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
         struct stat info {};
         if (::stat(entry.path().c_str(), &info) == 0)
-            now[entry.path().filename().string()] = {info.st_ino, info.st_size,
-                                                     std::int64_t(info.st_mtim.tv_sec) * 1000000000 +
-                                                         info.st_mtim.tv_nsec};
+            now[entry.path().filename().string()] = {
+                info.st_ino, info.st_size,
+                std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
     }
     const bool different = !last_ || *last_ != now;
     last_ = std::move(now);

@@ -76,7 +76,8 @@ TEST(ImageStoreTest, APictureDecodedAheadIsLoadedAndOneThatCameLaterIsReadWhenLo
     images.decodeAhead(2);
     // The second file arrives after its decoding ahead found nothing (a download still on the way).
     test::writePng(root / "assets/graphics/later.png", 30, 10, {0, 0, 255, 255});
-    for (const auto& [path, width] : {std::pair{"assets/graphics/here.png", 40}, {"assets/graphics/later.png", 30}}) {
+    for (const auto& [path, width] :
+         {std::pair{"assets/graphics/here.png", 40}, {"assets/graphics/later.png", 30}}) {
         SCOPED_TRACE(path);
         const TexturePtr picture = images.load(path);
         EXPECT_FALSE(picture->placeholder);

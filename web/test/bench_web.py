@@ -7,6 +7,9 @@ CPU time of each board in autospin (p50/p99), and the tab's memory.
 usage: bench_web.py --web build-web [--seconds 10]
 Prints figures; the goals are told beside them, and a figure past its goal
 is marked, not failed: the speed of this machine's CPU decides much of it.
+The lobby comes 3 s after the loading page's first frame when no interstitial
+is cached, as on every platform; a frame's CPU time is the game's own work
+in the frame callback (the drawing itself runs in Chromium's GPU process).
 """
 import argparse
 import os
@@ -112,6 +115,8 @@ def main():
     base = f'http://127.0.0.1:{server.server_address[1]}'
     try:
         with devtools.Browser() as browser:
+            # The browser's own first start (its storage, its GPU process) is timed apart.
+            cold, _ = first_visit(browser, base)
             marks, sizes = first_visit(browser, base)
             total = sum(sizes.values()) / 1e6
             print(f'first visit transfers {total:.1f} MB before the lobby (goal: under 15 MB)'
@@ -119,13 +124,15 @@ def main():
             for name, size in sorted(sizes.items(), key=lambda item: -item[1])[:6]:
                 print(f'  {name:<28} {size / 1e6:7.2f} MB')
             lobby = marks.get('scene SceneMenu', float('nan'))
-            print(f'navigation to the first frame  {marks.get("first-frame", float("nan")):7.0f} ms')
+            print(f'navigation to the first frame  {marks.get("first-frame", float("nan")):7.0f} ms'
+                  f' ({cold.get("first-frame", float("nan")):.0f} ms in a browser just started)')
             print(f'navigation to the lobby        {lobby:7.0f} ms (goal: within 3000 ms)'
                   + ('' if lobby <= 3000 else '  <- past the goal'))
             for board in BOARDS:
                 frames, heap, memory = autospin_frames(browser, base, board, options.seconds)
                 p50, p99 = percentile(frames, 50), percentile(frames, 99)
                 print(f'{board:<18} autospin: frame CPU p50 {p50:5.1f} ms  p99 {p99:5.1f} ms over {len(frames)} frames'
+                      f' ({len(frames) / options.seconds:.0f} drawn a second)'
                       f' (goal: p99 under 16 ms){"" if p99 < 16 else "  <- past the goal"};'
                       f' tab {memory:.0f} MB resident, wasm heap {heap:.0f} MB')
     except devtools.DevToolsError as e:
