@@ -3,7 +3,7 @@
 desktop's own scripts and compared with the desktop build run on the same
 scripts: the lobby, each board's autospin (traces byte for byte), a purchase,
 a reload and a killed tab in the middle of a spin, a world's pictures fetched
-when it is entered, and a second tab on the same record.
+when it is entered, bad page addresses, and a second tab on the same record.
 
 usage: test_web.py --web build-web --desktop build/kelvarro [--assets .] [--only NAME]
 Exit code 0 when every case passed, 1 when one failed, 2 when it could not run.
@@ -22,6 +22,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
 import devtools  # noqa: E402
+import png  # noqa: E402
 import serve  # noqa: E402
 
 COMMON = {'seed': '3', 'wall-clock': '1700000000', 'country': 'US'}
@@ -91,6 +92,23 @@ def same_files(web, desktop, names):
             raise Failure(f'{name} differs from the desktop\'s:\n  ' + '\n  '.join(list(diff)[:40]))
 
 
+# The browser's pictures are decoded by stb_image, the desktop's by libpng and libjpeg:
+# JPEG decoders round a little differently.
+SHOT_TOLERANCE = 4
+
+
+def same_picture(web, desktop, name):
+    mine, theirs = png.pixels(web.files[name]), png.pixels(desktop.files[name])
+    if mine[:3] != theirs[:3]:
+        raise Failure(f'{name}: {mine[:3]} (width, height, channels) in the browser, {theirs[:3]} on the desktop')
+    worst = 0
+    for y, (a, b) in enumerate(zip(mine[3], theirs[3])):
+        if a != b:
+            worst = max(worst, max(abs(i - j) for i, j in zip(a, b)))
+            if worst > SHOT_TOLERANCE:
+                raise Failure(f'{name}: row {y} differs from the desktop\'s by {worst} levels')
+
+
 def expect_code(run, code, what):
     if run.code != code:
         raise Failure(f'{what} ended with {run.code}, not {code}:\n  ' + '\n  '.join(run.lines[-10:]))
@@ -105,19 +123,19 @@ class Cases:
         """The tabs opened from now on share a record of their own, empty at first."""
         self.browser.context = self.browser.new_context()
 
-    def compare(self, script, names, **params):
+    def compare(self, script, names, pictures=(), **params):
         self.fresh_record()
         web = driven_in_browser(self.browser, self.base, script, **params)
         desktop = driven_on_desktop(self.desktop, self.assets, script, self.scripts, **params)
         expect_code(desktop, 0, 'the desktop run')
         expect_code(web, 0, 'the browser run')
         same_files(web, desktop, names)
+        for name in pictures:
+            same_picture(web, desktop, name)
         return web
 
     def lobby(self):
-        web = self.compare('lobby.txt', ['lobby.json'])
-        if not web.files.get('lobby.png', b'').startswith(b'\x89PNG'):
-            raise Failure('the lobby\'s shot is no PNG')
+        self.compare('lobby.txt', ['lobby.json'], pictures=['lobby.png'])
 
     def autospin(self):
         for board in BOARDS:
@@ -187,6 +205,22 @@ class Cases:
         finally:
             tab.close()
 
+    def bad_address(self):
+        """What a page's address gets wrong is told on the page, with the exit code the desktop gives."""
+        for query, said in (('data-dir=/tmp', 'may not set "data-dir"'), ('seed=%zz', 'broken %-escape'),
+                            ('seed=notanumber', 'bad setting'), ('scene=NoSuchScene', 'could not start'),
+                            ('script=scripts/none.txt', 'script cannot run')):
+            self.fresh_record()
+            tab = self.browser.open_tab(f'{self.base}/?{query}', self.browser.context)
+            try:
+                run = collect(tab, 60)
+                text = tab.evaluate("document.getElementById('status').textContent")
+            finally:
+                tab.close()
+            expect_code(run, 2, query)
+            if said not in text:
+                raise Failure(f'{query}: the page says "{text}"')
+
     def second_tab(self):
         self.fresh_record()
         first = self.browser.open_tab(f'{self.base}/?country=US', self.browser.context)
@@ -223,7 +257,7 @@ def main():
     server = serve.serve(options.web, 0, announce=False)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     base = f'http://127.0.0.1:{server.server_address[1]}'
-    names = ['lobby', 'autospin', 'purchase', 'reload_mid_spin', 'world_on_demand', 'second_tab']
+    names = ['lobby', 'autospin', 'purchase', 'reload_mid_spin', 'world_on_demand', 'bad_address', 'second_tab']
     if options.only:
         names = [n for n in names if n == options.only]
     failed = 0
