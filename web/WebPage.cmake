@@ -11,7 +11,7 @@ foreach(lib IN ITEMS SDL2_mixer SDL2_image SDL2_ttf freetype SDL2)
   list(APPEND sdl_libs ${first})
 endforeach()
 
-add_executable(kelvarro-web main.cpp WebArguments.cpp WebRun.cpp)
+add_executable(kelvarro-web main.cpp WebArguments.cpp WebRun.cpp FolderSignature.cpp)
 target_link_libraries(kelvarro-web PRIVATE kelvarro_app ${sdl_libs})
 set_target_properties(kelvarro-web PROPERTIES OUTPUT_NAME kelvarro RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 

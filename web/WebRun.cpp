@@ -135,21 +135,6 @@ bool WorldPackages::allReady() {
     return all;
 }
 
-bool FolderSignature::changed() {
-    std::map<std::string, Entry> now;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
-        struct stat info {};
-        if (::stat(entry.path().c_str(), &info) == 0)
-            now[entry.path().filename().string()] = {
-                info.st_ino, info.st_size,
-                std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
-    }
-    const bool different = !last_ || *last_ != now;
-    last_ = std::move(now);
-    return different;
-}
-
 WebRun::WebRun(GameSession& session, GameOptions options, std::optional<std::vector<ScriptCommand>> script)
     : session_(session),
       options_(std::move(options)),
@@ -165,17 +150,8 @@ WebRun::WebRun(GameSession& session, GameOptions options, std::optional<std::vec
 bool WebRun::frame() {
     if (over_)
         return false;
-    if (!started_) {
-        // A driven run plays on the virtual clock from its first step: every world is here by then.
-        if (script_ && !packages_.allReady())
-            return true;
-        record_.changed();  // what the storage gave is stored already; what the start saves is not
-        session_.start(options_, kRecordFolder);
-        started_ = true;
-        storageHeld_ = storageUnreadable();
-        if (storageHeld_)
-            session_.app().alerts().show("Notice", kStorageUnreadableNotice, {"OK"});
-    }
+    if (!started_ && !start())
+        return true;
     if (storageSyncBusy())
         return true;
     if (takeStorageFailure() && !storageFailureTold_) {
@@ -190,6 +166,19 @@ bool WebRun::frame() {
         return false;
     }
     return script_ ? driveFrame() : playFrame();
+}
+
+bool WebRun::start() {
+    // A driven run plays on the virtual clock from its first step: every world is here by then.
+    if (script_ && !packages_.allReady())
+        return false;
+    record_.changed();  // what the storage gave is stored already; what the start saves is not
+    session_.start(options_, kRecordFolder);
+    started_ = true;
+    storageHeld_ = storageUnreadable();
+    if (storageHeld_)
+        session_.app().alerts().show("Notice", kStorageUnreadableNotice, {"OK"});
+    return true;
 }
 
 bool WebRun::syncIfChanged() {

@@ -7,32 +7,16 @@
 // browser's storage and holds the game (its steps, its drawing, the script)
 // until the storage has it: what the player sees is never ahead of what a
 // closed tab keeps.
-#include <cstdint>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
+#include "FolderSignature.h"
 #include "app/GameSession.h"
 #include "runtime/Script.h"
 
 namespace kelvarro::web {
-
-// What the folder holds, name by name: a save (a new file renamed over the
-// old) changes it.
-class FolderSignature {
-  public:
-    explicit FolderSignature(std::filesystem::path folder) : folder_(std::move(folder)) {}
-    // True when the folder differs from the last call's (or this is the first).
-    bool changed();
-
-  private:
-    using Entry = std::tuple<std::uintmax_t, std::uintmax_t, std::int64_t>;  // inode, size, time
-    std::filesystem::path folder_;
-    std::optional<std::map<std::string, Entry>> last_;
-};
 
 // The pictures of each world come in a package of their own, fetched when a
 // scene of that world is first built (a driven run takes them all first).
@@ -57,6 +41,8 @@ class WebRun {
     bool frame();
 
   private:
+    // Starts the game once it may; false while it waits.
+    bool start();
     bool playFrame();
     bool driveFrame();
     void runCommand(const ScriptCommand& command);
