@@ -209,9 +209,14 @@ class Tab:
         self.browser.ws.send(json.dumps({'id': self.browser.next_id, 'method': 'Page.crash', 'params': {},
                                          'sessionId': self.session}))
 
-    def click(self, x, y):
-        for kind in ('mousePressed', 'mouseReleased'):
-            self.call('Input.dispatchMouseEvent', type=kind, x=x, y=y, button='left', clickCount=1)
+    def touch(self, points):
+        """A touch along points ((x, y), ...): down on the first, moved through the rest, up."""
+        self.call('Emulation.setTouchEmulationEnabled', enabled=True, maxTouchPoints=1)
+        self.call('Input.dispatchTouchEvent', type='touchStart', touchPoints=[{'x': points[0][0], 'y': points[0][1]}])
+        for x, y in points[1:]:
+            self.call('Input.dispatchTouchEvent', type='touchMove', touchPoints=[{'x': x, 'y': y}])
+            time.sleep(0.03)
+        self.call('Input.dispatchTouchEvent', type='touchEnd', touchPoints=[])
 
     def evaluate(self, expression):
         result = self.call('Runtime.evaluate', expression=expression, returnByValue=True, awaitPromise=True)

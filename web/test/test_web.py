@@ -178,7 +178,8 @@ class Cases:
                               f'afterwards {record["totalAmount"]} with {record["pendingCredit"]} owed')
 
     def world_on_demand(self):
-        """The lobby comes without the worlds' pictures; a tap on a world fetches its package."""
+        """The lobby comes without the worlds' pictures; a touch on a world fetches its package
+        and enters it."""
         self.fresh_record()
         tab = self.browser.open_tab(f'{self.base}/?country=US', self.browser.context, domains=('Network',))
         try:
@@ -190,9 +191,8 @@ class Cases:
             early = [name for name in fetched() if name.split('.')[0] in ('pirate', 'jaguar', 'deer')]
             if early:
                 raise Failure(f'fetched before the lobby: {early}')
-            width = tab.evaluate('innerWidth')
-            height = tab.evaluate('innerHeight')
-            tab.click(width * 0.24, height * 0.45)  # the first world's card
+            width, height = tab.evaluate('innerWidth'), tab.evaluate('innerHeight')
+            tab.touch([(width * 0.24, height * 0.45)])  # a tap on the first world's card
             if tab.wait_for_line(lambda line: line.startswith('kelvarro-mark scene SceneBoardPirate'), 60,
                                  lines) is None:
                 raise Failure('the tap on the pirate world did not open its board:\n  ' + '\n  '.join(lines[-10:]))
