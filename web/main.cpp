@@ -54,9 +54,9 @@ int refuse(const std::string& text, int code) {
     return code;
 }
 
-}  // namespace
-
-int main() {
+// The run the page's address asks for; an exit code when it asks for something wrong.
+std::optional<int> readPage(kelvarro::GameOptions& options,
+                            std::optional<std::vector<kelvarro::ScriptCommand>>& script) {
     using namespace kelvarro;
     std::string error;
     const auto args = web::argumentsForQuery(query(), error);
@@ -65,7 +65,6 @@ int main() {
     std::vector<char*> argv;
     for (const std::string& arg : *args)
         argv.push_back(const_cast<char*>(arg.c_str()));
-    GameOptions options;
     if (auto code = parseGameOptions(static_cast<int>(argv.size()), argv.data(), options))
         return refuse("the page's address holds a bad setting (the console tells which)", *code);
     if (!options.app.headless) {
@@ -73,12 +72,22 @@ int main() {
         options.app.width = std::max(320, pageWidth());
         options.app.height = std::max(200, pageHeight());
     }
-    std::optional<std::vector<ScriptCommand>> script;
     if (options.script) {
         script = loadScriptFile(*options.script, std::cerr);
         if (!script)
             return refuse("the driver's script cannot run (the console tells why)", ScriptRunner::BadScript);
     }
+    return std::nullopt;
+}
+
+}  // namespace
+
+int main() {
+    using namespace kelvarro;
+    GameOptions options;
+    std::optional<std::vector<ScriptCommand>> script;
+    if (auto code = readPage(options, script))
+        return *code;
     if (!recordHeldByThisTab())
         return refuse("Kelvarro is already running in another tab of this browser.", 1);
 
