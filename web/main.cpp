@@ -5,10 +5,12 @@
 // browser's frame callback (WebRun.h).
 #include <emscripten.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <cstdlib>
 #include <iostream>
-#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "WebArguments.h"
 #include "WebRun.h"
