@@ -63,6 +63,13 @@ def serve(folder, port, announce=True):
     return server
 
 
+def background(folder):
+    """Serves folder on a free port from a thread of its own: the server and its address."""
+    server = serve(folder, 0, announce=False)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server, f'http://127.0.0.1:{server.server_address[1]}'
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument('folder')

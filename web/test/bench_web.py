@@ -14,7 +14,6 @@ in the frame callback (the drawing itself runs in Chromium's GPU process).
 import argparse
 import os
 import sys
-import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -110,9 +109,7 @@ def main():
     options = parser.parse_args()
     if not os.path.exists(os.path.join(options.web, 'kelvarro.wasm')):
         sys.exit(f'bench_web.py: {options.web}/kelvarro.wasm is missing (make web makes it)')
-    server = serve.serve(options.web, 0, announce=False)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    base = f'http://127.0.0.1:{server.server_address[1]}'
+    server, base = serve.background(options.web)
     try:
         with devtools.Browser() as browser:
             # The browser's own first start (its storage, its GPU process) is timed apart.

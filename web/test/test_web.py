@@ -16,7 +16,6 @@ import os
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -254,9 +253,7 @@ def main():
         if not os.path.exists(path):
             sys.exit(f'test_web.py: {path} is missing (make web and make build make it)')
     scripts = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'scripts')
-    server = serve.serve(options.web, 0, announce=False)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    base = f'http://127.0.0.1:{server.server_address[1]}'
+    server, base = serve.background(options.web)
     names = ['lobby', 'autospin', 'purchase', 'reload_mid_spin', 'world_on_demand', 'bad_address', 'second_tab']
     if options.only:
         names = [n for n in names if n == options.only]
