@@ -47,6 +47,9 @@ endforeach()
 foreach(font IN LISTS fonts)
   string(APPEND packed " --preload-file ${font}@${font}")
 endforeach()
+# SDL's sound calls dynCall, which this emscripten leaves out unless asked (a file: CMake
+# would escape the name's '$' on the command line).
+file(WRITE ${CMAKE_BINARY_DIR}/library-functions.json "[\"$dynCall\"]\n")
 set(web_link
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sFORCE_FILESYSTEM=1 -lidbfs.js
   -sEXIT_RUNTIME=0 -sDYNCALLS=1
