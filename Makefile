@@ -27,6 +27,7 @@ BENCH_ENV := SDL_AUDIODRIVER=dummy $(if $(DISPLAY)$(WAYLAND_DISPLAY),,SDL_VIDEOD
 
 .PHONY: all deps build play test test-asan clang bench fuzz fuzz-run soak soak-long soak-monkey asset-sheet \
         install package format clean
+.PHONY: web serve-web test-web bench-web
 
 all: build
 
@@ -135,6 +136,32 @@ package:
 
 asset-sheet: build
 	cmake --build $(BUILD) --target asset-sheet
+
+# --- In the browser ---------------------------------------------------------------------------
+# `make web` builds the game to WebAssembly in $(WEB) with Debian's emscripten; the SDL2 stack is
+# built once from Debian's source packages into $(WEB_CACHE). `make serve-web` serves it on
+# 127.0.0.1; `make test-web` drives it in headless Chromium and compares it with the desktop build;
+# `make bench-web` prints its weight and speed as Chromium sees them.
+WEB          ?= build-web
+WEB_CACHE    ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/kelvarro/web-sdl
+WEB_PORT     ?= 8080
+WEB_PACKAGES := emscripten dpkg-dev chromium vorbis-tools
+WEB_ENV      := NODE_PATH=/usr/share/nodejs
+
+web:
+	@$(MAKE) --no-print-directory build EXTRA_PACKAGES="$(WEB_PACKAGES)"
+	JOBS=$(JOBS) web/build-sdl.sh $(WEB_CACHE)
+	$(WEB_ENV) emcmake cmake -S web -B $(WEB) -DKELVARRO_WEB_SDL=$(WEB_CACHE)/prefix -DKELVARRO_WEB_ASSETS=$(CURDIR) >/dev/null
+	$(WEB_ENV) cmake --build $(WEB) -j $(JOBS)
+
+serve-web: web
+	python3 web/serve.py $(WEB) --port $(WEB_PORT)
+
+test-web: web
+	python3 web/test/test_web.py --web $(WEB) --desktop $(BUILD)/kelvarro
+
+bench-web: web
+	python3 web/test/bench_web.py --web $(WEB)
 
 format:
 	find src tests tools bench fuzz -name '*.cpp' -o -name '*.h' 2>/dev/null | xargs clang-format -i

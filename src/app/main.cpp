@@ -13,12 +13,8 @@
 
 #include "app/GameLog.h"
 #include "app/GameOptions.h"
-#include "app/GameStartup.h"
+#include "app/GameSession.h"
 #include "core/FolderLock.h"
-#include "core/RecallStore.h"
-#include "core/SettingsStore.h"
-#include "runtime/DesktopServices.h"
-#include "runtime/LocalAnalytics.h"
 #include "runtime/Script.h"
 
 namespace {
@@ -66,21 +62,10 @@ int main(int argc, char** argv) {
     if (auto memory = loadWindowMemory(folder, log))
         applyWindowMemory(options, *memory);
 
-    // What the scenes reach through their services lives longer than the app and its scenes.
-    GameRun run;
-    run.carryGameplayStream = !options.seedGiven;
-    OutsideServices outside;
-    std::optional<FileSettingsStore> store;
-    App app(options.app, log);
-    if (!app.ok()) {
-        std::fprintf(stderr, "kelvarro: %s\n", app.error().c_str());
-        return 1;
-    }
-    registerScenes(app);
-    if (options.scene && !app.scenes().isRegistered(*options.scene)) {
-        std::fprintf(stderr, "kelvarro: --scene: no scene named %s\n", options.scene->c_str());
-        return 2;
-    }
+    GameSession session;
+    if (auto code = session.openApp(options, log))
+        return *code;
+    App& app = session.app();
     // One run per data folder; a second one leaves the record alone.
     FolderLock lock;
     std::string lockError;
@@ -95,17 +80,7 @@ int main(int argc, char** argv) {
         case FolderLock::Result::Locked:
             break;
     }
-    store.emplace(folder, app.log());
-    store->setFailureNotice([&app](const std::string& text) { app.alerts().show("Notice", text, {"OK"}); });
-    // The last paid spins, beside the settings; whatever that file holds, the game starts.
-    auto recall = std::make_unique<FileRecallStore>(folder, app.log());
-    recall->load(app.device().wallSeconds());
-    run.recall = std::move(recall);
-    outside.analytics = std::make_unique<LocalAnalytics>(
-        folder / LocalAnalytics::kFileName, [&app] { return app.device().wallSeconds(); }, app.log());
-    installDesktopServices(outside, app, folder, readDesktopConfig(app, folder));
-    app.services().spinTrace = std::move(options.trace);
-    runStartup(app, outside, *store, buildCredentials(), run, options.scene.value_or(""));
+    session.start(options, folder);
 
     if (!options.app.headless) {
         const int code = app.run();
@@ -114,12 +89,12 @@ int main(int argc, char** argv) {
             std::_Exit(code);
         // Closing the window (or SIGTERM, Ctrl-C) never waits for a credit's steps: what they owe is paid
         // now.
-        settleOwedCoins(*store, app.log());
+        session.settle();
         saveWindowMemory(folder, windowMemoryOf(app.graphics().windowState()), log);
         return code;
     }
     ScriptRunner runner(app, std::cerr);
     const int code = script ? runner.runCommands(*script) : runner.runStream(std::cin);
-    settleOwedCoins(*store, app.log());
+    session.settle();
     return code;
 }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace kelvarro {
@@ -38,7 +39,14 @@ int FileOps::link(const char* from, const char* to) {
     return ::link(from, to);
 }
 int FileOps::exchange(const char* a, const char* b) {
+#ifdef __EMSCRIPTEN__
+    // The browser's file system swaps no names.
+    (void)a, (void)b;
+    errno = EINVAL;
+    return -1;
+#else
     return ::renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE);
+#endif
 }
 int FileOps::unlink(const char* path) {
     return ::unlink(path);

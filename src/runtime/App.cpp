@@ -29,7 +29,10 @@ App::App(AppOptions options, Log log)
       cosmetic_(options_.seed ^ 0xC05E71C5EEDULL) {
     if (options_.headless) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+#ifndef __EMSCRIPTEN__
+        // (The browser's own sound stays: it needs no thread, where a dummy device would.)
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+#endif
         options_.device.headless = true;
     } else {
         // The window's class is the desktop entry's id, so that docks and task bars
@@ -130,8 +133,13 @@ void App::step() {
 void App::advance(double ms) {
     if (suspended_)
         return;
-    const double target = now() + ms;
-    while (now() + 1e-9 < target && !quitRequested_) {
+    advanceTowards(now() + ms, -1);
+}
+
+bool App::advanceTowards(double targetMs, int maxSteps) {
+    for (int steps = 0; !suspended_ && !quitRequested_ && now() + 1e-9 < targetMs; ++steps) {
+        if (steps == maxSteps)
+            return false;
         step();
         // Headless runs read no events, but SIGTERM and Ctrl-C arrive as SDL's quit event:
         // a run asked to stop stops within a second of game time, like a closed window.
@@ -142,6 +150,7 @@ void App::advance(double ms) {
                 quitRequested_ = true;
         }
     }
+    return true;
 }
 
 void App::syncAlertView() {
@@ -445,37 +454,49 @@ void App::updatePointer() {
         pointer_->showHand(mouseInside_ && liveButtonAt(graphics_->windowToContent(mouseX_, mouseY_)));
 }
 
+bool App::runFrame(FrameClock& clock) {
+    if (clock.last == 0)
+        clock.last = SDL_GetPerformanceCounter();
+    clock.dirty = pumpEvents() || clock.dirty;
+    const Uint64 nowCounter = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    clock.carry += std::min(250.0, (nowCounter - clock.last) * 1000.0 / freq);  // no spiral after a stall
+    clock.last = nowCounter;
+    if (suspended_) {
+        clock.carry = 0;  // the clock stands still while minimised
+        return !quitRequested_;
+    }
+    while (clock.carry >= kFrameMs) {
+        step();
+        clock.carry -= kFrameMs;
+        clock.dirty = true;
+    }
+    return !quitRequested_;
+}
+
+void App::presentIfDirty(FrameClock& clock) {
+    if (!clock.dirty)
+        return;
+    updatePointer();
+    draw();
+    graphics_->present();
+    clock.dirty = false;
+}
+
 int App::run() {
     if (!ok())
         return 1;
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    double carry = 0;
-    bool dirty = true;
-    while (!quitRequested_) {
-        dirty = pumpEvents() || dirty;
-        const Uint64 nowCounter = SDL_GetPerformanceCounter();
-        carry += std::min(250.0, (nowCounter - last) * 1000.0 / freq);  // no spiral after a stall
-        last = nowCounter;
+    FrameClock clock;
+    while (runFrame(clock)) {
         if (suspended_) {
-            carry = 0;  // the clock stands still while minimised
             SDL_WaitEventTimeout(nullptr, 100);
             continue;
         }
-        while (carry >= kFrameMs) {
-            step();
-            carry -= kFrameMs;
-            dirty = true;
-        }
-        if (dirty) {
-            updatePointer();
-            draw();
-            graphics_->present();
-            dirty = false;
-            if (options_.exitAfterFirstFrame)
-                break;
-        }
-        const double wait = kFrameMs - carry;
+        const bool drawn = clock.dirty;
+        presentIfDirty(clock);
+        if (drawn && options_.exitAfterFirstFrame)
+            break;
+        const double wait = kFrameMs - clock.carry;
         if (wait > 1)
             SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
     }

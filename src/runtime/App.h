@@ -85,6 +85,9 @@ class App {
     // Steps until the clock has moved on by at least ms; while suspended the
     // time passes outside the game and the clock stays where it is.
     void advance(double ms);
+    // The same towards a clock reading, at most maxSteps at a time (a browser
+    // frame must not run long); true once the clock is there, suspended or asked to quit.
+    bool advanceTowards(double targetMs, int maxSteps);
     // Carries out queued scene changes (after every handler).
     void settle();
 
@@ -131,6 +134,17 @@ class App {
     bool pumpEvents();
     // The window's loop; returns when the window closes or quit() is asked.
     int run();
+    // What the loop carries from one frame to the next.
+    struct FrameClock {
+        Uint64 last = 0;
+        double carry = 0;
+        bool dirty = true;
+    };
+    // One frame of the loop without waiting or drawing: events, the steps the real time owes
+    // (30 a second). False once quit is asked.
+    bool runFrame(FrameClock& clock);
+    // Draws and shows what changed since the last frame shown.
+    void presentIfDirty(FrameClock& clock);
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 

@@ -61,7 +61,12 @@ SoundPtr Audio::load(const std::string& file) {
     if (auto it = cache_.find(file); it != cache_.end())
         return it->second;
     const std::filesystem::path path(file);
-    const std::string full = (path.is_absolute() ? path : root_ / path).string();
+    std::filesystem::path full = path.is_absolute() ? path : root_ / path;
+    // Where only a compressed copy came (the browser's download), a .wav is read from the .ogg beside it.
+    std::error_code ec;
+    if (full.extension() == ".wav" && !std::filesystem::exists(full, ec) &&
+        std::filesystem::exists(std::filesystem::path(full).replace_extension(".ogg"), ec))
+        full.replace_extension(".ogg");
     Mix_Chunk* chunk = open_ ? Mix_LoadWAV(full.c_str()) : nullptr;
     double lengthMs = 0;
     if (chunk) {

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -118,7 +119,23 @@ void ImageStore::prefetch(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
         if (cache_.count(path) || pending_.count(path))
             continue;
-        pending_.emplace(path, std::async(std::launch::async, decode, resolve(path).string(), software_));
+#ifdef __EMSCRIPTEN__
+        const auto policy = std::launch::deferred;
+#else
+        const auto policy = std::launch::async;
+#endif
+        pending_.emplace(path, std::async(policy, decode, resolve(path).string(), software_));
+    }
+}
+
+void ImageStore::decodeAhead(int count) {
+    for (auto& [path, future] : pending_) {
+        if (count <= 0)
+            return;
+        if (future.wait_for(std::chrono::seconds(0)) == std::future_status::deferred) {
+            future.wait();
+            --count;
+        }
     }
 }
 
@@ -163,9 +180,11 @@ TexturePtr ImageStore::load(const std::string& path) {
     if (auto it = pending_.find(path); it != pending_.end()) {
         decoded = it->second.get();
         pending_.erase(it);
-    } else {
-        decoded = decode(resolve(path).string(), software_);
     }
+    // A file that was not there when it was decoded ahead may have come since (the browser
+    // fetches a world's pictures when it is entered).
+    if (!decoded || !decoded->surface)
+        decoded = decode(resolve(path).string(), software_);
     SDL_Surface* surface = decoded->surface;
     TexturePtr texture;
     if (surface) {

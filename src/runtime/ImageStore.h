@@ -6,7 +6,9 @@
 //
 // prefetch() decodes files on worker threads, so a scene that is about to
 // load many large pictures waits for the slowest one instead of their sum;
-// everything that touches the renderer stays on the calling thread.
+// everything that touches the renderer stays on the calling thread. Where
+// there are no threads (the browser) the files wait in line instead and
+// decodeAhead() takes a few of them a frame.
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -35,6 +37,8 @@ class ImageStore {
     TexturePtr load(const std::string& path);
     // Starts decoding the files not loaded yet; load() picks them up.
     void prefetch(const std::vector<std::string>& paths);
+    // Decodes up to count of the files waiting in line; without threads the loop calls it every frame.
+    void decodeAhead(int count);
     // Drops what was decoded ahead and not loaded (a scene that was not entered).
     void forgetPrefetched();
     // No longer keeps the picture: it goes once nothing shows it, and the next

@@ -129,6 +129,10 @@ void SceneManager::applyPending() {
         return;  // the outer call picks up what is queued now
     applying_ = true;
     while (!pending_.empty()) {
+        const Request& next = pending_.front();
+        const bool builds = next.kind == Request::Goto || next.kind == Request::ShowOverlay;
+        if (builds && readyToBuild && !readyToBuild(next.name))
+            break;
         Request r = std::move(pending_.front());
         pending_.pop_front();
         switch (r.kind) {

@@ -35,6 +35,10 @@ class SceneManager {
     void setServices(Services* services) { services_ = services; }
     // Runs before a scene that goto builds afresh is made (the app adopts the window's shape there).
     std::function<void()> beforeSceneBuilt;
+    // Asked before a scene or overlay is built: while it answers false (its pictures are still on
+    // the way, in the browser), that request and the ones after it wait in the queue for the next
+    // applyPending(). Unset: every scene is ready.
+    std::function<bool(const std::string& name)> readyToBuild;
 
     void registerScene(const std::string& name, SceneFactory factory);
     bool isRegistered(const std::string& name) const { return factories_.count(name) > 0; }

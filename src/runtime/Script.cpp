@@ -3,8 +3,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -88,8 +90,19 @@ std::string checkRanges(const ScriptCommand& c) {
 bool toNumber(const std::string& word, double& value) {
     const char* first = word.data();
     const char* last = word.data() + word.size();
+#ifdef __EMSCRIPTEN__
+    // The browser build's C++ library reads no floating-point numbers with from_chars; strtod
+    // reads the same words once a leading sign '+' or blank and hexadecimal are refused.
+    if (word.empty() || word[0] == '+' || std::isspace(static_cast<unsigned char>(word[0])) ||
+        word.find_first_of("xX") != std::string::npos)
+        return false;
+    char* end = nullptr;
+    value = std::strtod(first, &end);
+    return end == last && std::isfinite(value);
+#else
     auto [ptr, ec] = std::from_chars(first, last, value);
     return ec == std::errc() && ptr == last && std::isfinite(value);
+#endif
 }
 
 }  // namespace

@@ -118,5 +118,46 @@ TEST(AudioTest, ASoundCutShortIsLoggedAndWhatIsThereLoads) {
     EXPECT_EQ(log.count("sound cut.wav is cut short: 50 of the 17684 bytes its header names"), 1);
 }
 
+TEST(ImageStoreTest, APictureDecodedAheadIsLoadedAndOneThatCameLaterIsReadWhenLoaded) {
+    const auto root = test::tempFolder("prefetch");
+    test::writePng(root / "assets/graphics/here.png", 40, 20, {0, 255, 0, 255});
+    test::LogLines log;
+    auto app = test::makeApp(log, root);
+    ASSERT_TRUE(app->ok());
+    auto& images = app->graphics().images();
+    images.prefetch({"assets/graphics/here.png", "assets/graphics/later.png"});
+    images.decodeAhead(2);
+    // The second file arrives after its decoding ahead found nothing (a download still on the way).
+    test::writePng(root / "assets/graphics/later.png", 30, 10, {0, 0, 255, 255});
+    for (const auto& [path, width] :
+         {std::pair{"assets/graphics/here.png", 40}, {"assets/graphics/later.png", 30}}) {
+        SCOPED_TRACE(path);
+        const TexturePtr picture = images.load(path);
+        EXPECT_FALSE(picture->placeholder);
+        EXPECT_EQ(picture->pixelWidth, width);
+    }
+    EXPECT_EQ(log.count("missing picture"), 0);
+}
+
+TEST(AudioTest, ASoundAskedForAsWavIsTakenFromTheOggBesideItWhenOnlyThatIsThere) {
+    const auto root = test::tempFolder("audio-ogg");
+    // The decoder goes by what the file holds, not by its name.
+    writeSilentWav(root / "coin.ogg", 300);
+    writeSilentWav(root / "both.wav", 200);
+    writeSilentWav(root / "both.ogg", 400);
+    test::LogLines log;
+    auto app = test::makeApp(log, root);
+    ASSERT_TRUE(app->ok());
+    Audio& audio = app->audio();
+    if (!audio.deviceOpen())
+        GTEST_SKIP() << "no audio device";
+    const auto coin = audio.load("coin.wav");
+    ASSERT_NE(coin->chunk, nullptr);
+    EXPECT_NEAR(coin->lengthMs, 300, 1);
+    EXPECT_NEAR(audio.load("both.wav")->lengthMs, 200, 1);  // the .wav itself when it is there
+    EXPECT_EQ(audio.load("none.wav")->chunk, nullptr);
+    EXPECT_EQ(log.count("missing sound none.wav"), 1);
+}
+
 }  // namespace
 }  // namespace kelvarro

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "runtime/TestApp.h"
 #include "runtime/Widgets.h"
 
@@ -182,6 +185,32 @@ TEST_F(ScenesTest, OverlaysStackAndEachTellsItsOpenerWhenItCloses) {
     app->scenes().hideOverlay();  // nothing left to close
     app->settle();
     EXPECT_EQ(lowerClosed + topClosed, 2);
+}
+
+TEST_F(ScenesTest, AScenesChangeWaitsWhileItIsNotReadyAndTheQueueKeepsItsOrder) {
+    std::map<std::string, bool> ready{{"A", true}, {"B", false}, {"Over", true}};
+    std::vector<std::string> asked;
+    app->scenes().readyToBuild = [&](const std::string& name) {
+        asked.push_back(name);
+        return ready[name];
+    };
+    app->scenes().gotoScene("A");
+    app->settle();
+    ASSERT_EQ(app->scenes().currentName(), "A");
+    app->scenes().gotoScene("B");
+    app->scenes().showOverlay("Over");  // asked after B: waits behind it
+    for (int frame = 0; frame < 3; ++frame)
+        app->step();
+    EXPECT_EQ(app->scenes().currentName(), "A");
+    EXPECT_EQ(app->scenes().overlay(), nullptr);
+    EXPECT_TRUE(app->scenes().hasPending());
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "Over"), 0);
+    ready["B"] = true;
+    app->step();
+    EXPECT_EQ(app->scenes().currentName(), "B");
+    ASSERT_NE(app->scenes().overlay(), nullptr);
+    EXPECT_EQ(app->scenes().overlay()->name(), "Over");
+    EXPECT_FALSE(app->scenes().hasPending());
 }
 
 }  // namespace
