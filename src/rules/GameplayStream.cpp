@@ -5,12 +5,20 @@
 
 namespace kelvarro {
 
+// Each word is written as a JSON string: JSON numbers stop short of 64 bits.
 void keepGameplayStream(GameSettings& settings, const Rng& rng) {
     std::string text = "[";
-    for (std::uint64_t word : rng.state())
-        text += (text.size() > 1 ? ",\"" : "\"") + std::to_string(word) +
-                "\"";  // JSON numbers stop short of 64 bits
-    setExtraMember(settings, kGameplayStream, text + "]");
+    bool first = true;
+    for (std::uint64_t word : rng.state()) {
+        if (!first)
+            text.push_back(',');
+        first = false;
+        text.push_back('"');
+        text.append(std::to_string(word));
+        text.push_back('"');
+    }
+    text.push_back(']');
+    setExtraMember(settings, kGameplayStream, text);
 }
 
 bool takeUpGameplayStream(const GameSettings& settings, Rng& rng) {
