@@ -168,14 +168,13 @@ void SceneBoard::refuse(const FundsDecision& funds) {
 void SceneBoard::requestSpin(SpinSource source) {
     if (source == SpinSource::Autospin && autoplayEnds())
         return;
-    if (source != SpinSource::Press && (!sequence_->isSettled() || covered())) {
+    if (source != SpinSource::Press) {
         due_ = source;
+        startDueSpin();
         return;
     }
-    if (!sequence_->isSettled())
-        return;
-    due_.reset();
-    performSpin();
+    if (sequence_->isSettled())
+        performSpin();
 }
 
 void SceneBoard::startDueSpin() {
