@@ -190,18 +190,17 @@ void SceneBoard::startDueSpin() {
 void SceneBoard::performSpin() {
     const SpinSetting& s = machine_->spinSetting;
     const bool respin = s.isSuperSpin;
-    AnalyticsLogger* analytics = services.outside ? services.outside->analytics.get() : nullptr;
-    const bool spinEvents = table_.cycle.spinAnalytics && analytics;
+    const bool spinEvents = table_.cycle.spinAnalytics;
     if (spinEvents)
-        analytics->logEvent("SceneJaguarSpin");
+        logEvent(services, "SceneJaguarSpin");
     if (const FundsDecision funds = machine_->checkFunds(); !funds.ok()) {
         refuse(funds);
         return;
     }
     if (spinEvents) {
-        analytics->logEvent(fmt::format("SceneJaguarSpin{}", machine_->totalBet()));
+        logEvent(services, fmt::format("SceneJaguarSpin{}", machine_->totalBet()));
         if (machine_->slotRule.useBoostNumber > 1)
-            analytics->logEvent(fmt::format("SceneJaguarSpinUseBoost{}", machine_->slotRule.useBoostNumber));
+            logEvent(services, fmt::format("SceneJaguarSpinUseBoost{}", machine_->slotRule.useBoostNumber));
     }
     if (!services.audio.isPlaying(1))
         play(1, sounds_.background);

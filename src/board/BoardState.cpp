@@ -43,8 +43,8 @@ void SceneBoard::refreshButtons() {
 bool SceneBoard::covered() const {
     if (services.alerts.isOpen() || services.scenes.overlay())
         return true;
-    const OutsideServices* outside = services.outside;
-    return outside && outside->onScreen && !outside->onScreen().is_null();
+    const OutsideServices& outside = *services.outside;
+    return outside.onScreen && !outside.onScreen().is_null();
 }
 
 nlohmann::json SceneBoard::state() const {

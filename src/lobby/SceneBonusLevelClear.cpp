@@ -9,11 +9,8 @@ namespace kelvarro {
 
 void SceneBonusLevelClear::enter() {
     SceneBonus::enter();
-    if (services.outside) {
-        auto& analytics = *services.outside->analytics;
-        analytics.logEvent(kEvent);
-        analytics.logEvent(kEvent + std::to_string(numbers().level / 10 * 10));
-    }
+    logEvent(services, kEvent);
+    logEvent(services, kEvent + std::to_string(numbers().level / 10 * 10));
     timer(kInterstitialMs, [this] { UtilityAds::createInterstitial(services, kEvent); });
 }
 

@@ -52,8 +52,7 @@ void SceneLoadingPage::enter() {
     stayTimer_ = timer(kStayMs, [this] { goToLobby(); });
     checkTimer_ = timer(kCheckMs, [this] {
         checkTimer_ = 0;
-        const bool cached =
-            services.outside && services.outside->interstitial->hasCachedInterstitial(kInterstitialLocation);
+        const bool cached = services.outside->interstitial->hasCachedInterstitial(kInterstitialLocation);
         if (services.device.environment() == "simulator" || cached)
             goToLobby();
     });

@@ -196,9 +196,9 @@ void SceneMenu::enter() {
     soundListener_ = addFrameListener([this](double) { controlSound(); });
     amountListener_ = addFrameListener([this](double) { updateTotalAmount(); });
     scrollListener_ = addFrameListener([this](double) { scrollStep(); });
-    logEvent("BootupTotal");
+    logEvent(services, "BootupTotal");
     if (services.device.wallSeconds() - gameSettings.firstStartTime > GlobalVariable::showAdTime) {
-        logEvent("BootupInterstitialTotal");
+        logEvent(services, "BootupInterstitialTotal");
         UtilityAds::createInterstitial(services, "Bootup");
     }
 }
@@ -227,10 +227,6 @@ void SceneMenu::updateTotalAmount() {
     gems_->setText(commaOf(gameSettings.totalGem));
 }
 
-void SceneMenu::logEvent(const std::string& name) {
-    UtilityPopup::logEvent(services, name);
-}
-
 void SceneMenu::openOverlay(const std::string& name, double time, const SceneParams& params) {
     // Overlays that are not part of the game yet: the press is logged and nothing opens.
     if (!services.scenes.isRegistered(name)) {
@@ -241,17 +237,17 @@ void SceneMenu::openOverlay(const std::string& name, double time, const ScenePar
 }
 
 void SceneMenu::onStar() {
-    logEvent("MenuStar");
+    logEvent(services, "MenuStar");
     openOverlay(kCoinShop, 0, {{"showBuyAd", true}});
 }
 
 void SceneMenu::onBuyCoins() {
-    logEvent("MenuBuyCoins");
+    logEvent(services, "MenuBuyCoins");
     openOverlay(kCoinShop, kOverlayTime, SceneParams::object());
 }
 
 void SceneMenu::onBuyGems() {
-    logEvent("MenuBuyGems");
+    logEvent(services, "MenuBuyGems");
     openOverlay(kGemShop, kOverlayTime, SceneParams::object());
 }
 
@@ -260,7 +256,7 @@ void SceneMenu::openGemShop() {
 }
 
 void SceneMenu::onOption() {
-    logEvent("MenuOptions");
+    logEvent(services, "MenuOptions");
     openOverlay(SceneOption::kName, kOverlayTime, SceneParams::object());
 }
 
@@ -269,17 +265,17 @@ void SceneMenu::onFreeCoins() {
         UtilityAds::addVungleBonus(services);
         return;
     }
-    logEvent("MenuFreeCoins");
+    logEvent(services, "MenuFreeCoins");
     UtilityAds::createRewardedVideo(services, "MenuFreeCoins");
 }
 
 void SceneMenu::onNextWorld() {
-    logEvent("MenuNextWorld");
+    logEvent(services, "MenuNextWorld");
     services.device.openURL(std::string(GameLinks::newGameURL(newGameIndex_)));
 }
 
 void SceneMenu::onMoreGames() {
-    logEvent("MenuMoreGamesClicked");
+    logEvent(services, "MenuMoreGamesClicked");
     UtilityAds::createInterstitial(services, "MenuMoreGames");
 }
 

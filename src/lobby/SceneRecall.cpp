@@ -209,10 +209,8 @@ void SceneRecall::create(const SceneParams&) {
     buttons_.at("Summary")->setScale(b.mScale * 0.8, b.mScale * 0.8);
     images_.createText(view(), textProps({{215, 146}, "center", 7.5, kGold}, "Summary"));
 
-    if (services.recall) {
-        const auto& records = services.recall->records();
-        newestFirst_.assign(records.rbegin(), records.rend());
-    }
+    const auto& records = services.recall->records();
+    newestFirst_.assign(records.rbegin(), records.rend());
     turnTo(newestFirst_.empty() ? 0 : 1);
 }
 

@@ -52,7 +52,7 @@ std::vector<Point> plotted(const std::vector<PlayTally::Point>& balance) {
 }  // namespace
 
 const PlayTally* SceneSummary::tally() const {
-    return dynamic_cast<const PlayTally*>(services.recall);
+    return dynamic_cast<const PlayTally*>(services.recall.get());
 }
 
 void SceneSummary::create(const SceneParams&) {

@@ -18,14 +18,8 @@ constexpr int kRemindLater = 2;  // the prompts' "no": Remind Me Later
 
 }  // namespace
 
-void logEvent(Services& services, std::string_view name) {
-    if (services.outside && services.outside->analytics)
-        services.outside->analytics->logEvent(std::string(name));
-}
-
 void saveSettings(Services& services) {
-    if (services.rules)
-        services.rules->saveSettings();
+    services.rules->saveSettings();
 }
 
 void generateReviewPopup(Services& services, Events events, const std::function<void()>& pausePlay) {

@@ -29,9 +29,7 @@ void onCompleteForRate(Services& services, const AlertEvent& event, Events event
 void generateRewardedVideoPopup(Services& services);
 void onCompleteRewardedVideo(Services& services, const AlertEvent& event);
 
-// Logs an analytics event when the outside services are there.
-void logEvent(Services& services, std::string_view name);
-// Saves the settings record when the run has a rules context.
+// Saves the settings record through the run's rules context.
 void saveSettings(Services& services);
 
 }  // namespace UtilityPopup

@@ -55,10 +55,9 @@ nlohmann::json dumpState(App& app) {
     j["overlayState"] = scenes.overlay() ? scenes.overlay()->state() : nlohmann::json(nullptr);
     j["settings"] = app.settingsDump ? app.settingsDump() : nlohmann::json(nullptr);
     j["openedUrls"] = app.device().openedUrls();
-    const OutsideServices* outside = app.services().outside;
-    j["analytics"] =
-        outside && outside->analytics ? outside->analytics->runEvents() : std::vector<std::string>{};
-    j["services"] = outside ? outside->state() : nlohmann::json(nullptr);
+    const OutsideServices& outside = *app.services().outside;
+    j["analytics"] = outside.analytics->runEvents();
+    j["services"] = outside.state();
     nlohmann::json audio;
     for (int c = 1; c <= Audio::kChannels; ++c)
         audio[std::to_string(c)] = app.audio().isPlaying(c);

@@ -5,8 +5,8 @@
 // talks to nothing else, so a phone or store port replaces the implementation
 // without touching a scene. The base classes are the services that did not
 // start: every call does nothing, nothing is ever cached or available. The
-// desktop implementations are in DesktopStore.h and HouseAds.h (and
-// LocalAnalytics.h for the logger).
+// desktop implementations are in TestStore.h and HouseAds.h (and
+// LocalAnalytics.h for the logger); DesktopServices.h puts them together.
 #include <functional>
 #include <map>
 #include <memory>

@@ -75,9 +75,6 @@ void SceneManager::registerScene(const std::string& name, SceneFactory factory) 
 void SceneManager::gotoScene(const std::string& name, SceneOptions options) {
     pending_.push_back({Request::Goto, name, std::move(options)});
 }
-void SceneManager::removeScene(const std::string& name) {
-    pending_.push_back({Request::Remove, name, {}});
-}
 void SceneManager::removeOtherScenes() {
     pending_.push_back({Request::RemoveOthers, {}, {}});
 }
@@ -138,9 +135,6 @@ void SceneManager::applyPending() {
         switch (r.kind) {
             case Request::Goto:
                 doGoto(r.name, r.options);
-                break;
-            case Request::Remove:
-                doRemove(r.name);
                 break;
             case Request::RemoveOthers: {
                 std::vector<std::string> others;

@@ -44,7 +44,6 @@ class SceneManager {
     bool isRegistered(const std::string& name) const { return factories_.count(name) > 0; }
 
     void gotoScene(const std::string& name, SceneOptions options = {});
-    void removeScene(const std::string& name);
     void removeOtherScenes();  // every loaded scene but the current one
     void showOverlay(const std::string& name, SceneOptions options = {});
     // Closes the topmost overlay.
@@ -73,7 +72,7 @@ class SceneManager {
 
   private:
     struct Request {
-        enum Kind { Goto, Remove, RemoveOthers, ShowOverlay, HideOverlay } kind;
+        enum Kind { Goto, RemoveOthers, ShowOverlay, HideOverlay } kind;
         std::string name;
         SceneOptions options;
         const Scene* overlay = nullptr;  // HideOverlay: which one (null: the topmost)

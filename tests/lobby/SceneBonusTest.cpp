@@ -60,7 +60,7 @@ class BonusOverlay : public ::testing::Test {
         app = test::makeApp(log, test::tempFolder("bonus"));  // no pictures: placeholders do
         ASSERT_TRUE(app->ok()) << app->error();
         outside.analytics = std::make_unique<FakeAnalytics>(&events);
-        app->services().outside = &outside;
+        app->services().outside = outside;
         gameSettings = createDefaultSettings(1'700'000'000);
         registerScenes(*app);
         app->scenes().registerScene(kBoard, [this](Services& s) {

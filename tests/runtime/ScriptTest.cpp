@@ -216,12 +216,12 @@ TEST_F(ScriptDriver, TheDumpListsTheAnalyticsEventsOfTheRun) {
     OutsideServices outside;
     outside.analytics = std::make_unique<LocalAnalytics>(
         dir / LocalAnalytics::kFileName, [] { return std::int64_t{5}; }, log.log());
-    app->services().outside = &outside;
+    app->services().outside = outside;
     outside.analytics->logEvent("SceneJaguarSpin");
     outside.analytics->logEvent("SceneJaguarSpin2000");
     ASSERT_EQ(run("dump " + dump + "\n"), 0) << err.str();
     EXPECT_EQ(read()["analytics"], (std::vector<std::string>{"SceneJaguarSpin", "SceneJaguarSpin2000"}));
-    app->services().outside = nullptr;
+    app->services().outside.reset();
 }
 
 TEST(ScriptParse, BadLinesAreRefusedWithAReason) {
