@@ -1,6 +1,7 @@
 // The bar's buttons other than Spin: the drawer, the shops, the options, the
 // paytable, the bet ladder, the video, the free coins and the way back.
 #include <array>
+#include <nlohmann/json.hpp>
 
 #include "board/SceneBoard.h"
 #include "core/GlobalVariable.h"
@@ -93,15 +94,15 @@ void SceneBoard::openOverlay(std::string_view name, double time, const ScenePara
 }
 
 void SceneBoard::openCoinShop() {
-    withBusyIndicator([this] { openOverlay(kCoinShop, kOverlayTime, overlayParams_); });
+    withBusyIndicator([this] { openOverlay(kCoinShop, kOverlayTime, *overlayParams_); });
 }
 
 void SceneBoard::openGemShop() {
-    withBusyIndicator([this] { openOverlay(kGemShop, kOverlayTime, overlayParams_); });
+    withBusyIndicator([this] { openOverlay(kGemShop, kOverlayTime, *overlayParams_); });
 }
 
 void SceneBoard::onOption() {
-    withBusyIndicator([this] { openOverlay(SceneOption::kName, kOverlayTime, overlayParams_); });
+    withBusyIndicator([this] { openOverlay(SceneOption::kName, kOverlayTime, *overlayParams_); });
 }
 
 void SceneBoard::onPayTable() {

@@ -3,6 +3,7 @@
 // spins, the next spin, the buttons, the jackpot step, sounds and the
 // announcement) and the named timers around the announcements.
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <utility>
@@ -351,25 +352,25 @@ void SceneBoard::openAnnouncement(const PayoutReport& report) {
                                           std::lround(timers.remaining(boardTimers_.autospinTimerId))));
         }
         boardTimers_.pauseForAnnouncement(timers, table_.cycle.pausedTimers == 5);
-        openOverlay(name, kAnnouncementTime, overlayParams_,
+        openOverlay(name, kAnnouncementTime, *overlayParams_,
                     [this] { boardTimers_.resumeAll(services.timers); });
     };
     switch (report.overlay) {
         case Overlay::None:
             return;
         case Overlay::FreeSpin:
-            overlayParams_["freeSpinNumber"] = machine_->spinSetting.freeSpinNumber;
+            (*overlayParams_)["freeSpinNumber"] = machine_->spinSetting.freeSpinNumber;
             open(SceneBonusFreeSpin::kName, false);
             return;
         case Overlay::FreeSpinTotalWin:
             if (machine_->spinRuntime.freeSpinTotalWin > 0)
                 play(3, sounds_.megaWin);
-            overlayParams_["freeSpinTotalWin"] = machine_->spinRuntime.freeSpinTotalWin;
+            (*overlayParams_)["freeSpinTotalWin"] = machine_->spinRuntime.freeSpinTotalWin;
             open(SceneBonusFreeSpinTotalWin::kName, false);
             return;
         case Overlay::LevelClear:
             play(3, sounds_.megaWin);
-            overlayParams_["levelUpBonus"] = report.levelUpBonus;
+            (*overlayParams_)["levelUpBonus"] = report.levelUpBonus;
             open(SceneBonusLevelClear::kName, false);
             return;
         case Overlay::MegaWin:
@@ -432,8 +433,8 @@ void SceneBoard::jackpotStepStarted() {
 }
 
 void SceneBoard::jackpotOverlay(std::int64_t win) {
-    overlayParams_["freeSpinTotalWin"] = win;
-    openOverlay(SceneBonusJackpot::kName, kAnnouncementTime, overlayParams_);
+    (*overlayParams_)["freeSpinTotalWin"] = win;
+    openOverlay(SceneBonusJackpot::kName, kAnnouncementTime, *overlayParams_);
 }
 
 void SceneBoard::jackpotStepEnded() {

@@ -1,4 +1,5 @@
 // What a board shows and holds, for the driver's dumps.
+#include <nlohmann/json.hpp>
 #include "board/SceneBoard.h"
 #include "runtime/Alerts.h"
 #include "runtime/OutsideServices.h"

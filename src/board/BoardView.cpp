@@ -2,6 +2,7 @@
 // cells, the covers, the button bar and the status bar, from the tables
 // below.
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <utility>
 
@@ -118,7 +119,7 @@ void SceneBoard::create(const SceneParams&) {
     machine_ = std::make_unique<SlotMachine>(table_.machine, rules);
     sequence_ = std::make_unique<SpinSequence>(*machine_);
     sequence_->setDurable(true);
-    overlayParams_ = {{"freeSpinNumber", 0}, {"freeSpinTotalWin", 0}, {"levelUpBonus", 0}};
+    *overlayParams_ = {{"freeSpinNumber", 0}, {"freeSpinTotalWin", 0}, {"levelUpBonus", 0}};
 
     std::map<Layer, Group*> layers;
     for (Layer layer : table_.layerOrder())

@@ -1,4 +1,5 @@
 #include "board/SceneAutoplay.h"
+#include <nlohmann/json.hpp>
 
 #include <array>
 #include <vector>

@@ -236,7 +236,7 @@ class SceneBoard : public Scene, private JackpotPresenter {
     std::shared_ptr<ActivityIndicator> busy_;
     StatusTexts status_;
     Sounds sounds_;
-    SceneParams overlayParams_;
+    JsonValue overlayParams_;
     CellCovers covers_;
     FeaturePieces pieces_;
     WinLineState winLine_;

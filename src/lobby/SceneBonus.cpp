@@ -1,4 +1,5 @@
 #include "lobby/SceneBonus.h"
+#include <nlohmann/json.hpp>
 
 #include <string>
 

@@ -1,4 +1,5 @@
 #include "lobby/SceneInfo.h"
+#include <nlohmann/json.hpp>
 
 #include <array>
 

@@ -1,4 +1,5 @@
 #include "lobby/SceneLoadingPage.h"
+#include <nlohmann/json.hpp>
 
 #include "core/Settings.h"
 #include "display/UtilityImage.h"

@@ -1,4 +1,5 @@
 #include "lobby/SceneMenu.h"
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,5 @@
 #include "monetization/SceneAd.h"
+#include <nlohmann/json.hpp>
 
 #include <array>
 

@@ -1,4 +1,5 @@
 #include "monetization/SceneShop.h"
+#include <nlohmann/json.hpp>
 
 #include <array>
 

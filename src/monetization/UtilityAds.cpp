@@ -1,4 +1,5 @@
 #include "monetization/UtilityAds.h"
+#include <nlohmann/json.hpp>
 
 #include <string>
 
@@ -104,11 +105,11 @@ void createZarudiInterstitial(Services& services, std::string_view advertiser, s
     options.effect = "zoomOutIn";
     options.time = 0;
     options.isModal = true;
-    options.params = {{"adArray",
-                       {{"picture", std::string(entry->fullPage.picture)},
-                        {"link", AdLinks::linkFor(entry->fullPage.linkKey)}}},
-                      {"adId", std::string(advertiser)},
-                      {"adType", "zarudi"}};
+    options.params = nlohmann::json{{"adArray",
+                                     {{"picture", std::string(entry->fullPage.picture)},
+                                      {"link", AdLinks::linkFor(entry->fullPage.linkKey)}}},
+                                    {"adId", std::string(advertiser)},
+                                    {"adType", "zarudi"}};
     services.scenes.showOverlay(SceneAd::kName, std::move(options));
     logEvent(services, joined(joined(prefix, "ZarudiInterstitial"), advertiser));
 }

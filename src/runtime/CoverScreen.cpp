@@ -1,4 +1,5 @@
 #include "runtime/CoverScreen.h"
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,5 @@
 #include "runtime/DesktopServices.h"
+#include <nlohmann/json.hpp>
 
 #include "runtime/CoverScreen.h"
 #include "runtime/HouseAds.h"

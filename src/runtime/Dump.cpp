@@ -1,3 +1,4 @@
+#include <nlohmann/json.hpp>
 #include "runtime/App.h"
 #include "runtime/OutsideServices.h"
 #include "runtime/Script.h"

@@ -1,4 +1,5 @@
 #include "runtime/HouseAds.h"
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cctype>

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace kelvarro {
 
@@ -61,7 +61,7 @@ class PurchaseStore {
     // A desktop store that plays the Android store's part (the platform's name aside).
     virtual bool standsInForAndroid() const { return false; }
     // The store's state for test dumps.
-    virtual nlohmann::json state() const { return nullptr; }
+    virtual nlohmann::json state() const;  // null: nothing to show
     // What the player should hear of trouble the store met at the start; empty for none.
     virtual std::string troubleNotice() const { return {}; }
 };
@@ -77,7 +77,7 @@ class RewardedVideoNetwork {
     // Covers the game with a video; the device's back button does nothing while it plays.
     // True when it showed one (the rewards and the events follow only then).
     virtual bool showVideo() { return false; }
-    virtual nlohmann::json state() const { return nullptr; }
+    virtual nlohmann::json state() const;  // null: nothing to show
 };
 
 class InterstitialNetwork {
@@ -93,7 +93,7 @@ class InterstitialNetwork {
     // Each true when it showed what was cached.
     virtual bool showInterstitial(const std::string& /*location*/) { return false; }
     virtual bool showRewardedVideo(const std::string& /*location*/) { return false; }
-    virtual nlohmann::json state() const { return nullptr; }
+    virtual nlohmann::json state() const;  // null: nothing to show
 };
 
 class MediationService {
@@ -103,7 +103,7 @@ class MediationService {
     virtual void loadZone(const std::string& /*zone*/) {}
     virtual bool isZoneLoaded(const std::string& /*zone*/) const { return false; }
     virtual bool showZone(const std::string& /*zone*/) { return false; }  // true when it showed
-    virtual nlohmann::json state() const { return nullptr; }
+    virtual nlohmann::json state() const;                                 // null: nothing to show
 };
 
 class AnalyticsLogger {

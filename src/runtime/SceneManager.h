@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/JsonValue.h"
 #include "core/Log.h"
 #include "runtime/Scene.h"
 
@@ -19,7 +20,7 @@ namespace kelvarro {
 struct SceneOptions {
     std::string effect;  // "fade" for scenes, "zoomOutIn" for overlays; empty: none
     double time = 0;     // ms
-    SceneParams params;  // handed to create
+    JsonValue params;    // handed to create
     bool isModal = true;
     // Overlays: runs once the overlay has closed, however it closed (not when
     // the whole manager is torn down).

@@ -1,4 +1,5 @@
 #include "runtime/TestStore.h"
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 
