@@ -1,8 +1,8 @@
 // What a board shows and holds, for the driver's dumps.
 #include <nlohmann/json.hpp>
 #include "board/SceneBoard.h"
+#include "outside/OutsideServices.h"
 #include "runtime/Alerts.h"
-#include "runtime/OutsideServices.h"
 #include "runtime/SceneManager.h"
 #include "runtime/Services.h"
 

@@ -1,8 +1,8 @@
 #include "board/BoardTable.h"
 
-#include "lobby/SceneInfoDeer.h"
-#include "lobby/SceneInfoJaguar.h"
-#include "lobby/SceneInfoPirate.h"
+#include "overlays/SceneInfoDeer.h"
+#include "overlays/SceneInfoJaguar.h"
+#include "overlays/SceneInfoPirate.h"
 
 namespace kelvarro {
 

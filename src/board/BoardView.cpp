@@ -11,7 +11,7 @@
 #include "core/UtilityBasic.h"
 #include "display/Looks.h"
 #include "lobby/FreeCoins.h"
-#include "lobby/SceneBonus.h"
+#include "overlays/SceneBonus.h"
 #include "rules/Levels.h"
 #include "runtime/Device.h"
 #include "runtime/Graphics.h"

@@ -6,8 +6,8 @@
 #include "core/Settings.h"
 #include "lobby/FreeCoins.h"
 #include "lobby/SceneMenu.h"
-#include "lobby/UtilityPopup.h"
 #include "monetization/UtilityAds.h"
+#include "overlays/UtilityPopup.h"
 #include "rules/RuleContext.h"
 #include "runtime/Device.h"
 

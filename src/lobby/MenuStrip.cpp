@@ -3,13 +3,13 @@
 // that moves the cards and, at half speed, the background.
 #include <array>
 
+#include "core/GameLinks.h"
 #include "core/GlobalVariable.h"
 #include "core/Settings.h"
 #include "core/UtilityBasic.h"
-#include "lobby/GameLinks.h"
 #include "lobby/SceneMenu.h"
-#include "lobby/UtilityPopup.h"
 #include "monetization/UtilityAds.h"
+#include "overlays/UtilityPopup.h"
 #include "rules/Accounting.h"
 #include "runtime/Device.h"
 #include "runtime/Graphics.h"

@@ -4,11 +4,11 @@
 #include "core/Settings.h"
 #include "display/UtilityImage.h"
 #include "lobby/SceneMenu.h"
+#include "outside/OutsideServices.h"
 #include "rules/SpinSequence.h"
 #include "runtime/Device.h"
 #include "runtime/Graphics.h"
 #include "runtime/ImageStore.h"
-#include "runtime/OutsideServices.h"
 #include "runtime/SceneManager.h"
 
 namespace kelvarro {

@@ -4,17 +4,17 @@
 #include <algorithm>
 #include <array>
 
+#include "core/GameLinks.h"
 #include "core/Settings.h"
 #include "core/UtilityBasic.h"
 #include "display/Looks.h"
 #include "display/UtilitySpecialEffect.h"
 #include "lobby/FreeCoins.h"
-#include "lobby/GameLinks.h"
-#include "lobby/SceneOption.h"
-#include "lobby/UtilityPopup.h"
 #include "monetization/SceneBuyCoins.h"
 #include "monetization/SceneBuyGems.h"
 #include "monetization/UtilityAds.h"
+#include "overlays/SceneOption.h"
+#include "overlays/UtilityPopup.h"
 #include "rules/Levels.h"
 #include "runtime/Device.h"
 #include "runtime/Graphics.h"

@@ -8,9 +8,9 @@
 #include "core/UtilityBasic.h"
 #include "monetization/AdLinks.h"
 #include "monetization/SceneAd.h"
+#include "outside/OutsideServices.h"
 #include "rules/Accounting.h"
 #include "runtime/Device.h"
-#include "runtime/OutsideServices.h"
 #include "runtime/SceneManager.h"
 #include "runtime/Services.h"
 

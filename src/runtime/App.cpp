@@ -10,9 +10,9 @@
 #include "core/RecallStore.h"
 #include "core/Settings.h"
 #include "core/SettingsStore.h"
+#include "outside/OutsideServices.h"
 #include "rules/RuleContext.h"
 #include "runtime/AlertView.h"
-#include "runtime/OutsideServices.h"
 #include "runtime/Text.h"
 #include "runtime/Widgets.h"
 

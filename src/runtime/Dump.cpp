@@ -1,6 +1,6 @@
 #include <nlohmann/json.hpp>
+#include "outside/OutsideServices.h"
 #include "runtime/App.h"
-#include "runtime/OutsideServices.h"
 #include "runtime/Script.h"
 #include "runtime/Widgets.h"
 
@@ -24,15 +24,6 @@ void collectButtons(Scene* scene, const char* layer, nlohmann::json& out) {
 }
 
 }  // namespace
-
-nlohmann::json OutsideServices::state() const {
-    auto of = [](const auto& service) { return service ? service->state() : nlohmann::json(nullptr); };
-    return {{"store", of(store)},
-            {"rewardedVideo", of(rewardedVideo)},
-            {"interstitial", of(interstitial)},
-            {"mediation", of(mediation)},
-            {"onScreen", onScreen ? onScreen() : nlohmann::json(nullptr)}};
-}
 
 nlohmann::json dumpState(App& app) {
     nlohmann::json j;

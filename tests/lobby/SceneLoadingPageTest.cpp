@@ -4,7 +4,7 @@
 
 #include "core/Settings.h"
 #include "lobby/SceneMenu.h"
-#include "runtime/OutsideServices.h"
+#include "outside/OutsideServices.h"
 #include "runtime/TestApp.h"
 
 namespace kelvarro {

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "runtime/LocalAnalytics.h"
+#include "outside/LocalAnalytics.h"
 #include "runtime/Script.h"
 #include "runtime/Shapes.h"
 #include "runtime/TestApp.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "outside/OutsideServices.h"
 #include "runtime/App.h"
-#include "runtime/OutsideServices.h"
 
 namespace kelvarro::test {
 
