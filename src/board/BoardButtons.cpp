@@ -134,7 +134,7 @@ void SceneBoard::onPlusBet() {
         return;
     s.lineMultiplier = UtilityBasic::increaseLineMultiplier(s.lineMultiplier);
     services.rules->saveSettings();
-    play(2, sounds_.bet);
+    play(2, sounds_[BoardSound::Bet]);
 }
 
 void SceneBoard::onMinusBet() {
@@ -143,7 +143,7 @@ void SceneBoard::onMinusBet() {
         return;
     s.lineMultiplier = UtilityBasic::decreaseLineMultiplier(s.lineMultiplier);
     services.rules->saveSettings();
-    play(2, sounds_.bet);
+    play(2, sounds_[BoardSound::Bet]);
 }
 
 void SceneBoard::onVungle() {

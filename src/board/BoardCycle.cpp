@@ -49,7 +49,7 @@ void SceneBoard::enter() {
     refreshListener_ = addFrameListener([this](double) { updateTotalAmount(); });
     autoBetListener_ = addFrameListener([this](double now) { updateAutoBet(now); });
     countdownListener_ = addFrameListener([this](double) { refreshCountdown(); });
-    play(2, sounds_.open);
+    play(2, sounds_[BoardSound::Open]);
     resumeAutoplay(playOwedSpins());
 }
 
@@ -204,7 +204,7 @@ void SceneBoard::performSpin() {
             logEvent(services, fmt::format("SceneJaguarSpinUseBoost{}", machine_->slotRule.useBoostNumber));
     }
     if (!services.audio.isPlaying(1))
-        play(1, sounds_.background);
+        play(1, sounds_[BoardSound::Background]);
     if (table_.cycle.stopEffectsAtSpinStart && services.audio.isPlaying(2))
         services.audio.stop(2);
     // Nothing an earlier spin left on a timer runs into this one.
@@ -335,11 +335,11 @@ void SceneBoard::playWinSound(const PayoutReport& report) {
     const double bet = static_cast<double>(report.totalBet);
     const double win = static_cast<double>(report.win);
     if (win >= table_.cycle.hugeWinFactor * bet) {
-        play(2, sounds_.winHuge);
+        play(2, sounds_[BoardSound::WinHuge]);
     } else if (win >= 0.6 * bet && win < 3 * bet) {
-        play(2, sounds_.winBig);
+        play(2, sounds_[BoardSound::WinBig]);
     } else if (win < 0.6 * bet) {
-        play(2, sounds_.win);
+        play(2, sounds_[BoardSound::Win]);
     }
 }
 
@@ -364,17 +364,17 @@ void SceneBoard::openAnnouncement(const PayoutReport& report) {
             return;
         case Overlay::FreeSpinTotalWin:
             if (machine_->spinRuntime.freeSpinTotalWin > 0)
-                play(3, sounds_.megaWin);
+                play(3, sounds_[BoardSound::MegaWin]);
             (*overlayParams_)["freeSpinTotalWin"] = machine_->spinRuntime.freeSpinTotalWin;
             open(SceneBonusFreeSpinTotalWin::kName, false);
             return;
         case Overlay::LevelClear:
-            play(3, sounds_.megaWin);
+            play(3, sounds_[BoardSound::MegaWin]);
             (*overlayParams_)["levelUpBonus"] = report.levelUpBonus;
             open(SceneBonusLevelClear::kName, false);
             return;
         case Overlay::MegaWin:
-            play(3, sounds_.megaWin);
+            play(3, sounds_[BoardSound::MegaWin]);
             open(SceneBonusMegaWin::kName, true);
             return;
     }
@@ -384,7 +384,7 @@ void SceneBoard::startFreeSpin(bool alreadyRunning) {
     if (!alreadyRunning) {
         if (services.audio.isPlaying(1))
             services.audio.stop(1);
-        play(1, sounds_.freespinBackground, Audio::kForever);
+        play(1, sounds_[BoardSound::FreespinBackground], Audio::kForever);
     }
     spinFree_->isVisible = true;
     status_.freeSpinCounter.text->isVisible = true;

@@ -435,20 +435,8 @@ void SceneBoard::loadSounds() {
     const auto load = [this](std::string_view file) {
         return file.empty() ? SoundPtr{} : services.audio.load(std::string(file));
     };
-    sounds_ = {load(s.openSound),
-               load(s.backgroundSound),
-               load(s.freespinBackgroundSound),
-               load(s.winSound),
-               load(s.winBigSound),
-               load(s.winHugeSound),
-               load(s.betSound),
-               load(s.megaWinSound),
-               load(s.jackpotSound),
-               load(s.superSpinSound),
-               load(s.superSpinFireSound),
-               load(s.superSpinLongSpriteSound),
-               load(s.superSpinImageSound),
-               load(s.superspinBackgroundSound)};
+    for (std::size_t i = 0; i < Sounds::kSize; ++i)
+        sounds_.values[i] = load(s.values[i]);
 }
 
 void SceneBoard::updateTotalAmount() {
