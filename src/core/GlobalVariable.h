@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/MachineId.h"
+#include "core/ShopTable.h"
 
 namespace kelvarro::GlobalVariable {
 
@@ -112,12 +113,11 @@ inline constexpr std::array<Color, 4> lineColors{Color{0, 1, 0, 1}, Color{1, 1, 
 inline constexpr std::array<int, 9> newGameDistribution{0, 0, 0, 0, 0, 0, 50, 0, 50};
 inline constexpr std::array<int, 9> newGameRightDistribution{0, 30, 5, 55, 5, 5, 0, 0, 0};
 
-// --- Shop tables (row 1 is the largest package) -----------------------------------
-inline constexpr std::array<std::int64_t, 7> coinsBuyAmount{4000000000, 200000000, 64000000, 12500000,
-                                                            4000000,    1200000,   220000};
-inline constexpr std::array<double, 7> coinsBuyPrice{189.99, 99.99, 49.99, 19.99, 9.99, 4.99, 1.99};
-inline constexpr std::array<std::int64_t, 7> gemsBuyAmount{7500, 750, 350, 130, 60, 28, 10};
-inline constexpr std::array<double, 7> gemsBuyPrice{189.99, 99.99, 49.99, 19.99, 9.99, 4.99, 1.99};
+// --- Shop tables (row 1 is the largest package), read from the shops' one table ----
+inline constexpr auto coinsBuyAmount = shopAmounts(kCoinPackages);
+inline constexpr auto coinsBuyPrice = shopPrices(kCoinPackages);
+inline constexpr auto gemsBuyAmount = shopAmounts(kGemPackages);
+inline constexpr auto gemsBuyPrice = shopPrices(kGemPackages);
 
 // --- Advertiser catalogue -----------------------------------------------------------
 struct AdPicture {

@@ -95,39 +95,19 @@ Credit creditPurchase(Services& services, const StoreTransaction& t) {
 
 }  // namespace
 
-const std::array<Package, 14> packages{{
-    {Currency::Coins, 1, "Super Mega Coins Package", "com.Qorvanta.slots.coins189.99",
-     "android.qorvanta.slots.coins189.99"},
-    {Currency::Coins, 2, "Mega Coins Package", "com.Qorvanta.slots.coins99.99",
-     "android.qorvanta.slots.coins99.99"},
-    {Currency::Coins, 3, "Pro Coins Package", "com.Qorvanta.slots.coins49.99",
-     "android.qorvanta.slots.coins49.99"},
-    {Currency::Coins, 4, "Deluxe Coins Package", "com.Qorvanta.slots.coins19.99",
-     "android.qorvanta.slots.coins19.99"},
-    {Currency::Coins, 5, "Advanced Coins Package", "com.Qorvanta.slots.coins9.99",
-     "android.qorvanta.slots.coins9.99"},
-    {Currency::Coins, 6, "Large Coins Package", "com.Qorvanta.slots.coins4.99",
-     "android.qorvanta.slots.coins4.99"},
-    {Currency::Coins, 7, "Mini Coins Package", "com.Qorvanta.slots.coins1.99",
-     "android.qorvanta.slots.coins1.99"},
-    {Currency::Gems, 1, "Super Mega Gems Package", "com.Qorvanta.slots.gems189.99",
-     "android.qorvanta.slots.gems189.99"},
-    {Currency::Gems, 2, "Mega Gems Package", "com.Qorvanta.slots.gems99.99",
-     "android.qorvanta.slots.gems99.99"},
-    {Currency::Gems, 3, "Pro Gems Package", "com.Qorvanta.slots.gems49.99",
-     "android.qorvanta.slots.gems49.99"},
-    {Currency::Gems, 4, "Deluxe Gems Package", "com.Qorvanta.slots.gems19.99",
-     "android.qorvanta.slots.gems19.99"},
-    {Currency::Gems, 5, "Advanced Gems Package", "com.Qorvanta.slots.gems9.99",
-     "android.qorvanta.slots.gems9.99"},
-    {Currency::Gems, 6, "Large Gems Package", "com.Qorvanta.slots.gems4.99",
-     "android.qorvanta.slots.gems4.99"},
-    {Currency::Gems, 7, "Mini Gems Package", "com.Qorvanta.slots.gems1.99",
-     "android.qorvanta.slots.gems1.99"},
-}};
+const std::array<Package, 2 * kShopRows> packages = [] {
+    std::array<Package, 2 * kShopRows> all{};
+    std::size_t at = 0;
+    for (const Currency currency : {Currency::Coins, Currency::Gems}) {
+        int row = 1;
+        for (const ShopPackage& p : shopPackages(currency))
+            all[at++] = {currency, row++, p.name, p.appleProduct, p.androidProduct};
+    }
+    return all;
+}();
 
 const Package& packageAt(Currency currency, int row) {
-    const int index = std::clamp(row, 1, 7) - 1 + (currency == Currency::Gems ? 7 : 0);
+    const int index = std::clamp(row, 1, kShopRows) - 1 + (currency == Currency::Gems ? kShopRows : 0);
     return packages[static_cast<std::size_t>(index)];
 }
 
@@ -147,7 +127,7 @@ std::int64_t amountOf(const Package& package) {
 
 std::vector<std::string> productList(Currency currency, bool android) {
     std::vector<std::string> list;
-    for (int row = 1; row <= 7; ++row) {
+    for (int row = 1; row <= kShopRows; ++row) {
         const Package& p = packageAt(currency, row);
         list.emplace_back(android ? p.androidProduct : p.appleProduct);
     }

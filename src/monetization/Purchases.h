@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ShopTable.h"
 #include "outside/OutsideServices.h"
 
 namespace kelvarro {
@@ -20,7 +21,7 @@ struct Services;
 
 namespace Purchases {
 
-enum class Currency { Coins, Gems };
+using Currency = ShopCurrency;
 
 struct Package {
     Currency currency;
@@ -30,8 +31,8 @@ struct Package {
     std::string_view androidProduct;
 };
 
-// Seven coin packages, then seven gem packages, each by row.
-extern const std::array<Package, 14> packages;
+// The coin packages, then the gem packages, each by row (from the shops' table).
+extern const std::array<Package, 2 * kShopRows> packages;
 
 const Package& packageAt(Currency currency, int row);
 // Either store's identifier; null for one we don't sell.

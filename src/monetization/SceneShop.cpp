@@ -15,7 +15,7 @@ namespace kelvarro {
 
 namespace {
 
-constexpr int kRows = 7;
+constexpr int kRows = kShopRows;
 constexpr double kDim = 0.3;
 constexpr Point kBackAt{300, -144};
 constexpr Point kBuyAt{0, 139.5};
