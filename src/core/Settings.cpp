@@ -72,6 +72,7 @@ const RecordMember kRecordMembers[] = {
     {"newGameBonus", &GameSettings::newGameBonus, value(true)},
     {"firstStartTime", &GameSettings::firstStartTime, secondsAgo(0)},
     {"pendingCredit", &GameSettings::pendingCredit},
+    {"creditedTransactions", &GameSettings::creditedTransactions},
 };
 
 template <class T>
@@ -98,6 +99,7 @@ void setFresh(PirateJackpot& jackpot, const FreshValue&, std::int64_t) {
     jackpot.total = 50;
     jackpot.ratio = 0.05;
 }
+void setFresh(TextList&, const FreshValue&, std::int64_t) {}
 void setFresh(AdFlags& ads, const FreshValue&, std::int64_t) {
     for (const auto& advertiser : GlobalVariable::advertising)
         ads.set(std::string(advertiser.id), true);
@@ -123,6 +125,9 @@ bool same(const MachineFlags& a, const MachineFlags& b) {
 bool same(const PirateJackpot& a, const PirateJackpot& b) {
     return a.present == b.present && same(a.amount, b.amount) && same(a.number, b.number) &&
            same(a.total, b.total) && same(a.ratio, b.ratio) && a.unknown == b.unknown;
+}
+bool same(const TextList& a, const TextList& b) {
+    return a.present == b.present && a.items == b.items;
 }
 bool same(const AdFlags& a, const AdFlags& b) {
     return a.present == b.present && a.flags == b.flags;

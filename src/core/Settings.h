@@ -121,6 +121,12 @@ struct AdFlags {
     }
 };
 
+// A list of texts the record keeps (a JSON array of strings in the file).
+struct TextList {
+    std::vector<std::string> items;
+    bool present = false;
+};
+
 struct GameSettings {
     Field<std::int64_t> totalAmount{0};
     Field<std::int64_t> totalGem{0};
@@ -149,6 +155,8 @@ struct GameSettings {
     // Coins of gradual credits that are owed but not yet added to totalAmount:
     // saved with every step, so a run that ends mid-credit is paid at the next start.
     Field<std::int64_t> pendingCredit{0};
+    // The ids of the store transactions already credited, the newest last.
+    TextList creditedTransactions;
     UnknownMembers unknown;
 
     Field<std::int64_t>& bigWinFrequency(MachineId id);

@@ -106,6 +106,9 @@ bool anyPresent(const PirateJackpot& jackpot) {
     return jackpot.present || !jackpot.unknown.empty() || jackpot.amount.present() ||
            jackpot.number.present() || jackpot.total.present() || jackpot.ratio.present();
 }
+bool anyPresent(const TextList& list) {
+    return list.present || !list.items.empty();
+}
 bool anyPresent(const AdFlags& ads) {
     return ads.present || !ads.flags.empty();
 }
@@ -137,6 +140,12 @@ std::string encodeNested(const PirateJackpot& jackpot) {
     writer.unknown(jackpot.unknown);
     writer.finish();
     return text;
+}
+std::string encodeNested(const TextList& list) {
+    Json array = Json::array();
+    for (const std::string& item : list.items)
+        array.push_back(item);
+    return array.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 std::string encodeNested(const AdFlags& ads) {
     std::string text;
@@ -381,6 +390,19 @@ class Decoder {
         }
         return true;
     }
+    // Only a list of texts is one; readRoot keeps anything else as a member we don't know.
+    static bool isTextList(const Json& value) {
+        return value.is_array() &&
+               std::all_of(value.begin(), value.end(), [](const Json& item) { return item.is_string(); });
+    }
+    bool read(const Json& value, const std::string&, TextList& list) {
+        list.present = true;
+        list.items.clear();
+        for (const Json& item : value)
+            list.items.push_back(item.get<std::string>());
+        return true;
+    }
+
     bool read(const Json& value, const std::string& path, AdFlags& ads) {
         if (!value.is_object())
             return fail(path, "an object", value);
@@ -400,7 +422,10 @@ class Decoder {
                 if (candidate.name == it.key())
                     known = &candidate;
             }
-            if (!known) {
+            // A list of texts in a file written by hand may be anything: it is carried along as found.
+            const bool notAList = known && std::holds_alternative<TextList GameSettings::*>(known->member) &&
+                                  !isTextList(it.value());
+            if (!known || notAList) {
                 settings.unknown.emplace_back(it.key(), it.value().dump());
                 continue;
             }

@@ -18,27 +18,15 @@ namespace {
 // only until it is finished, which follows its credit at once.
 constexpr std::size_t kLedgerSize = 64;
 
-nlohmann::json ledgerOf(const GameSettings& settings) {
-    for (const auto& [name, text] : settings.unknown) {
-        if (name == kLedgerMember) {
-            auto j = nlohmann::json::parse(text, nullptr, false);
-            return j.is_array() ? j : nlohmann::json::array();
-        }
-    }
-    return nlohmann::json::array();
-}
-
 void record(GameSettings& settings, const std::string& transaction) {
-    nlohmann::json ledger = ledgerOf(settings);
-    ledger.push_back(transaction);
-    while (ledger.size() > kLedgerSize)
-        ledger.erase(ledger.begin());
-    auto it = std::find_if(settings.unknown.begin(), settings.unknown.end(),
-                           [](const auto& member) { return member.first == kLedgerMember; });
-    if (it == settings.unknown.end())
-        settings.unknown.emplace_back(kLedgerMember, ledger.dump());
-    else
-        it->second = ledger.dump();
+    auto& ledger = settings.creditedTransactions;
+    // A ledger the file held in another form gives way to the one kept from now on.
+    eraseExtraMember(settings, kLedgerMember);
+    ledger.present = true;
+    ledger.items.push_back(transaction);
+    if (ledger.items.size() > kLedgerSize)
+        ledger.items.erase(ledger.items.begin(),
+                           ledger.items.end() - static_cast<std::ptrdiff_t>(kLedgerSize));
 }
 
 void notice(Services& services, const std::string& message) {
@@ -135,8 +123,13 @@ std::vector<std::string> productList(Currency currency, bool android) {
 }
 
 bool wasCredited(const GameSettings& settings, const std::string& transaction) {
-    const nlohmann::json ledger = ledgerOf(settings);
-    return std::find(ledger.begin(), ledger.end(), transaction) != ledger.end();
+    const auto& items = settings.creditedTransactions.items;
+    if (std::find(items.begin(), items.end(), transaction) != items.end())
+        return true;
+    // A ledger the file held in another form (a list with more than texts in it) still counts.
+    const auto other = extraMember(settings, kLedgerMember);
+    const auto ledger = other ? nlohmann::json::parse(*other, nullptr, false) : nlohmann::json();
+    return ledger.is_array() && std::find(ledger.begin(), ledger.end(), transaction) != ledger.end();
 }
 
 void handleTransaction(Services& services, const StoreEvent& event) {

@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/SettingsJson.h"
 
@@ -24,6 +25,10 @@ struct Nudge {
     void operator()(MachineFlags GameSettings::*m) const { (s.*m).SceneBoardDeer = true; }
     void operator()(PirateJackpot GameSettings::*m) const { (s.*m).amount += 1; }
     void operator()(AdFlags GameSettings::*m) const { (s.*m).set("slotomania", false); }
+    void operator()(TextList GameSettings::*m) const {
+        (s.*m).present = true;
+        (s.*m).items.push_back("t1");
+    }
 };
 
 TEST(SettingsMembers, EachMemberAloneMakesTheRecordDifferAndSurvivesTheFile) {
@@ -55,6 +60,32 @@ TEST(SettingsMembers, ANewRecordHoldsTheTablesValues) {
     EXPECT_EQ(s.pirateJackpot.total.get(), 50);
     EXPECT_TRUE(s.showAd.get("oldVegas"));
     EXPECT_FALSE(s.pendingCredit.present()) << "written only once a credit is under way";
+}
+
+TEST(SettingsMembers, TheCreditedTransactionsAreAListOfTextsAndAnythingElseIsCarriedAsFound) {
+    std::string base = encodeSettings(createDefaultSettings(kNow));
+    base.erase(base.find_last_of('}'));  // the record's closing brace, and what follows it
+    const struct {
+        const char* ledger;
+        std::vector<std::string> typed;  // what the typed member holds
+        bool keptAsFound;
+    } cases[] = {
+        {R"(["a", "b"])", {"a", "b"}, false},
+        {R"([])", {}, false},
+        {R"(["a", 3])", {}, true},
+        {R"({"a": 1})", {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ledger);
+        std::string error;
+        const auto s = decodeSettings(base + ", \"creditedTransactions\": " + c.ledger + "}", &error);
+        ASSERT_TRUE(s.has_value()) << error;
+        EXPECT_EQ(s->creditedTransactions.items, c.typed);
+        EXPECT_EQ(extraMember(*s, "creditedTransactions").has_value(), c.keptAsFound);
+        const auto again = decodeSettings(encodeSettings(*s));
+        ASSERT_TRUE(again.has_value());
+        EXPECT_TRUE(sameRecord(*s, *again));
+    }
 }
 
 }  // namespace
