@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/RecallStore.h"
 #include "core/Settings.h"
 #include "lobby/SceneLoadingPage.h"
 #include "runtime/TestApp.h"
@@ -79,6 +80,28 @@ TEST(Startup, TheRulesContextOfTheRunSavesThroughTheStoreAndDrawsFromTheGameplay
     const auto saved = store.load(0);
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(saved->totalAmount.get(), 123'456);
+}
+
+TEST(Startup, BeforeTheStartUpTheServicesAreStandInsThatSaveNothingAndSaySo) {
+    test::LogLines log;
+    auto app = test::makeApp(log);
+    ASSERT_TRUE(app->ok());
+    Services& s = app->services();
+    EXPECT_FALSE(s.rules->saveSettings()) << "nothing is stored, and the answer says so";
+    EXPECT_TRUE(s.settingsStore->savingHeld());
+    EXPECT_FALSE(s.settingsStore->save(gameSettings));
+    EXPECT_TRUE(s.recall->records().empty());
+    EXPECT_FALSE(s.outside->store->isActive());
+    logEvent(s, "NothingListens");
+    EXPECT_TRUE(s.outside->analytics->runEvents().empty());
+
+    OutsideServices outside;
+    MemorySettingsStore store;
+    GameRun run;
+    registerScenes(*app);
+    runStartup(*app, outside, store, {"", "", ""}, run);
+    EXPECT_TRUE(s.rules->saveSettings());
+    EXPECT_EQ(s.rules.get(), run.rules.get());
 }
 
 }  // namespace
