@@ -21,34 +21,6 @@ namespace kelvarro {
 
 namespace {
 
-struct ButtonLook {
-    const char* name;
-    const char* image;
-    const char* pressed;
-    Point at;
-};
-
-// The bar is the same on the three boards; handlers are bound by name in buildButtons.
-constexpr std::array<ButtonLook, 11> kButtonBar{{
-    {"Boost", "assets/graphics/boost.png", "assets/graphics/boostClick.png", eighths(-3.3, 2.8)},
-    {"Spin", "assets/graphics/spin.png", "assets/graphics/spinClick.png", eighths(3.3, 2.8)},
-    {"Buy", "assets/graphics/buy.png", "assets/graphics/buyClick.png", eighths(-1.1, -3.73)},
-    {"Buy2", "assets/graphics/buy.png", "assets/graphics/buyClick.png", eighths(1.05, -3.73)},
-    {"Option", "assets/graphics/option.png", "assets/graphics/optionClick.png", eighths(3.7, -3.73)},
-    {"FreeCoins", "assets/graphics/freeCoins.png", "assets/graphics/freeCoinsClick.png", eighths(3.45, -1.9)},
-    {"PlusBet", "assets/graphics/betPlus.png", "assets/graphics/betPlusClick.png", eighths(0.25, 3.55)},
-    {"MinusBet", "assets/graphics/betMinus.png", "assets/graphics/betMinusClick.png", eighths(-1.5, 3.55)},
-    {"PayTable", "assets/graphics/payTable.png", "assets/graphics/payTableClick.png", eighths(-2.15, 3.55)},
-    {"Menu", "assets/graphics/menu.png", "assets/graphics/menuClick.png", eighths(-3.7, -3.73)},
-    {"Vungle", "assets/graphics/vungle.png", "assets/graphics/vungleClick.png", eighths(3.45, 0.5)},
-}};
-
-struct ButtonAction {
-    const char* name;
-    void (SceneBoard::*action)();
-    bool logRelease;
-};
-
 // The status bar's pictures, lowest first; its texts follow in buildStatusBar.
 constexpr std::array<PictureLook, 5> kStatusPictures{{
     {"assets/graphics/coinsBorder.png", eighths(-3.4, -3.73), "left", Scaling::MScale},
@@ -89,9 +61,9 @@ std::vector<std::string> SceneBoard::picturesOf(MachineId machine) {
                                    "assets/graphics/levelBarFrame.png",
                                    "assets/graphics/star.png",
                                    kLastWinLabel.file};
-    for (const ButtonLook& look : kButtonBar) {
-        files.emplace_back(look.image);
-        files.emplace_back(look.pressed);
+    for (const BarButton& button : barButtons()) {
+        files.emplace_back(button.face.image);
+        files.emplace_back(button.face.pressed);
     }
     for (const PictureLook& look : kStatusPictures)
         files.emplace_back(look.file);
@@ -346,51 +318,29 @@ void SceneBoard::buildStatusBar(Group& layer) {
 }
 
 void SceneBoard::buildButtons(Group& layer) {
-    static const std::array<ButtonAction, 11> actions{{
-        {"Boost", &SceneBoard::onBoost, true},
-        {"Spin", nullptr, true},
-        {"Buy", &SceneBoard::openCoinShop, true},
-        {"Buy2", &SceneBoard::openGemShop, true},
-        {"Option", &SceneBoard::onOption, true},
-        {"FreeCoins", &SceneBoard::onFreeCoins, true},
-        {"PlusBet", &SceneBoard::onPlusBet, false},
-        {"MinusBet", &SceneBoard::onMinusBet, false},
-        {"PayTable", &SceneBoard::onPayTable, true},
-        {"Menu", &SceneBoard::onMenu, true},
-        {"Vungle", &SceneBoard::onVungle, false},
-    }};
     const auto& b = services.board;
     Props bar;
     bar.scale = {b.xScale / 2, b.yScale / 2};
-    std::vector<Point> places;
-    std::vector<std::array<std::string, 2>> files;
-    for (const ButtonLook& look : kButtonBar) {
-        places.push_back(look.at);
-        files.push_back({look.image, look.pressed});
-        bar.name.emplace_back(look.name);
-        const auto it = std::find_if(actions.begin(), actions.end(), [&](const ButtonAction& a) {
-            return std::string_view(a.name) == look.name;
-        });
-        if (!it->action) {
-            bar.event.emplace_back([this](const TouchEvent& e) { SpinEvent(e); });
-        } else {
-            // A press the phase does not take does nothing.
-            const BoardInput input = *inputOfButton(look.name);
-            bar.event.push_back(releaseHandler(
-                services.log, look.name,
-                [this, input, action = it->action] {
-                    if (takes(input))
-                        (this->*action)();
-                },
-                it->logRelease));
+    for (const BarButton& button : barButtons()) {
+        buttonInput_[button.face.name] = button.input;
+        if (!button.action) {
+            addButton(bar, button.face, [this](const TouchEvent& e) { SpinEvent(e); });
+            continue;
         }
+        // A press the phase does not take does nothing.
+        addButton(bar, button.face,
+                  releaseHandler(
+                      services.log, button.face.name,
+                      [this, input = button.input, action = button.action] {
+                          if (takes(input))
+                              (this->*action)();
+                      },
+                      button.logRelease));
     }
-    bar.location = places;
-    bar.file = files;
     boardButton_ = images_.newGeneralButtonArray(layer, bar);
 
     buildReelStop(layer);
-    const Point spinAt = kButtonBar[1].at;
+    const Point spinAt = barButtons()[kSpinButton].face.at;
     for (auto [image, target, id] : {std::tuple{"assets/graphics/spinAuto.png", &spinAuto_, "SpinAuto"},
                                      std::tuple{"assets/graphics/spinFree.png", &spinFree_, "SpinFree"}}) {
         Props p;

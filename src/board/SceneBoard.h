@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,7 +86,16 @@ class SceneBoard : public Scene, private JackpotPresenter {
     void refreshLevel();
     void refreshCountdown();
 
-    // Buttons (BoardButtons.cpp).
+    // Buttons (BoardButtons.cpp). A button of the bar: its look, the input it
+    // stands for, and what its release does (none: Spin's own touch handler).
+    struct BarButton {
+        ButtonFace face;
+        BoardInput input;
+        void (SceneBoard::*action)();
+        bool logRelease;
+    };
+    static constexpr std::size_t kSpinButton = 1;
+    static std::span<const BarButton> barButtons();
     void onBoost();
     void openCoinShop();
     void openGemShop();
@@ -226,6 +236,7 @@ class SceneBoard : public Scene, private JackpotPresenter {
     std::unique_ptr<BoostPanel> boostPanel_;
     std::vector<std::vector<std::shared_ptr<Sprite>>> spinObject_;
     std::map<std::string, std::shared_ptr<Button>> boardButton_;
+    std::map<std::string, BoardInput, std::less<>> buttonInput_;  // the input each button stands for
     ImagePtr spinAuto_, spinFree_;
     std::shared_ptr<Rect> reelStop_;
     std::shared_ptr<Text> autoplayCount_;  // the run's spins left, on the autospin picture
