@@ -78,8 +78,10 @@ class SlotMachine {
 
     // The context must outlive the machine and every timer it starts.
     SlotMachine(MachineId machine, const RuleContext& context);
+    SlotMachine(const MachineDefinition& machine, const RuleContext& context);
 
     MachineId machine() const { return slotRule.machine; }
+    const MachineDefinition& definition() const { return *slotRule.definition; }
     const RuleContext& context() const { return context_; }
     std::int64_t totalBet() const { return slotRule.totalBet(context_.settings.lineMultiplier); }
     bool inFireSequence() const { return spinSetting.isSuperSpin; }
