@@ -243,8 +243,8 @@ void SceneBoard::onFreeCoins() {
 
 void SceneBoard::grantFreeBonus(bool announce) {
     using namespace FreeCoins;
-    // The jaguar board pays the whole bonus at once; the others count it up.
-    const bool gradual = table_.machine != MachineId::Jaguar;
+    // Some boards pay the whole bonus at once; the others count it up.
+    const bool gradual = !table_.freeCoinsAtOnce;
     const std::int64_t amount = freeBonusAmount(machine_->level);
     const RuleContext& rules = *services.rules;
     // The coins owed and the clock's restart in one save: never one without the other.

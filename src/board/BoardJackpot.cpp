@@ -86,4 +86,20 @@ void SceneBoard::jackpotCredited(std::int64_t) {
     }
 }
 
+void SceneBoard::buildJackpotPieces(Group& shower, Group& flights) {
+    const auto& b = services.board;
+    const std::string coinFile(table_.jackpot->coin);
+    pieces_.shower = effects_.createRisingObjectWithTag(shower, coinFile, 45, 200, 1000, "jackpotimage");
+    hideJackpotShower();
+    Props coin;
+    coin.file = coinFile;
+    coin.scale = {b.mScale / 2, b.mScale / 2};
+    coin.alpha = 0;
+    coin.location = Point{0, 0};
+    for (auto& flight : pieces_.coinFlights) {
+        for (int i = 0; i < 10; ++i)
+            flight.push_back(images_.createImage(flights, coin));
+    }
+}
+
 }  // namespace kelvarro

@@ -38,6 +38,38 @@ nlohmann::json coversInView(const Matrix& covers) {
 
 }  // namespace
 
+// The board's features, as its table lists them, built into the layers it has.
+void SceneBoard::buildFeatures(const std::function<Group*(Layer)>& layer) {
+    stage_ = std::make_unique<FeatureStage>(FeatureStage{
+        services, images_, effects_, table_.reels, *machine_, spinObject_, layer,
+        [this](double delay, Scheduler::Callback action) { return timer(delay, std::move(action)); },
+        [this](bool on) { showTint(on); }, [this] { return pieces_.background; }});
+    for (FeatureMaker make : table_.features) {
+        features_.push_back(make());
+        features_.back()->build(*stage_, pieces_.named);
+    }
+}
+
+void SceneBoard::presentStep(SpinStep step) {
+    for (const auto& feature : features_)
+        feature->present(step);
+}
+
+void SceneBoard::forEachFeature(void (BoardFeature::*moment)()) {
+    for (const auto& feature : features_)
+        ((*feature).*moment)();
+}
+
+void SceneBoard::showTint(bool on) {
+    if (!pieces_.tint)
+        return;
+    if (table_.tintHidden) {
+        pieces_.tint->isVisible = on;
+    } else {
+        pieces_.tint->alpha = on ? table_.tintAlpha : 0;
+    }
+}
+
 void SceneBoard::stopPresentation() {
     cancelTimer(winLine_.timer);
 }
@@ -75,8 +107,8 @@ nlohmann::json SceneBoard::presentationState() const {
         {"borders", cellList(shown_.borderVisibleIndex)},
         {"pieces", pieces},
     };
-    if (!covers_.fire.empty())
-        state["covers"] = {{"fire", coversInView(covers_.fire)}, {"wild", coversInView(covers_.wild)}};
+    for (const auto& feature : features_)
+        feature->addState(state);
     if (!covers_.jackpot.empty()) {
         const PirateJackpot& j = gameSettings.pirateJackpot;
         state["covers"] = {{"jackpot", coversInView(covers_.jackpot)}};

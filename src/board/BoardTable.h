@@ -3,12 +3,14 @@
 // the reel geometry and sheet, the pictures and sounds, the per-board names and
 // the points where the spin cycle of one machine departs from the others.
 #include <array>
+#include <memory>
 #include <span>
 #include <string_view>
 
 #include "core/GlobalVariable.h"
 #include "core/MachineId.h"
 #include "display/Looks.h"
+#include "rules/MachineDefinition.h"
 #include "runtime/Geometry.h"
 
 namespace kelvarro {
@@ -42,13 +44,14 @@ struct BoardSounds {
     std::string_view winHugeSound;
     std::string_view betSound;  // both bet buttons
     std::string_view megaWinSound;
-    std::string_view jackpotSound;
-    // The features' sounds (empty: the board has no such feature).
-    std::string_view superSpinSound;            // title: the super-spin banner
-    std::string_view superSpinFireSound;        // title: a row's super symbols spread
-    std::string_view superSpinLongSpriteSound;  // title: the long sprites
-    std::string_view superSpinImageSound;       // jaguar: the split-symbol announcement
-    std::string_view superspinBackgroundSound;  // deer: the music of a fire sequence
+    std::string_view jackpotSound;  // empty: none (the features' own sounds are theirs)
+};
+
+// What every board plays unless its table says otherwise.
+inline constexpr BoardSounds kSharedSounds{
+    "assets/sound/openSound.wav",    "assets/sound/spinBackgroundSound.wav", "assets/sound/freespinSound.wav",
+    "assets/sound/openSound.wav",    "assets/sound/winBigSound.wav",         "assets/sound/winHugeSound.wav",
+    "assets/sound/winLineSound.wav", "assets/sound/megaWinSound.wav",        "",
 };
 
 // How a winning cell shows its win.
@@ -126,8 +129,25 @@ enum class Layer {
 };
 inline constexpr std::size_t kMaxLayers = 24;
 
+// The progressive jackpot's pictures: its frame, a cover per cell and the coin of its shower.
+struct JackpotLook {
+    std::string_view frame;
+    std::string_view cover;
+    std::string_view coin;
+};
+
+// How a board offers the review prompt after a spin.
+enum class ReviewPrompt {
+    GoodWinAtSteadyLevel,  // counted good wins at an unchanged level; its events logged
+    ByChance,              // a chance that shrinks after each prompt; silent
+};
+
+class BoardFeature;
+using FeatureMaker = std::unique_ptr<BoardFeature> (*)();
+
 struct BoardTable {
     MachineId machine;
+    const MachineDefinition& (*rules)();  // the machine's rules the board plays
     std::string_view background;
     ReelGeometry reels;
     BoardSounds sounds;
@@ -142,14 +162,17 @@ struct BoardTable {
     bool tint;  // a full-screen tint for the features
     Color tintColor;
     double tintAlpha;
-    bool tintHidden;     // hidden at rest (else transparent)
-    bool jackpotPieces;  // the jackpot frame, covers and texts
-    bool sparkles;       // a sparkle picture per cell
-    bool fireCovers;     // fire and wild covers per cell
+    bool tintHidden;             // hidden at rest (else transparent)
+    const JackpotLook* jackpot;  // the jackpot frame, covers, texts and shower (null: none)
+    std::string_view sparkle;    // a sparkle picture per cell, for the sparkling win looks (empty: none)
+    std::span<const FeatureMaker> features;  // the board's features, each an object of its own
+    ReviewPrompt review;
+    bool freeCoinsAtOnce;  // the free coins paid at once (else counted up)
 
     std::span<const Layer> layerOrder() const { return {layers.data(), layerCount}; }
 };
 
+// The registry: every machine's board table, by id.
 const BoardTable& boardTable(MachineId machine);
 
 }  // namespace kelvarro

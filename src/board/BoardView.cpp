@@ -67,18 +67,14 @@ std::vector<std::string> SceneBoard::picturesOf(MachineId machine) {
     }
     for (const PictureLook& look : kStatusPictures)
         files.emplace_back(look.file);
-    if (table.jackpotPieces) {
-        for (const char* file : {"assets/pirate/jackpotFrame.png", "assets/pirate/jackpot.png"})
+    if (const JackpotLook* jackpot = table.jackpot) {
+        for (std::string_view file : {jackpot->frame, jackpot->cover, jackpot->coin})
             files.emplace_back(file);
     }
-    if (table.sparkles)
-        files.emplace_back("assets/pirate/sparkle.png");
-    if (table.fireCovers) {
-        for (const char* file : {"assets/deer/fireImage.png", "assets/deer/wildImage.png"})
-            files.emplace_back(file);
-    }
-    for (std::string& file : featurePicturesOf(machine))
-        files.push_back(std::move(file));
+    if (!table.sparkle.empty())
+        files.emplace_back(table.sparkle);
+    for (FeatureMaker make : table.features)
+        make()->addPictures(files);
     return files;
 }
 
@@ -87,7 +83,7 @@ void SceneBoard::create(const SceneParams&) {
     store.prefetch(picturesOf(table_.machine));
     store.prefetch(SceneBonus::pictures());
     const RuleContext& rules = *services.rules;
-    machine_ = std::make_unique<SlotMachine>(table_.machine, rules);
+    machine_ = std::make_unique<SlotMachine>(table_.rules(), rules);
     sequence_ = std::make_unique<SpinSequence>(*machine_);
     sequence_->setDurable(true);
     overlayParams_ = {{"freeSpinNumber", 0}, {"freeSpinTotalWin", 0}, {"levelUpBonus", 0}};
@@ -176,21 +172,6 @@ void SceneBoard::buildPieces(Group& root) {
         const auto it = std::find(order.begin(), order.end(), l);
         return it == order.end() ? nullptr : static_cast<Group*>(root.children()[it - order.begin()].get());
     };
-    const auto perCell = [&](Group& parent, const std::string& file, double w, double h) {
-        Props p;
-        p.file = file;
-        p.align = "topleft";
-        p.scale = {b.xScale * g.widthAfterScale / w, b.yScale * g.heightAfterScale / h};
-        p.alpha = 0;
-        Matrix<ImagePtr> made(kColumns);
-        for (int c = 1; c <= kColumns; ++c) {
-            for (int r = 1; r <= g.totalObject(); ++r) {
-                p.location = g.location(c, r);
-                made[c - 1].push_back(images_.createImage(parent, p));
-            }
-        }
-        return made;
-    };
 
     Props borders;
     borders.file = std::string("assets/graphics/border.png");
@@ -231,18 +212,18 @@ void SceneBoard::buildPieces(Group& root) {
         pieces_.tint = tint;
         pieces_.named.push_back(tint);
     }
-    if (table_.jackpotPieces) {
+    if (const JackpotLook* jackpot = table_.jackpot) {
         Props jackpotFrame;
-        jackpotFrame.file = std::string("assets/pirate/jackpotFrame.png");
+        jackpotFrame.file = std::string(jackpot->frame);
         jackpotFrame.location = Point{0, 0};
         jackpotFrame.scale = {b.xScale / 1.5, b.yScale / 1.5};
         images_.createImage(*layer(Layer::JackpotFrame), jackpotFrame);
-        covers_.jackpot =
-            perCell(*layer(Layer::JackpotCovers), "assets/pirate/jackpot.png", g.frameWidth, g.frameHeight);
+        covers_.jackpot = coverEveryCell(images_, g, b.xScale, b.yScale, *layer(Layer::JackpotCovers),
+                                         std::string(jackpot->cover), g.frameWidth, g.frameHeight);
     }
-    if (table_.sparkles) {
+    if (!table_.sparkle.empty()) {
         Props sparkle;
-        sparkle.file = std::string("assets/pirate/sparkle.png");
+        sparkle.file = std::string(table_.sparkle);
         sparkle.scale = {b.xScale * g.widthAfterScale / 463, b.yScale * g.heightAfterScale / 463};
         sparkle.alpha = 0;
         covers_.sparkles.assign(kColumns, {});
@@ -254,15 +235,9 @@ void SceneBoard::buildPieces(Group& root) {
             }
         }
     }
-    if (table_.fireCovers) {
-        covers_.fire =
-            perCell(*layer(Layer::FireCovers), "assets/deer/fireImage.png", g.frameWidth, g.frameHeight);
-        covers_.wild =
-            perCell(*layer(Layer::WildCovers), "assets/deer/wildImage.png", g.frameWidth, g.frameHeight);
-    }
-    buildFeaturePieces(layer);
+    buildFeatures(layer);
     buildWinLines(*layer(Layer::WinLines));
-    if (table_.jackpotPieces)
+    if (table_.jackpot)
         buildJackpotPieces(*layer(Layer::CoinShower), *layer(Layer::CoinFlights));
 
     Props star;
@@ -282,7 +257,7 @@ void SceneBoard::buildPieces(Group& root) {
     status_.freeSpinCounter.text->isVisible = false;
     status_.countdown.text = images_.createText(*layer(Layer::Countdown), textProps(kCountdownText, ""));
     refreshCountdown();
-    if (table_.jackpotPieces) {
+    if (table_.jackpot) {
         Group& texts = *layer(Layer::JackpotTexts);
         status_.jackpotAmount.text = images_.createText(texts, textProps(kJackpotAmountText, ""));
         status_.jackpotCount.text = images_.createText(texts, textProps(kJackpotCountText, ""));
@@ -384,20 +359,9 @@ void SceneBoard::loadSounds() {
     const auto load = [this](std::string_view file) {
         return file.empty() ? SoundPtr{} : services.audio.load(std::string(file));
     };
-    sounds_ = {load(s.openSound),
-               load(s.backgroundSound),
-               load(s.freespinBackgroundSound),
-               load(s.winSound),
-               load(s.winBigSound),
-               load(s.winHugeSound),
-               load(s.betSound),
-               load(s.megaWinSound),
-               load(s.jackpotSound),
-               load(s.superSpinSound),
-               load(s.superSpinFireSound),
-               load(s.superSpinLongSpriteSound),
-               load(s.superSpinImageSound),
-               load(s.superspinBackgroundSound)};
+    sounds_ = {load(s.openSound), load(s.backgroundSound), load(s.freespinBackgroundSound),
+               load(s.winSound),  load(s.winBigSound),     load(s.winHugeSound),
+               load(s.betSound),  load(s.megaWinSound),    load(s.jackpotSound)};
 }
 
 void SceneBoard::updateTotalAmount() {
@@ -411,7 +375,7 @@ void SceneBoard::updateTotalAmount() {
     number(status_.totalBet, kTotalBetText, machine_->totalBet());
     number(status_.lastWin, kLastWinText, machine_->spinRuntime.lastWin);
     number(status_.freeSpinCounter, kFreeSpinCounter, machine_->spinSetting.freespinLeft + 1);
-    if (table_.jackpotPieces) {
+    if (table_.jackpot) {
         const PirateJackpot& j = s.pirateJackpot;
         number(status_.jackpotAmount, kJackpotAmountText, j.amount);
         if (status_.jackpotCount.changed(j.number, j.total)) {

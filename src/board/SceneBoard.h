@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "board/Autoplay.h"
+#include "board/BoardFeature.h"
 #include "board/BoardFlow.h"
 #include "board/BoardPieces.h"
 #include "board/BoardTable.h"
@@ -47,8 +48,6 @@ class SceneBoard : public Scene, private JackpotPresenter {
 
     // Every picture a board of this machine is built from (for decoding ahead).
     static std::vector<std::string> picturesOf(MachineId machine);
-    // Those of its features (BoardFeaturePieces.cpp).
-    static std::vector<std::string> featurePicturesOf(MachineId machine);
 
   private:
     // A text that shows numbers: it is laid out anew only when they change,
@@ -70,7 +69,6 @@ class SceneBoard : public Scene, private JackpotPresenter {
     };
     struct Sounds {
         SoundPtr open, background, freespinBackground, win, winBig, winHuge, bet, megaWin, jackpot;
-        SoundPtr superSpin, superSpinFire, superSpinLongSprite, superSpinImage, superspinBackground;
     };
 
     // Building (BoardView.cpp).
@@ -79,7 +77,7 @@ class SceneBoard : public Scene, private JackpotPresenter {
     void buildReelStop(Group& layer);
     void buildStatusBar(Group& layer);
     void buildPieces(Group& layer);
-    void buildFeaturePieces(const std::function<Group*(Layer)>& layer);
+    void buildFeatures(const std::function<Group*(Layer)>& layer);
     void buildJackpotPieces(Group& shower, Group& flights);
     void loadSounds();
     void updateTotalAmount();
@@ -164,13 +162,13 @@ class SceneBoard : public Scene, private JackpotPresenter {
 
     // What the board shows of a spin (BoardPresentation.cpp): the last win
     // cleared before a spin, the winning cells and lines after the payout, the
-    // features at their steps, the deer's held covers, the jackpot's moments.
+    // features at their steps and re-spins, the jackpot's moments.
     void clearWinDisplay();
     void showWinEffects();
     void showWinningLines(const PayoutReport& report);
     void presentStep(SpinStep step);
-    void showRespinCovers();
-    void endFireSequence();
+    void forEachFeature(void (BoardFeature::*moment)());
+    void showTint(bool on);
     void stopPresentation();
     nlohmann::json presentationState() const;
 
@@ -191,19 +189,6 @@ class SceneBoard : public Scene, private JackpotPresenter {
                std::string_view tag = {});
     // Runs now when the delay is 0, else on a scene timer.
     void after(double delay, Scheduler::Callback action);
-
-    // The features (BoardFeatures.cpp).
-    void showSuperSpinFront();
-    void spreadSuperSymbols();
-    void spreadSuperRow(int row);
-    void tiltSuperFrontImage(int row);
-    void stopSuperSpinSprites();
-    void showLongSprites();
-    bool isSuperColumn(int column) const;
-    void showSplitSymbolImage();
-    void startFireRespins();
-    void showFireEffect();
-    void showTint(bool on);
 
     // The jackpot step's pieces (BoardJackpot.cpp).
     void flyJackpotSymbols();
@@ -250,6 +235,9 @@ class SceneBoard : public Scene, private JackpotPresenter {
     SceneParams overlayParams_;
     CellCovers covers_;
     FeaturePieces pieces_;
+    // The board's features, as its table lists them, and what they reach of the board.
+    std::unique_ptr<FeatureStage> stage_;
+    std::vector<std::unique_ptr<BoardFeature>> features_;
     WinLineState winLine_;
     ShownWin shown_;
 
