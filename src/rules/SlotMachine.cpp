@@ -80,7 +80,7 @@ void SlotMachine::startFireRespins() {
 
 void SlotMachine::spreadSuperSymbols() {
     if (const auto spread = definition().spreadSuper)
-        spread(slotRule, context_.rng, lastSuperCount == 3, context_.settings.pirateBigWinFrequency,
+        spread(slotRule, context_.rng, lastSuperCount == 3, context_.settings.bigWinFrequency(machine()),
                &spreadCells);
 }
 
