@@ -426,19 +426,10 @@ void SceneBoard::writeTraceLine() {
     services.spinTrace.write(spinTraceLine(record));
 }
 
-void SceneBoard::jackpotStepStarted() {
-    services.timers.pause(boardTimers_.enableButtonTimerId);
-    services.timers.pause(boardTimers_.autospinTimerId);
-}
-
 void SceneBoard::jackpotOverlay(std::int64_t win) {
     overlayParams_["freeSpinTotalWin"] = win;
     openOverlay(SceneBonusJackpot::kName, kAnnouncementTime, overlayParams_);
-}
-
-void SceneBoard::jackpotStepEnded() {
-    boardTimers_.resumeAfterJackpot(services.timers);
-    enterPhase(BoardPhase::FollowUp);
+    forEachJackpotPresenter([win](JackpotPresenter& p) { p.jackpotOverlay(win); });
 }
 
 }  // namespace kelvarro

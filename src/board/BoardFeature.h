@@ -14,6 +14,7 @@
 #include "core/Scheduler.h"
 #include "display/UtilityImage.h"
 #include "display/UtilitySpecialEffect.h"
+#include "rules/Jackpot.h"
 #include "rules/SpinSequence.h"
 #include "runtime/Audio.h"
 
@@ -33,6 +34,8 @@ struct FeatureStage {
     std::function<TimerId(double, Scheduler::Callback)> timer;  // a timer of the board
     std::function<void(bool)> tint;                             // the board's tint, over the reels or not
     std::function<ImagePtr()> background;                       // what the features shake
+    std::function<Point()> coinCounter;                         // where the status bar shows the coins
+    std::function<Point(std::string_view)> buttonAt;            // where a button of the bar is
 };
 
 class BoardFeature {
@@ -51,6 +54,10 @@ class BoardFeature {
     virtual void respinsEnded() {}
     // Before the next spin: what the last one left on show goes.
     virtual void clear() {}
+    // Every frame: the numbers it shows follow the record.
+    virtual void refresh() {}
+    // What it shows of the jackpot step's moments (none: nothing).
+    virtual JackpotPresenter* jackpotPresenter() { return nullptr; }
     // Its part of the board's presentation dump.
     virtual void addState(nlohmann::json& /*presentation*/) const {}
 };

@@ -21,19 +21,13 @@ struct CellRef {
 // One picture or sprite per cell, [column - 1][row - 1], the hidden row included.
 struct CellCovers {
     Matrix<SpritePtr> borders;
-    Matrix<ImagePtr> jackpot;   // boards with the jackpot
     Matrix<ImagePtr> sparkles;  // boards whose win looks sparkle
 };
-
-inline constexpr int kJackpotFlights = 5;
 
 // The pieces the board keeps beyond its features' own.
 struct FeaturePieces {
     ImagePtr background;  // what the features shake
     std::shared_ptr<Rect> tint;
-    std::vector<ImagePtr> shower;  // the jackpot's coin shower
-    std::array<std::vector<DisplayPtr>, kJackpotFlights> coinFlights;
-    std::array<std::vector<PathPoint>, kJackpotFlights> coinPaths;
     std::vector<DisplayPtr> named;  // every piece with an id, for the dump
 };
 
@@ -59,7 +53,6 @@ struct WinLineState {
 struct ShownWin {
     std::vector<RunningEffect> effects;
     std::vector<CellRef> borderVisibleIndex;
-    std::vector<CellRef> jackpotCells;
 };
 
 }  // namespace kelvarro

@@ -23,19 +23,6 @@ nlohmann::json cellList(const Cells& cells) {
     return list;
 }
 
-// The covers of a per-cell layer that are in view, as (column, row) pairs.
-template <class Matrix>
-nlohmann::json coversInView(const Matrix& covers) {
-    nlohmann::json list = nlohmann::json::array();
-    for (std::size_t c = 0; c < covers.size(); ++c) {
-        for (std::size_t r = 0; r < covers[c].size(); ++r) {
-            if (inView(*covers[c][r]))
-                list.push_back({c + 1, r + 1});
-        }
-    }
-    return list;
-}
-
 }  // namespace
 
 // The board's features, as its table lists them, built into the layers it has.
@@ -43,7 +30,14 @@ void SceneBoard::buildFeatures(const std::function<Group*(Layer)>& layer) {
     stage_ = std::make_unique<FeatureStage>(FeatureStage{
         services, images_, effects_, table_.reels, *machine_, spinObject_, layer,
         [this](double delay, Scheduler::Callback action) { return timer(delay, std::move(action)); },
-        [this](bool on) { showTint(on); }, [this] { return pieces_.background; }});
+        [this](bool on) { showTint(on); }, [this] { return pieces_.background; },
+        [this] {
+            return Point{status_.coinIcon->x, status_.coinIcon->y};
+        },
+        [this](std::string_view id) {
+            const DisplayObject& button = *boardButton_.at(std::string(id));
+            return Point{button.x, button.y};
+        }});
     for (FeatureMaker make : table_.features) {
         features_.push_back(make());
         features_.back()->build(*stage_, pieces_.named);
@@ -99,8 +93,6 @@ nlohmann::json SceneBoard::presentationState() const {
         if (inView(*piece))
             pieces.push_back(piece->id);
     }
-    if (!pieces_.shower.empty() && inView(*pieces_.shower.front()))
-        pieces.push_back("jackpotCoinShower");
     nlohmann::json state = {
         {"line", line},
         {"effects", effects},
@@ -109,15 +101,6 @@ nlohmann::json SceneBoard::presentationState() const {
     };
     for (const auto& feature : features_)
         feature->addState(state);
-    if (!covers_.jackpot.empty()) {
-        const PirateJackpot& j = gameSettings.pirateJackpot;
-        state["covers"] = {{"jackpot", coversInView(covers_.jackpot)}};
-        state["jackpotMeter"] = {{"amount", j.amount.get()},
-                                 {"number", j.number.get()},
-                                 {"total", j.total.get()},
-                                 {"amountText", status_.jackpotAmount.text->text()},
-                                 {"countText", status_.jackpotCount.text->text()}};
-    }
     return state;
 }
 

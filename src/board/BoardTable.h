@@ -42,16 +42,15 @@ struct BoardSounds {
     std::string_view winSound;
     std::string_view winBigSound;  // empty: none
     std::string_view winHugeSound;
-    std::string_view betSound;  // both bet buttons
-    std::string_view megaWinSound;
-    std::string_view jackpotSound;  // empty: none (the features' own sounds are theirs)
+    std::string_view betSound;      // both bet buttons
+    std::string_view megaWinSound;  // (the features' own sounds are theirs)
 };
 
 // What every board plays unless its table says otherwise.
 inline constexpr BoardSounds kSharedSounds{
     "assets/sound/openSound.wav",    "assets/sound/spinBackgroundSound.wav", "assets/sound/freespinSound.wav",
     "assets/sound/openSound.wav",    "assets/sound/winBigSound.wav",         "assets/sound/winHugeSound.wav",
-    "assets/sound/winLineSound.wav", "assets/sound/megaWinSound.wav",        "",
+    "assets/sound/winLineSound.wav", "assets/sound/megaWinSound.wav",
 };
 
 // How a winning cell shows its win.
@@ -129,13 +128,6 @@ enum class Layer {
 };
 inline constexpr std::size_t kMaxLayers = 24;
 
-// The progressive jackpot's pictures: its frame, a cover per cell and the coin of its shower.
-struct JackpotLook {
-    std::string_view frame;
-    std::string_view cover;
-    std::string_view coin;
-};
-
 // How a board offers the review prompt after a spin.
 enum class ReviewPrompt {
     GoodWinAtSteadyLevel,  // counted good wins at an unchanged level; its events logged
@@ -162,9 +154,8 @@ struct BoardTable {
     bool tint;  // a full-screen tint for the features
     Color tintColor;
     double tintAlpha;
-    bool tintHidden;             // hidden at rest (else transparent)
-    const JackpotLook* jackpot;  // the jackpot frame, covers, texts and shower (null: none)
-    std::string_view sparkle;    // a sparkle picture per cell, for the sparkling win looks (empty: none)
+    bool tintHidden;           // hidden at rest (else transparent)
+    std::string_view sparkle;  // a sparkle picture per cell, for the sparkling win looks (empty: none)
     std::span<const FeatureMaker> features;  // the board's features, each an object of its own
     ReviewPrompt review;
     bool freeCoinsAtOnce;  // the free coins paid at once (else counted up)

@@ -40,8 +40,6 @@ constexpr Point kLevelBarAt = eighths(1.7, -3.73);
 constexpr TextLook kLevelText{eighths(2.6, -3.73), "center", 12, GlobalVariable::RouletteWhite};
 constexpr TextLook kFreeSpinCounter{eighths(3.3, 2.8), "center", 23, GlobalVariable::RouletteGold};
 constexpr TextLook kCountdownText{eighths(3.45, -1.5), "center", 12, GlobalVariable::RoulettePurple};
-constexpr TextLook kJackpotAmountText{eighths(0.15, -3.05), "center", 11, GlobalVariable::RouletteWhite};
-constexpr TextLook kJackpotCountText{eighths(2.15, -3.05), "center", 9, GlobalVariable::RouletteWhite};
 constexpr int kFlyingStars = 10;
 
 }  // namespace
@@ -67,10 +65,6 @@ std::vector<std::string> SceneBoard::picturesOf(MachineId machine) {
     }
     for (const PictureLook& look : kStatusPictures)
         files.emplace_back(look.file);
-    if (const JackpotLook* jackpot = table.jackpot) {
-        for (std::string_view file : {jackpot->frame, jackpot->cover, jackpot->coin})
-            files.emplace_back(file);
-    }
     if (!table.sparkle.empty())
         files.emplace_back(table.sparkle);
     for (FeatureMaker make : table.features)
@@ -212,15 +206,6 @@ void SceneBoard::buildPieces(Group& root) {
         pieces_.tint = tint;
         pieces_.named.push_back(tint);
     }
-    if (const JackpotLook* jackpot = table_.jackpot) {
-        Props jackpotFrame;
-        jackpotFrame.file = std::string(jackpot->frame);
-        jackpotFrame.location = Point{0, 0};
-        jackpotFrame.scale = {b.xScale / 1.5, b.yScale / 1.5};
-        images_.createImage(*layer(Layer::JackpotFrame), jackpotFrame);
-        covers_.jackpot = coverEveryCell(images_, g, b.xScale, b.yScale, *layer(Layer::JackpotCovers),
-                                         std::string(jackpot->cover), g.frameWidth, g.frameHeight);
-    }
     if (!table_.sparkle.empty()) {
         Props sparkle;
         sparkle.file = std::string(table_.sparkle);
@@ -237,8 +222,6 @@ void SceneBoard::buildPieces(Group& root) {
     }
     buildFeatures(layer);
     buildWinLines(*layer(Layer::WinLines));
-    if (table_.jackpot)
-        buildJackpotPieces(*layer(Layer::CoinShower), *layer(Layer::CoinFlights));
 
     Props star;
     star.file = std::string("assets/graphics/flyingStar.png");
@@ -257,11 +240,6 @@ void SceneBoard::buildPieces(Group& root) {
     status_.freeSpinCounter.text->isVisible = false;
     status_.countdown.text = images_.createText(*layer(Layer::Countdown), textProps(kCountdownText, ""));
     refreshCountdown();
-    if (table_.jackpot) {
-        Group& texts = *layer(Layer::JackpotTexts);
-        status_.jackpotAmount.text = images_.createText(texts, textProps(kJackpotAmountText, ""));
-        status_.jackpotCount.text = images_.createText(texts, textProps(kJackpotCountText, ""));
-    }
 }
 
 void SceneBoard::buildStatusBar(Group& layer) {
@@ -361,7 +339,7 @@ void SceneBoard::loadSounds() {
     };
     sounds_ = {load(s.openSound), load(s.backgroundSound), load(s.freespinBackgroundSound),
                load(s.winSound),  load(s.winBigSound),     load(s.winHugeSound),
-               load(s.betSound),  load(s.megaWinSound),    load(s.jackpotSound)};
+               load(s.betSound),  load(s.megaWinSound)};
 }
 
 void SceneBoard::updateTotalAmount() {
@@ -375,15 +353,8 @@ void SceneBoard::updateTotalAmount() {
     number(status_.totalBet, kTotalBetText, machine_->totalBet());
     number(status_.lastWin, kLastWinText, machine_->spinRuntime.lastWin);
     number(status_.freeSpinCounter, kFreeSpinCounter, machine_->spinSetting.freespinLeft + 1);
-    if (table_.jackpot) {
-        const PirateJackpot& j = s.pirateJackpot;
-        number(status_.jackpotAmount, kJackpotAmountText, j.amount);
-        if (status_.jackpotCount.changed(j.number, j.total)) {
-            images_.updateText(
-                *status_.jackpotCount.text,
-                textProps(kJackpotCountText, fmt::format("{}/{}", j.number.get(), j.total.get())));
-        }
-    }
+    for (const auto& feature : features_)
+        feature->refresh();
 }
 
 void SceneBoard::refreshLevel() {

@@ -196,7 +196,6 @@ void SceneBoard::clearWinDisplay() {
     }
     shown_.effects.clear();
     shown_.borderVisibleIndex.clear();
-    shown_.jackpotCells.clear();
 }
 
 }  // namespace kelvarro

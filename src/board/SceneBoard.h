@@ -63,12 +63,12 @@ class SceneBoard : public Scene, private JackpotPresenter {
         }
     };
     struct StatusTexts {
-        NumberText coins, gems, totalBet, lastWin, freeSpinCounter, countdown, jackpotAmount, jackpotCount;
+        NumberText coins, gems, totalBet, lastWin, freeSpinCounter, countdown;
         std::shared_ptr<Text> level;
         ImagePtr levelFill, levelStar, coinIcon;
     };
     struct Sounds {
-        SoundPtr open, background, freespinBackground, win, winBig, winHuge, bet, megaWin, jackpot;
+        SoundPtr open, background, freespinBackground, win, winBig, winHuge, bet, megaWin;
     };
 
     // Building (BoardView.cpp).
@@ -78,7 +78,6 @@ class SceneBoard : public Scene, private JackpotPresenter {
     void buildStatusBar(Group& layer);
     void buildPieces(Group& layer);
     void buildFeatures(const std::function<Group*(Layer)>& layer);
-    void buildJackpotPieces(Group& shower, Group& flights);
     void loadSounds();
     void updateTotalAmount();
     void refreshLevel();
@@ -190,10 +189,8 @@ class SceneBoard : public Scene, private JackpotPresenter {
     // Runs now when the delay is 0, else on a scene timer.
     void after(double delay, Scheduler::Callback action);
 
-    // The jackpot step's pieces (BoardJackpot.cpp).
-    void flyJackpotSymbols();
-    void showJackpotShower();
-    void hideJackpotShower();
+    // The jackpot step (BoardJackpot.cpp): its moments go on to the features that show them.
+    void forEachJackpotPresenter(const std::function<void(JackpotPresenter&)>& moment);
 
     // The review prompt after a spin (BoardReview.cpp).
     void offerReview();

@@ -153,7 +153,6 @@ const BoardTable kTrialBoard{
     GlobalVariable::RouletteBlack,
     0,
     false,
-    nullptr,
     "",
     kTrialFeatures,
     ReviewPrompt::ByChance,

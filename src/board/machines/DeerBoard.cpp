@@ -198,7 +198,6 @@ const BoardTable kDeer{
     GlobalVariable::RoulettePurple,
     0.3,
     true,
-    nullptr,
     "",
     kFeatures,
     ReviewPrompt::ByChance,

@@ -166,7 +166,6 @@ const BoardTable kJaguar{
     GlobalVariable::RouletteBlack,
     0.6,
     false,
-    nullptr,
     "",
     kFeatures,
     ReviewPrompt::ByChance,
