@@ -1,6 +1,7 @@
-// What the board shows of a spin, for the driver's dumps: the line on screen,
-// the cells whose win effect runs, the feature pieces in view and the jackpot
-// meter; and what stops when the board is left.
+// The board's features, built from its table and called at the spin's
+// moments; what the board shows of a spin, for the driver's dumps (the line on
+// screen, the cells whose win effect runs, the pieces in view and what the
+// features add); and what stops when the board is left.
 #include <fmt/format.h>
 
 #include "board/SceneBoard.h"

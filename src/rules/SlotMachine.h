@@ -92,16 +92,16 @@ class SlotMachine {
     FundsDecision checkFunds() const;
     // The rule half of a spin: funds test, deduction, outcome.
     SpinStart performSpin();
-    // Deer: when the first reel of a trigger spin stops.
+    // Machines with a fire sequence: its re-spins are counted when the first
+    // reel of a trigger spin stops; the fire and wild cells are held for each.
     void startFireRespins();
-    // Deer: the fire and wild cells of the grid, held for the next re-spin.
     void holdFireCells();
-    // Title machine: spread the super symbols of column 1 before the evaluation.
+    // Machines whose super symbols spread: the spread, before the evaluation.
     void spreadSuperSymbols();
     // The evaluation and its follow-up: triggers, lines, credit, score,
     // free-spin counting, level-up.
     PayoutReport checkPayout();
-    // Title machine: the after-spin jackpot step.
+    // Machines with the jackpot: the after-spin jackpot step.
     void runJackpotStep(JackpotPresenter* presenter = nullptr);
     bool jackpotStepRunning() const { return jackpotStep_.running(); }
     // The gradual credits that the current spin's payout started and that are
