@@ -5,7 +5,7 @@
 // the features its board has; the template knows none of them by name.
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <span>
 #include <string>
 #include <vector>

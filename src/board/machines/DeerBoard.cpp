@@ -1,6 +1,8 @@
 // The deer machine's board: its table and its fire feature (the tint and
 // music of a sequence, the fire sheet and the stack picture, and the fire and
 // wild covers held over each re-spin).
+#include <nlohmann/json.hpp>
+
 #include "board/BoardFeature.h"
 #include "board/BoardPieces.h"
 #include "board/machines/Boards.h"

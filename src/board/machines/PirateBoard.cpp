@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <climits>
+#include <nlohmann/json.hpp>
 
 #include "board/BoardFeature.h"
 #include "board/machines/Boards.h"
