@@ -35,7 +35,7 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& options)
 
 // The list of every picture and sound a complete asset tree holds, relative
 // to its root; the build writes it once the last of them is made.
-inline constexpr const char* kAssetManifest = "assets/manifest.txt";
+inline constexpr const char* kAssetManifest = "assets/manifest.list";
 
 // Where the pictures and sounds are when --assets names no folder: the
 // program's own folder when it holds them (a build folder), else the

@@ -93,13 +93,13 @@ TEST_F(Headless, AMissingOrIncompleteAssetTreeStopsTheStartWithTheReason) {
     const fs::path empty = dir / "empty", partial = dir / "partial";
     fs::create_directories(empty);
     fs::create_directories(partial / "assets");
-    std::ofstream(partial / "assets" / "manifest.txt") << "assets/here.png\nassets/gone.png\n";
+    std::ofstream(partial / "assets" / "manifest.list") << "assets/here.png\nassets/gone.png\n";
     std::ofstream(partial / "assets" / "here.png") << "x";
     const struct {
         fs::path root;
         std::string reason;
     } cases[] = {
-        {empty, "assets/manifest.txt is missing"},
+        {empty, "assets/manifest.list is missing"},
         {partial, "incomplete: 1 of 2 files missing, assets/gone.png the first"},
     };
     for (const auto& c : cases) {
@@ -114,7 +114,7 @@ TEST_F(Headless, StartedFromAFolderWithAnAssetsFolderTheGameStillUsesItsOwn) {
     namespace fs = std::filesystem;
     const fs::path elsewhere = dir / "elsewhere";
     fs::create_directories(elsewhere / "assets");
-    std::ofstream(elsewhere / "assets" / "manifest.txt") << "assets/none.png\n";
+    std::ofstream(elsewhere / "assets" / "manifest.list") << "assets/none.png\n";
     std::ofstream(dir / "script.txt") << "wait 3500\nexpect-scene SceneMenu\nquit\n";
     const std::string command = "cd " + elsewhere.string() + " && " + std::string(KELVARRO_BINARY) +
                                 " --headless --country US --wall-clock 1700000000 --data-dir " +
