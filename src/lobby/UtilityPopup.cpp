@@ -25,7 +25,7 @@ void logEvent(Services& services, std::string_view name) {
 
 void saveSettings(Services& services) {
     if (services.rules)
-        services.rules->saveSettings();
+        services.rules->saveSettingsDurably();
 }
 
 void generateReviewPopup(Services& services, Events events, const std::function<void()>& pausePlay) {

@@ -78,7 +78,7 @@ void SceneAd::onClick() {
     if (adType_ == "zarudi" && !adId_.empty())
         gameSettings.showAd.set(adId_, false);
     if (services.rules)
-        services.rules->saveSettings();
+        services.rules->saveSettingsDurably();
 }
 
 void SceneAd::onBack() {
