@@ -1,5 +1,7 @@
 #include "runtime/Script.h"
 
+#include "core/SettingsStore.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -324,6 +326,9 @@ ScriptRunner::Step ScriptRunner::execute(const ScriptCommand& c) {
         if (!app_.screenshot(c.words[0]))
             return fail(c, "cannot write " + shortPiece(c.words[0]));
     } else if (c.name == "dump") {
+        // The files beside the dump show the same moment: what the writer still holds goes to disk first.
+        if (SettingsStore* store = app_.services().settingsStore)
+            store->settle();
         std::ofstream out(c.words[0]);
         if (out)
             out << dumpState(app_).dump(2) << '\n';
