@@ -1,7 +1,5 @@
 #include "runtime/Script.h"
 
-#include "core/SettingsStore.h"
-
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -16,6 +14,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "core/SettingsStore.h"
 #include "runtime/App.h"
 #include "runtime/Widgets.h"
 
