@@ -42,13 +42,20 @@ std::uint64_t DocumentWriter::post(const void* key, Write write) {
 
 void DocumentWriter::waitFor(std::uint64_t ticket) {
     std::unique_lock lock(mutex_);
+    blocked_ += finished_ < ticket ? 1 : 0;
     done_.wait(lock, [&] { return finished_ >= ticket; });
 }
 
 void DocumentWriter::waitForAll() {
     std::unique_lock lock(mutex_);
     const std::uint64_t last = posted_;
+    blocked_ += finished_ < last ? 1 : 0;
     done_.wait(lock, [&] { return finished_ >= last; });
+}
+
+std::uint64_t DocumentWriter::waitsThatBlocked() {
+    std::lock_guard lock(mutex_);
+    return blocked_;
 }
 
 void DocumentWriter::run() {

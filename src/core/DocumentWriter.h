@@ -33,6 +33,8 @@ class DocumentWriter {
     void waitFor(std::uint64_t ticket);
     // Waits until everything posted so far is done.
     void waitForAll();
+    // How many waits found their writes not yet done and so waited for the disk.
+    std::uint64_t waitsThatBlocked();
 
   private:
     struct Job {
@@ -45,7 +47,7 @@ class DocumentWriter {
     std::mutex mutex_;
     std::condition_variable queued_, done_;
     std::deque<Job> jobs_;
-    std::uint64_t posted_ = 0, finished_ = 0;
+    std::uint64_t posted_ = 0, finished_ = 0, blocked_ = 0;
     bool stopping_ = false;
     std::thread thread_;  // started with the first post
 };
