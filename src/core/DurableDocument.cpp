@@ -26,7 +26,12 @@ DurableDocument::DurableDocument(fs::path folder, Kind kind, Check decodes, cons
       writer_(writer) {}
 
 DurableDocument::~DurableDocument() {
-    settle();
+    // What is still queued is written first. Its log lines are passed on; a
+    // notice is not, as whoever would show it may be gone by now.
+    if (writer_)
+        writer_->waitForAll();
+    notice_ = nullptr;
+    handOver();
 }
 
 void DurableDocument::handOver() {
