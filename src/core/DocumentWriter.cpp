@@ -16,6 +16,7 @@ DocumentWriter::~DocumentWriter() {
 
 std::uint64_t DocumentWriter::post(const void* key, Write write) {
 #ifdef __EMSCRIPTEN__
+    (void)key;
     write();
     std::lock_guard lock(mutex_);
     finished_ = ++posted_;
