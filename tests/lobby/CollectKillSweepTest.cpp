@@ -77,7 +77,7 @@ void PrintTo(const Piece& p, std::ostream* os) {
 std::vector<Piece> allPieces() {
     std::vector<Piece> pieces;
     for (const Flow& flow : {Flow{"SceneMenu", "CollectFreeCoins", 4, 2000, true, 3},
-                             Flow{"SceneBoardPirate", "FreeCoins", 2, 1000, false, 16},
+                             Flow{"SceneBoardPirate", "FreeCoins", 2, 1000, false, 32},
                              Flow{"SceneBoardJaguar", "FreeCoins", 2, 1000, false, 3}}) {
         for (int shard = 0; shard < flow.shards; ++shard)
             pieces.push_back({flow, shard});

@@ -161,7 +161,7 @@ TEST(RewardedVideo, WhatCouldNotBeShownIsNeitherLoggedNorPaid) {
 // The game ended at every file call of a rewarded video's credit: the next
 // start finds none or all of the 3,000 coins (those still owed are the player's).
 // The stop points are swept in pieces side by side: every kVideoShards-th from the piece's own on.
-constexpr int kVideoShards = 16;
+constexpr int kVideoShards = 24;
 class RewardedVideoSweep : public testing::TestWithParam<int> {};
 
 TEST_P(RewardedVideoSweep, AVideoStoppedAtAnyFileCallIsPaidNoneOrAll) {
