@@ -12,7 +12,7 @@
 #include "app/GameStartup.h"
 #include "core/DocumentWriter.h"
 #include "core/SettingsStore.h"
-#include "runtime/OutsideServices.h"
+#include "outside/OutsideServices.h"
 
 namespace kelvarro {
 

@@ -1,4 +1,5 @@
 #include "runtime/Script.h"
+#include <nlohmann/json.hpp>
 
 #include <fmt/format.h>
 
@@ -326,8 +327,7 @@ ScriptRunner::Step ScriptRunner::execute(const ScriptCommand& c) {
             return fail(c, "cannot write " + shortPiece(c.words[0]));
     } else if (c.name == "dump") {
         // The files beside the dump show the same moment: what the writer still holds goes to disk first.
-        if (SettingsStore* store = app_.services().settingsStore)
-            store->settle();
+        app_.services().settingsStore->settle();
         std::ofstream out(c.words[0]);
         if (out)
             out << dumpState(app_).dump(2) << '\n';
