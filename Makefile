@@ -162,7 +162,7 @@ serve-web: web
 	python3 web/serve.py $(WEB) --port $(WEB_PORT)
 
 test-web: web
-	python3 web/test/test_web.py --web $(WEB) --desktop $(BUILD)/kelvarro
+	python3 web/test/test_web.py --web $(WEB) --desktop $(BUILD)/kelvarro --assets $(BUILD)
 
 bench-web: web
 	python3 web/test/bench_web.py --web $(WEB)
