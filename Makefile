@@ -22,8 +22,12 @@ PREFIX    ?= /usr/local
 WERROR    ?= ON
 # What each fuzzer runs for in `make fuzz-run`, in seconds.
 FUZZ_SECONDS ?= 30
+# The frames each frame benchmark measures: short runs by default (CI's), BENCH_FRAMES=1200 for the
+# long ones the figures in the README come from.
+BENCH_FRAMES ?= 400
 # The benchmarks' windowed figures need a display; without one they are skipped.
-BENCH_ENV := SDL_AUDIODRIVER=dummy $(if $(DISPLAY)$(WAYLAND_DISPLAY),,SDL_VIDEODRIVER=dummy)
+BENCH_ENV := SDL_AUDIODRIVER=dummy KELVARRO_BENCH_FRAMES=$(BENCH_FRAMES) \
+             $(if $(DISPLAY)$(WAYLAND_DISPLAY),,SDL_VIDEODRIVER=dummy)
 
 .PHONY: all deps build play test test-asan clang bench fuzz fuzz-run soak soak-long soak-monkey asset-sheet \
         install package format clean
@@ -158,7 +162,7 @@ serve-web: web
 	python3 web/serve.py $(WEB) --port $(WEB_PORT)
 
 test-web: web
-	python3 web/test/test_web.py --web $(WEB) --desktop $(BUILD)/kelvarro
+	python3 web/test/test_web.py --web $(WEB) --desktop $(BUILD)/kelvarro --assets $(BUILD)
 
 bench-web: web
 	python3 web/test/bench_web.py --web $(WEB)

@@ -38,6 +38,14 @@ inline double wallMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
+// Frames to measure: the first argument, else KELVARRO_BENCH_FRAMES (what `make bench` sets,
+// short for CI), else `fallback`; never fewer than `least`.
+inline int framesToMeasure(int argc, char** argv, int fallback, int least) {
+    const char* given = argc > 1 ? argv[1] : std::getenv("KELVARRO_BENCH_FRAMES");
+    const int frames = given && *given ? std::atoi(given) : fallback;
+    return std::max(least, frames);
+}
+
 inline double percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, static_cast<std::size_t>(p * (v.size() - 1) + 0.5))];

@@ -153,7 +153,7 @@ void print(const char* label, const Figures& f) {
 
 int main(int argc, char** argv) {
     using namespace kelvarro;
-    const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 1000;
+    const int frames = bench::framesToMeasure(argc, argv, 1000, 10);
     std::printf("Kelvarro frame benchmark: 300 sprites, 20 texts, 50 tweens at 1280x720, %d frames\n",
                 frames);
     const char* driver = std::getenv("SDL_VIDEODRIVER");

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "app/GameStartup.h"
 #include "core/SettingsStore.h"
 #include "lobby/SceneLoadingPage.h"
@@ -110,15 +111,15 @@ void measure(const char* label, bool software, bool offscreen, int frames) {
 }  // namespace
 }  // namespace kelvarro
 
-int main() {
+int main(int argc, char** argv) {
     using kelvarro::measure;
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     const bool display = !(driver && std::string(driver) == "dummy") && std::getenv("DISPLAY");
-    constexpr int kFrames = 900;
+    const int frames = bench::framesToMeasure(argc, argv, 900, 60);
     if (display) {
-        measure("accelerated, window", false, false, kFrames);
-        measure("software, window", true, false, kFrames);
+        measure("accelerated, window", false, false, frames);
+        measure("software, window", true, false, frames);
     }
-    measure("software, offscreen (headless)", true, true, kFrames);
+    measure("software, offscreen (headless)", true, true, frames);
     return 0;
 }

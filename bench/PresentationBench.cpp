@@ -149,7 +149,8 @@ void print(const char* label, const Figures& f) {
         return;
     }
     std::printf(
-        "  %-22s %-9s | frame cpu p50 %6.2f p99 %6.2f ms | costliest %6.2f ms at %6.0f ms | allocations per "
+        "  %-22s %-9s | frame cpu p50 %6.2f p99 %6.2f ms (goal p99 <= 16.7) | costliest %6.2f ms at %6.0f ms "
+        "| allocations per "
         "frame p50 %.0f, max %ld, in %d of %d frames\n",
         label, f.renderer.c_str(), f.p50, f.p99, f.worst, f.worstAt, f.allocP50, f.allocMax,
         f.allocatingFrames, f.frames);

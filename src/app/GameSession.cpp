@@ -25,15 +25,15 @@ std::optional<int> GameSession::openApp(GameOptions& options, const Log& log) {
 void GameSession::start(GameOptions& options, const std::filesystem::path& folder) {
     App& app = *app_;
     run_.carryGameplayStream = !options.seedGiven;
-    store_.emplace(folder, app.log());
+    store_.emplace(folder, app.log(), nullptr, &writer_);
     store_->setFailureNotice([&app](const std::string& text) { app.alerts().show("Notice", text, {"OK"}); });
     // The last paid spins, beside the settings; whatever that file holds, the game starts.
-    auto recall = std::make_unique<FileRecallStore>(folder, app.log());
+    auto recall = std::make_unique<FileRecallStore>(folder, app.log(), nullptr, &writer_);
     recall->load(app.device().wallSeconds());
     run_.recall = std::move(recall);
     outside_.analytics = std::make_unique<LocalAnalytics>(
         folder / LocalAnalytics::kFileName, [&app] { return app.device().wallSeconds(); }, app.log());
-    installDesktopServices(outside_, app, folder, readDesktopConfig(app, folder));
+    installDesktopServices(outside_, app, folder, readDesktopConfig(app, folder), &writer_);
     app.services().spinTrace = std::move(options.trace);
     runStartup(app, outside_, *store_, buildCredentials(), run_, options.scene.value_or(""));
 }
@@ -41,6 +41,9 @@ void GameSession::start(GameOptions& options, const std::filesystem::path& folde
 void GameSession::settle() {
     if (store_)
         settleOwedCoins(*store_, app_->log());
+    writer_.waitForAll();
+    if (store_)
+        store_->settle();  // its log lines and notice, if the writing left any
 }
 
 }  // namespace kelvarro

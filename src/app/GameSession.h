@@ -10,6 +10,7 @@
 
 #include "app/GameOptions.h"
 #include "app/GameStartup.h"
+#include "core/DocumentWriter.h"
 #include "core/SettingsStore.h"
 #include "outside/OutsideServices.h"
 
@@ -29,12 +30,15 @@ class GameSession {
     // services and runs the start-up (only once openApp went well, and after
     // the caller made sure the folder is this run's alone).
     void start(GameOptions& options, const std::filesystem::path& folder);
-    // Pays what gradual credits still owe and saves.
+    // Pays what gradual credits still owe and saves; returns once everything
+    // the run handed to its writer is on disk.
     void settle();
 
     App& app() { return *app_; }
 
   private:
+    // Writes the record, the recall and the store's file; goes last, after everything that posts to it.
+    DocumentWriter writer_;
     GameRun run_;
     OutsideServices outside_;
     std::optional<FileSettingsStore> store_;

@@ -46,9 +46,12 @@ Credentials buildCredentials() {
 
 std::unique_ptr<RuleContext> makeRuleContext(App& app, SettingsStore& store) {
     Services& s = app.services();
-    SettingsSaver saver = [&store](const GameSettings& settings) { return saveSettings(store, settings); };
-    return std::unique_ptr<RuleContext>(
-        new RuleContext{gameSettings, s.gameplay, s.timers, app.log(), saver});
+    // The rules' saves go to the store's writer; those the game acts on wait for it.
+    SettingsSaver saver = [&store](const GameSettings& settings) { return store.post(settings); };
+    auto context =
+        std::unique_ptr<RuleContext>(new RuleContext{gameSettings, s.gameplay, s.timers, app.log(), saver});
+    context->settle = [&store] { return store.settle(); };
+    return context;
 }
 
 void registerScenes(App& app) {

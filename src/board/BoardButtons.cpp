@@ -237,7 +237,7 @@ void SceneBoard::onFreeCoins() {
                              // The gems and the bonus they buy go to disk together.
                              SaveBatch batch(*services.rules);
                              gameSettings.totalGem -= kBoardSpeedUpGems;
-                             services.rules->saveSettings();
+                             services.rules->saveSettingsDurably();
                              grantFreeBonus(false);
                          });
 }
@@ -256,7 +256,7 @@ void SceneBoard::grantFreeBonus(bool announce) {
         gameSettings.totalAmount += amount;
     }
     gameSettings.startTime = services.device.wallSeconds();
-    rules.saveSettings();
+    rules.saveSettingsDurably();
     if (!announce)
         return;
     Services& run = services;

@@ -12,12 +12,65 @@ namespace fs = std::filesystem;
 using files::FileText;
 using files::Found;
 
-DurableDocument::DurableDocument(fs::path folder, Kind kind, Check decodes, const Log& log, FileOps* ops)
+DurableDocument::DurableDocument(fs::path folder, Kind kind, Check decodes, const Log& log, FileOps* ops,
+                                 DocumentWriter* writer)
     : folder_(std::move(folder)),
       kind_(std::move(kind)),
       decodes_(std::move(decodes)),
-      log_(log),
-      ops_(ops ? *ops : systemOps_) {}
+      log_([this](std::string_view line) {
+          std::lock_guard lock(handOverMutex_);
+          waitingLines_.emplace_back(line);
+      }),
+      callerLog_(log),
+      ops_(ops ? *ops : systemOps_),
+      writer_(writer) {}
+
+DurableDocument::~DurableDocument() {
+    // What is still queued is written first. Its log lines are passed on; a
+    // notice is not, as whoever would show it may be gone by now.
+    if (writer_)
+        writer_->waitForAll();
+    notice_ = nullptr;
+    handOver();
+}
+
+void DurableDocument::handOver() {
+    std::vector<std::string> lines;
+    std::optional<Trouble> trouble;
+    {
+        std::lock_guard lock(handOverMutex_);
+        lines.swap(waitingLines_);
+        trouble.swap(waitingTrouble_);
+    }
+    for (const std::string& line : lines)
+        callerLog_.line(line);
+    if (trouble && notice_)
+        notice_(*trouble);
+}
+
+bool DurableDocument::post(std::string text) {
+    handOver();
+    if (!writer_ || held_) {
+        const bool saved = write(text);
+        handOver();
+        return saved;
+    }
+    writer_->post(this, [this, text = std::move(text)] { write(text); });
+    return true;
+}
+
+bool DurableDocument::save(std::string_view text) {
+    if (!post(std::string(text)))
+        return false;
+    return settle();
+}
+
+bool DurableDocument::settle() {
+    if (writer_)
+        writer_->waitForAll();
+    handOver();
+    return lastWriteOk_.load();
+}
 
 fs::path DurableDocument::sibling(std::string_view suffix) const {
     return folder_ / (kind_.fileName + std::string(suffix));
@@ -153,7 +206,8 @@ bool DurableDocument::keepBackup() {
 void DurableDocument::notify(Trouble trouble) {
     if (notice_ && !noticeGiven_) {
         noticeGiven_ = true;
-        notice_(trouble);
+        std::lock_guard lock(handOverMutex_);
+        waitingTrouble_ = trouble;
     }
 }
 
@@ -167,7 +221,13 @@ bool DurableDocument::failSave(const std::string& reason) {
     return false;
 }
 
-bool DurableDocument::save(std::string_view text) {
+bool DurableDocument::write(std::string_view text) {
+    const bool saved = writeNow(text);
+    lastWriteOk_ = saved;
+    return saved;
+}
+
+bool DurableDocument::writeNow(std::string_view text) {
     if (!held_ && live_ == LiveFile::Unknown)
         live_ = inspectLive();
     if (held_) {
@@ -211,6 +271,13 @@ std::optional<std::string> DurableDocument::startOver(bool danglingLink) {
 }
 
 std::optional<std::string> DurableDocument::load(std::int64_t nowSeconds) {
+    settle();
+    auto text = loadNow(nowSeconds);
+    handOver();
+    return text;
+}
+
+std::optional<std::string> DurableDocument::loadNow(std::int64_t nowSeconds) {
     stamp_ = nowSeconds;
     const std::string backupName = backupPath().filename().string();
     // Left by a run that stopped in the middle of a save; the live file is

@@ -14,13 +14,22 @@
 //   saving is held off for the run.
 // Every path is one of these fixed names inside the folder, and every call
 // goes through FileOps.
+//
+// Given a DocumentWriter, the writing happens on its thread: post queues a
+// text and returns at once, save queues it and waits until it is on disk.
+// The log lines and the notice of the writing are handed over on the
+// caller's thread, by the next call of post, save, settle or load.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/DocumentWriter.h"
 #include "core/FileOps.h"
 #include "core/Log.h"
 
@@ -39,15 +48,24 @@ class DurableDocument {
     enum class Trouble { SaveFailed, SavingHeld };
 
     // ops makes the file-system calls (the real ones unless a test passes its own).
+    // writer, when given, does the writing on its thread (and outlives this document).
     DurableDocument(std::filesystem::path folder, Kind kind, Check decodes, const Log& log,
-                    FileOps* ops = nullptr);
+                    FileOps* ops = nullptr, DocumentWriter* writer = nullptr);
+    ~DurableDocument();
     DurableDocument(const DurableDocument&) = delete;
     DurableDocument& operator=(const DurableDocument&) = delete;
 
-    // False when the new file could not be put in place; the previous file is
-    // then left as it was. Only the first failure of a run is logged, and the
-    // notice (if set) is given once per run.
+    // Returns once the text is on disk. False when the new file could not be
+    // put in place; the previous file is then left as it was. Only the first
+    // failure of a run is logged, and the notice (if set) is given once per run.
     bool save(std::string_view text);
+    // Queues the text for the writer (without one, saves it at once). False
+    // when this run does not save; a failure of the writing itself is logged
+    // and noticed as for save.
+    bool post(std::string text);
+    // Waits until every text posted so far is on disk; false when the last
+    // write of this document failed.
+    bool settle();
 
     // The text of the live file. When that file is damaged, the text of the
     // backup if that decodes (put back as the live file at once). Nothing for
@@ -60,7 +78,7 @@ class DurableDocument {
     // Called once per run when saving fails or is held off.
     void setNotice(std::function<void(Trouble)> notice) { notice_ = std::move(notice); }
     // True when this run does not save at all (a file could not be read).
-    bool savingHeld() const { return held_; }
+    bool savingHeld() const { return held_.load(); }
 
     const std::filesystem::path& folder() const { return folder_; }
     std::filesystem::path filePath() const { return folder_ / kind_.fileName; }
@@ -68,6 +86,13 @@ class DurableDocument {
 
   private:
     enum class LiveFile { Unknown, Good, Absent, Corrupt };
+
+    std::optional<std::string> loadNow(std::int64_t nowSeconds);
+    // What save did, on whichever thread writes.
+    bool write(std::string_view text);
+    bool writeNow(std::string_view text);
+    // Passes on the log lines and the notice the writer thread left.
+    void handOver();
 
     std::filesystem::path sibling(std::string_view suffix) const;
     bool decodes(const std::string& text, std::string* error = nullptr) const;
@@ -88,13 +113,19 @@ class DurableDocument {
     std::filesystem::path folder_;
     Kind kind_;
     Check decodes_;
-    Log log_;
+    Log log_;  // lines wait in waitingLines_ until handOver passes them to the caller's log
+    Log callerLog_;
     FileOps systemOps_;
     FileOps& ops_;
+    DocumentWriter* writer_;
+    std::mutex handOverMutex_;
+    std::vector<std::string> waitingLines_;
+    std::optional<Trouble> waitingTrouble_;
+    std::atomic<bool> lastWriteOk_{true};
     LiveFile live_ = LiveFile::Unknown;
     std::optional<std::string> damaged_;  // what the damaged live file held, when it was read whole
     std::int64_t stamp_ = 0;              // the time of the last load, names files kept aside
-    bool held_ = false;
+    std::atomic<bool> held_{false};
     bool backupFailureLogged_ = false;
     bool saveFailureLogged_ = false;
     bool noticeGiven_ = false;

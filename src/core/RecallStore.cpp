@@ -27,9 +27,10 @@ bool isRecallDocument(const std::string& text, std::string* error) {
 
 }  // namespace
 
-FileRecallStore::FileRecallStore(std::filesystem::path folder, const Log& log, FileOps* ops)
+FileRecallStore::FileRecallStore(std::filesystem::path folder, const Log& log, FileOps* ops,
+                                 DocumentWriter* writer)
     : document_(std::move(folder), {kFileName, "recall", "the recall starts empty"}, isRecallDocument, log,
-                ops) {}
+                ops, writer) {}
 
 void FileRecallStore::load(std::int64_t nowSeconds) {
     records_.clear();
@@ -47,7 +48,7 @@ bool FileRecallStore::add(const nlohmann::json& record) {
         return false;
     if (insert(records_, record)) {
         nlohmann::json document{{"spins", records_}};
-        document_.save(document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        document_.post(document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     }
     return true;
 }

@@ -97,8 +97,10 @@ class FileRecallStore : public RecallStore {
   public:
     static constexpr const char* kFileName = "gamerecall.json";
 
-    // ops makes the file-system calls (the real ones unless a test passes its own).
-    FileRecallStore(std::filesystem::path folder, const Log& log, FileOps* ops = nullptr);
+    // ops makes the file-system calls (the real ones unless a test passes its own); writer,
+    // when given, writes on its own thread (an add then returns before the file is on disk).
+    FileRecallStore(std::filesystem::path folder, const Log& log, FileOps* ops = nullptr,
+                    DocumentWriter* writer = nullptr);
 
     // Reads the file at start-up: no file is an empty list. Records that are
     // not objects with a whole number n are passed over; at most the newest

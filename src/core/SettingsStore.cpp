@@ -38,8 +38,9 @@ bool isRecord(const std::string& text, std::string* error) {
 
 }  // namespace
 
-FileSettingsStore::FileSettingsStore(std::filesystem::path folder, const Log& log, FileOps* ops)
-    : document_(std::move(folder), {kFileName, "settings", "a new game starts"}, isRecord, log, ops),
+FileSettingsStore::FileSettingsStore(std::filesystem::path folder, const Log& log, FileOps* ops,
+                                     DocumentWriter* writer)
+    : document_(std::move(folder), {kFileName, "settings", "a new game starts"}, isRecord, log, ops, writer),
       log_(log) {}
 
 void FileSettingsStore::setFailureNotice(std::function<void(const std::string&)> notice) {
@@ -51,6 +52,10 @@ void FileSettingsStore::setFailureNotice(std::function<void(const std::string&)>
 
 bool FileSettingsStore::save(const GameSettings& settings) {
     return document_.save(encodeSettings(settings));
+}
+
+bool FileSettingsStore::post(const GameSettings& settings) {
+    return document_.post(encodeSettings(settings));
 }
 
 std::optional<GameSettings> FileSettingsStore::load(std::int64_t nowSeconds) {

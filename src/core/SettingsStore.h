@@ -22,6 +22,12 @@ class SettingsStore {
 
     // True when the record was stored.
     virtual bool save(const GameSettings& settings) = 0;
+    // Hands the record to be stored without waiting for it where the store
+    // can (a file store with a writer thread); false when this run does not
+    // save. Stores without a writer save at once.
+    virtual bool post(const GameSettings& settings) { return save(settings); }
+    // Waits until every record posted is stored; false when the last one was not.
+    virtual bool settle() { return true; }
     // The stored record, or nothing when there is none that can be read.
     // nowSeconds names anything that has to be kept aside. Stores that only
     // collect saves have nothing to load.
@@ -61,13 +67,17 @@ class FileSettingsStore : public SettingsStore {
   public:
     static constexpr const char* kFileName = "gamesettings.json";
 
-    // ops makes the file-system calls (the real ones unless a test passes its own).
-    FileSettingsStore(std::filesystem::path folder, const Log& log, FileOps* ops = nullptr);
+    // ops makes the file-system calls (the real ones unless a test passes its own); writer,
+    // when given, writes on its own thread.
+    FileSettingsStore(std::filesystem::path folder, const Log& log, FileOps* ops = nullptr,
+                      DocumentWriter* writer = nullptr);
 
     // False when the new file could not be put in place; the previous file is
     // then left as it was. Only the first failure of a run is logged, and the
-    // failure notice (if set) is given once per run.
+    // failure notice (if set) is given once per run. Returns once the file is on disk.
     bool save(const GameSettings& settings) override;
+    bool post(const GameSettings& settings) override;
+    bool settle() override { return document_.settle(); }
 
     // The record of "gamesettings.json". When that file is damaged, the record
     // of "gamesettings.json.bak" if that decodes (put back as the live file at

@@ -46,7 +46,7 @@ void SceneMenu::onCollectFreeCoins() {
                              // The gems and the bonus they buy go to disk together.
                              SaveBatch batch(*services.rules);
                              gameSettings.totalGem -= kMenuSpeedUpGems;
-                             services.rules->saveSettings();
+                             services.rules->saveSettingsDurably();
                              grantMenuBonus(false);
                          });
     logEvent(services, "MenuCollectFreeCoinsAskUseGems");

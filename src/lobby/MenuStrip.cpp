@@ -266,7 +266,7 @@ bool SceneMenu::promotionTouch(const StripItem& promotion, const TouchEvent& e) 
         // The flag and the coins it owes in one save.
         SaveBatch batch(*services.rules);
         gameSettings.newGameBonus = false;
-        services.rules->saveSettings();
+        services.rules->saveSettingsDurably();
         updateScore(*services.rules, GlobalVariable::newGameBonus);
     }
     return true;

@@ -74,7 +74,7 @@ Credit creditPurchase(Services& services, const StoreTransaction& t) {
     if (!t.identifier.empty())
         record(settings, t.identifier);
     // The credit and its ledger entry in one save; shown only once it is on disk.
-    if (!services.rules->saveSettings()) {
+    if (!services.rules->saveSettingsDurably()) {
         settings = before;
         return notSavedYet(services, t, "its save failed");
     }

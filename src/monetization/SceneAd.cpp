@@ -78,7 +78,7 @@ void SceneAd::onClick() {
         services.log.line("SceneAd: no web link for " + adId_);
     if (adType_ == "zarudi" && !adId_.empty())
         gameSettings.showAd.set(adId_, false);
-    services.rules->saveSettings();
+    services.rules->saveSettingsDurably();
 }
 
 void SceneAd::onBack() {

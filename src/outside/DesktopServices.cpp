@@ -8,12 +8,12 @@
 namespace kelvarro {
 
 void installDesktopServices(OutsideServices& outside, App& app, const std::filesystem::path& folder,
-                            const DesktopConfig& config) {
+                            const DesktopConfig& config, DocumentWriter* writer) {
     auto cover = std::make_shared<CoverScreen>(app.coverLayer(), app.graphics(), app.timers(), app.log());
     auto pictures = std::make_shared<HouseAdPictures>(config.pictures);
     const HouseAdContext context{cover, pictures, app.timers(), app.log()};
     outside.store = std::make_unique<TestStore>(config.store, folder / TestStore::kFileName, cover,
-                                                app.timers(), app.log(), app.device().wallSeconds());
+                                                app.timers(), app.log(), app.device().wallSeconds(), writer);
     outside.rewardedVideo = std::make_unique<HouseVideoNetwork>(config.video, context);
     outside.interstitial = std::make_unique<HouseInterstitialNetwork>(config.interstitial, context);
     outside.mediation = std::make_unique<HouseMediation>(config.mediation, context);

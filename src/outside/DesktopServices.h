@@ -6,14 +6,16 @@
 // it is.
 #include <filesystem>
 
+#include "core/DocumentWriter.h"
 #include "outside/DesktopConfig.h"
 #include "outside/OutsideServices.h"
 #include "runtime/App.h"
 
 namespace kelvarro {
 
+// writer, when given, writes the store's file on its own thread.
 void installDesktopServices(OutsideServices& outside, App& app, const std::filesystem::path& folder,
-                            const DesktopConfig& config);
+                            const DesktopConfig& config, DocumentWriter* writer = nullptr);
 
 // Reads folder/services.json and reports each problem with it on the app's log.
 DesktopConfig readDesktopConfig(App& app, const std::filesystem::path& folder);

@@ -24,7 +24,7 @@ std::string textOf(const nlohmann::json& j, const char* key) {
 }  // namespace
 
 TestStore::TestStore(StoreConfig config, std::filesystem::path file, std::shared_ptr<CoverScreen> cover,
-                     Scheduler& timers, const Log& log, std::int64_t startSeconds)
+                     Scheduler& timers, const Log& log, std::int64_t startSeconds, DocumentWriter* writer)
     : config_(std::move(config)),
       file_(std::move(file)),
       cover_(std::move(cover)),
@@ -33,7 +33,8 @@ TestStore::TestStore(StoreConfig config, std::filesystem::path file, std::shared
       document_(
           file_.parent_path(),
           {file_.filename().string(), "store transactions", "the store starts without pending ones"},
-          [this](const std::string& text, std::string* error) { return decodes(text, error); }, log),
+          [this](const std::string& text, std::string* error) { return decodes(text, error); }, log, nullptr,
+          writer),
       startSeconds_(startSeconds) {
     load();
 }
@@ -76,11 +77,11 @@ void TestStore::load() {
     next_ = next.is_number_integer() ? std::max<std::int64_t>(1, next.get<std::int64_t>()) : 1;
 }
 
-bool TestStore::write() {
+bool TestStore::write(bool wait) {
     nlohmann::json j{{"next", next_}, {"pending", nlohmann::json::array()}, {"owned", owned_}};
     for (const auto& t : pending_)
         j["pending"].push_back(toJson(t));
-    return document_.save(j.dump(2) + "\n");
+    return document_.post(j.dump(2) + "\n") && (!wait || document_.settle());
 }
 
 bool TestStore::isActive() const {
@@ -143,7 +144,7 @@ void TestStore::answer(const std::string& product, bool buy) {
     pending_.push_back(t);
     if (android_)
         owned_.push_back(product);
-    write();  // durable before anyone hears of it
+    write(true);  // durable before anyone hears of it
     deliverLater(t);
 }
 

@@ -8,6 +8,7 @@
 // it, a damaged file kept aside), and every unfinished one is delivered again to each
 // new handler (so at the next start, as real stores do). With the Android
 // interface a bought product stays owned until it is consumed.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -28,8 +29,9 @@ class TestStore : public PurchaseStore {
     static constexpr const char* kFileName = "storetransactions.json";
 
     // startSeconds (the wall clock at start) makes this run's transaction ids its own.
+    // writer, when given, writes the file on its own thread.
     TestStore(StoreConfig config, std::filesystem::path file, std::shared_ptr<CoverScreen> cover,
-              Scheduler& timers, const Log& log, std::int64_t startSeconds);
+              Scheduler& timers, const Log& log, std::int64_t startSeconds, DocumentWriter* writer = nullptr);
 
     void init(bool androidInterface, TransactionHandler handler) override;
     void consumePurchase(const std::vector<std::string>& products) override;
@@ -49,7 +51,8 @@ class TestStore : public PurchaseStore {
     void deliverLater(StoreTransaction transaction);
     void deliver(const StoreTransaction& transaction);
     void load();
-    bool write();
+    // Hands the file to the writer; with `wait`, returns once it is on disk.
+    bool write(bool wait = false);
     bool decodes(const std::string& text, std::string* error);
 
     StoreConfig config_;
@@ -57,7 +60,7 @@ class TestStore : public PurchaseStore {
     std::shared_ptr<CoverScreen> cover_;
     Scheduler& timers_;
     Log log_;
-    bool damaged_ = false;      // the file (or its backup) did not decode at the start
+    std::atomic<bool> damaged_{false};  // the file (or its backup) did not decode at the start
     DurableDocument document_;  // the file, kept as the settings are: backup, recovery, damage kept aside
     TransactionHandler handler_;
     bool android_ = false;

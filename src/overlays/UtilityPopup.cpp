@@ -19,7 +19,7 @@ constexpr int kRemindLater = 2;  // the prompts' "no": Remind Me Later
 }  // namespace
 
 void saveSettings(Services& services) {
-    services.rules->saveSettings();
+    services.rules->saveSettingsDurably();
 }
 
 void generateReviewPopup(Services& services, Events events, const std::function<void()>& pausePlay) {

@@ -16,8 +16,10 @@ namespace kelvarro {
 
 class RecallStore;
 
-// True when the record reached the disk.
+// True when the record was taken to be stored (it may still be on its way to the disk).
 using SettingsSaver = std::function<bool(const GameSettings&)>;
+// Waits until every record handed to the saver is stored; false when the last one was not.
+using SettingsBarrier = std::function<bool()>;
 using WallClock = std::function<std::int64_t()>;  // seconds since 1970
 
 // The record's member that carries the gameplay stream from run to run.
@@ -38,9 +40,13 @@ struct RuleContext {
     // A game not seeded on its command line keeps the gameplay stream's state in
     // the record with every save, so that the next start goes on from it.
     bool carriesStream = false;
+    // Where the saver writes behind the game's back: what the game says is saved
+    // waits here until it is (none: every save is stored before the saver returns).
+    SettingsBarrier settle = nullptr;
     // Saves asked for while a SaveBatch is open go out as one when it closes.
     mutable int heldSaves = 0;
     mutable bool saveOwed = false;
+    mutable bool waitOwed = false;  // a save asked for inside the batch is one the game acts on
 
     // False when the save failed. Inside a SaveBatch nothing is written yet,
     // and the answer is true: the batch's one save comes when it closes.
@@ -53,6 +59,18 @@ struct RuleContext {
             keepGameplayStream(settings, rng);
         return !saver || saver(settings);
     }
+    // A save the game acts on (a purchase's credit, a collection shown as
+    // done): returns once it is stored; false when it was not.
+    bool saveSettingsDurably() const {
+        if (heldSaves > 0) {
+            waitOwed = true;
+            return saveSettings();
+        }
+        const bool taken = saveSettings();
+        return waitForSaves() && taken;
+    }
+    // Returns once every save handed over so far is stored.
+    bool waitForSaves() const { return !settle || settle(); }
 };
 
 // Makes the changes of a few rule operations one save, so the record never
@@ -65,7 +83,11 @@ class SaveBatch {
         if (--context_.heldSaves == 0 && context_.saveOwed) {
             context_.saveOwed = false;
             context_.saveSettings();
+            if (context_.waitOwed)
+                context_.waitForSaves();
         }
+        if (context_.heldSaves == 0)
+            context_.waitOwed = false;
     }
     SaveBatch(const SaveBatch&) = delete;
     SaveBatch& operator=(const SaveBatch&) = delete;

@@ -74,6 +74,10 @@ void SpinSequence::run(SpinStep step) {
             machine_.startFireRespins();
             return;
         case SpinStep::Payout: {
+            // The spin's start is on disk before its outcome is paid (the save
+            // normally went out long before the reels stopped).
+            if (durable_)
+                machine_.context().waitForSaves();
             // What the payout credits is owed in the same save that marks the spin paid.
             SaveBatch batch(machine_.context());
             report_ = machine_.checkPayout();

@@ -19,7 +19,9 @@ Audio::Audio(const Log& log, std::function<bool()> soundOn, std::function<double
         log_.line(std::string("audio is off: ") + SDL_GetError());
         return;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // One channel: every sound is mono, and each is kept decoded in the mixer's format, so
+    // stereo would hold every sample twice (SDL spreads the mix over the speakers).
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 1, 1024) != 0) {
         log_.line(std::string("audio is off: ") + Mix_GetError());
         return;
     }

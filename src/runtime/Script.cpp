@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "core/SettingsStore.h"
 #include "runtime/App.h"
 #include "runtime/Widgets.h"
 
@@ -325,6 +326,8 @@ ScriptRunner::Step ScriptRunner::execute(const ScriptCommand& c) {
         if (!app_.screenshot(c.words[0]))
             return fail(c, "cannot write " + shortPiece(c.words[0]));
     } else if (c.name == "dump") {
+        // The files beside the dump show the same moment: what the writer still holds goes to disk first.
+        app_.services().settingsStore->settle();
         std::ofstream out(c.words[0]);
         if (out)
             out << dumpState(app_).dump(2) << '\n';

@@ -99,45 +99,60 @@ TEST(Resume, ARunAskedToStopEndsAtOnceWithWhatItOwesPaid) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(Resume, ASpinKilledBeforeItsPayoutIsPlayedOutAtTheNextStartAsTheRunWouldHave) {
-    struct Case {
-        const char* what;
-        const char* scene;
-        const char* seed;
-        int killAtMs;
-        std::int64_t balance;  // what kelvarro-sim run with that seed has after the chain
-        std::int64_t pot;
-        int playMs = 0;  // free spins owed are played on the board: time enough for them
-    };
-    for (const Case c : {
-             Case{"a plain spin, mid-reels", "SceneBoardJaguar", "1", 2000, 295500, 0},
-             Case{"a trigger with fourteen free spins owed", "SceneBoardJaguar", "8", 2000, 362600, 0,
-                  180000},
-             Case{"a super spin before its spread", "SceneBoardPirate", "3", 5000, 330000, 200},
-             Case{"after the payout, its credit and jackpot step under way", "SceneBoardPirate", "3", 9900,
-                  330000, 200},
-         }) {
-        SCOPED_TRACE(c.what);
-        const auto dir = test::tempFolder("resume-spin");
-        killDuringFirstSpin(dir, c.scene, c.seed, c.killAtMs);
-        ASSERT_TRUE(record(dir).contains("spinInProgress"));  // the spin was kept with its deduction
-        restart(dir, c.scene, c.playMs);
-        const auto resumed = record(dir);
-        EXPECT_EQ(resumed["totalAmount"], c.balance);
-        EXPECT_EQ(resumed["pendingCredit"], 0);
-        EXPECT_EQ(resumed["pirateJackpot"]["amount"], c.pot);
-        EXPECT_FALSE(resumed.contains("spinInProgress"));
-        // On record once, as resumed, with what it paid.
-        std::ifstream recallFile(dir / "gamerecall.json");
-        const auto spins = nlohmann::json::parse(recallFile).at("spins");
-        ASSERT_EQ(spins.size(), 1U);
-        EXPECT_EQ(spins[0]["resumed"], true);
-        EXPECT_EQ(spins[0]["balanceAfter"], c.balance);
-        restart(dir, c.scene);
-        EXPECT_EQ(record(dir)["totalAmount"], c.balance);  // settled once
-        std::filesystem::remove_all(dir);
-    }
+struct KilledSpin {
+    const char* what;
+    const char* scene;
+    const char* seed;
+    int killAtMs;
+    std::int64_t balance;  // what kelvarro-sim run with that seed has after the chain
+    std::int64_t pot;
+    int playMs = 0;  // free spins owed are played on the board: time enough for them
+};
+void PrintTo(const KilledSpin& c, std::ostream* os) {
+    *os << c.what;
 }
+
+std::string killedSpinName(const testing::TestParamInfo<KilledSpin>& info) {
+    static const char* const names[] = {"PlainSpinMidReels", "TriggerWithFreeSpinsOwed",
+                                        "SuperSpinBeforeItsSpread", "AfterThePayoutCreditUnderWay"};
+    return names[info.index];
+}
+
+// One case each, so ctest runs them side by side.
+class ResumeKilledSpin : public testing::TestWithParam<KilledSpin> {};
+
+TEST_P(ResumeKilledSpin, ASpinKilledBeforeItsPayoutIsPlayedOutAtTheNextStartAsTheRunWouldHave) {
+    const KilledSpin c = GetParam();
+    SCOPED_TRACE(c.what);
+    const auto dir = test::tempFolder("resume-spin");
+    killDuringFirstSpin(dir, c.scene, c.seed, c.killAtMs);
+    ASSERT_TRUE(record(dir).contains("spinInProgress"));  // the spin was kept with its deduction
+    restart(dir, c.scene, c.playMs);
+    const auto resumed = record(dir);
+    EXPECT_EQ(resumed["totalAmount"], c.balance);
+    EXPECT_EQ(resumed["pendingCredit"], 0);
+    EXPECT_EQ(resumed["pirateJackpot"]["amount"], c.pot);
+    EXPECT_FALSE(resumed.contains("spinInProgress"));
+    // On record once, as resumed, with what it paid.
+    std::ifstream recallFile(dir / "gamerecall.json");
+    const auto spins = nlohmann::json::parse(recallFile).at("spins");
+    ASSERT_EQ(spins.size(), 1U);
+    EXPECT_EQ(spins[0]["resumed"], true);
+    EXPECT_EQ(spins[0]["balanceAfter"], c.balance);
+    restart(dir, c.scene);
+    EXPECT_EQ(record(dir)["totalAmount"], c.balance);  // settled once
+    std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ResumeKilledSpin,
+    testing::Values(KilledSpin{"a plain spin, mid-reels", "SceneBoardJaguar", "1", 2000, 295500, 0},
+                    KilledSpin{"a trigger with fourteen free spins owed", "SceneBoardJaguar", "8", 2000,
+                               362600, 0, 180000},
+                    KilledSpin{"a super spin before its spread", "SceneBoardPirate", "3", 5000, 330000, 200},
+                    KilledSpin{"after the payout, its credit and jackpot step under way", "SceneBoardPirate",
+                               "3", 9900, 330000, 200}),
+    killedSpinName);
 
 TEST(Resume, ASpinUnderWayOfTheWrongTypeIsKeptAsideInAFileAndTheGameStarts) {
     const auto dir = test::tempFolder("resume-unreadable");

@@ -4,6 +4,7 @@
 // the reels took is cut.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -71,31 +72,38 @@ Played play(const StopCase& c, bool quick) {
     return out;
 }
 
-TEST(QuickStop, LandsTheSameGridAndPaysTheSameAsASpinLeftAlone) {
-    const std::vector<StopCase> cases{
-        {"title board, super symbols spread", MachineId::Pirate, 1, false, 1, "tap Spin"},
-        {"jaguar, a split double symbol", MachineId::Jaguar, 2, false, 1, "key Space"},
-        {"deer, a fire column and its two re-spins", MachineId::Deer, 2, false, 3, "key S"},
-        {"title board in autospin, by the S key", MachineId::Pirate, 3, true, 6, "key S"},
-        {"jaguar in autospin, by a tap on the reels", MachineId::Jaguar, 4, true, 6, "tap ReelStop"},
-        {"deer in autospin", MachineId::Deer, 1, true, 5, "key S"},
-    };
-    for (const StopCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        const Played alone = play(c, false);
-        const Played stopped = play(c, true);
-        EXPECT_EQ(alone.stops, 0);
-        EXPECT_GE(stopped.stops, c.spins) << "every spin's reels were landed";
-        ASSERT_GE(alone.grids.size(), static_cast<std::size_t>(c.spins));
-        EXPECT_EQ(stopped.grids, alone.grids);
-        EXPECT_EQ(stopped.cells, alone.cells) << "the reels show the grid they landed on";
-        EXPECT_EQ(stopped.wins, alone.wins);
-        EXPECT_FALSE(alone.record.empty());
-        EXPECT_EQ(stopped.record, alone.record);
-        EXPECT_EQ(stopped.saves, alone.saves);
-        EXPECT_LT(stopped.tookMs, alone.tookMs - stopped.stops * (SpinTiming::totalSpinTime - 400));
-    }
+void PrintTo(const StopCase& c, std::ostream* os) {
+    *os << c.what;
 }
+
+// One case each, so ctest runs them side by side.
+class QuickStop : public testing::TestWithParam<StopCase> {};
+
+TEST_P(QuickStop, LandsTheSameGridAndPaysTheSameAsASpinLeftAlone) {
+    const StopCase c = GetParam();
+    const Played alone = play(c, false);
+    const Played stopped = play(c, true);
+    EXPECT_EQ(alone.stops, 0);
+    EXPECT_GE(stopped.stops, c.spins) << "every spin's reels were landed";
+    ASSERT_GE(alone.grids.size(), static_cast<std::size_t>(c.spins));
+    EXPECT_EQ(stopped.grids, alone.grids);
+    EXPECT_EQ(stopped.cells, alone.cells) << "the reels show the grid they landed on";
+    EXPECT_EQ(stopped.wins, alone.wins);
+    EXPECT_FALSE(alone.record.empty());
+    EXPECT_EQ(stopped.record, alone.record);
+    EXPECT_EQ(stopped.saves, alone.saves);
+    EXPECT_LT(stopped.tookMs, alone.tookMs - stopped.stops * (SpinTiming::totalSpinTime - 400));
+}
+
+const StopCase kStopCases[] = {
+    {"title board, super symbols spread", MachineId::Pirate, 1, false, 1, "tap Spin"},
+    {"jaguar, a split double symbol", MachineId::Jaguar, 2, false, 1, "key Space"},
+    {"deer, a fire column and its two re-spins", MachineId::Deer, 2, false, 3, "key S"},
+    {"title board in autospin, by the S key", MachineId::Pirate, 3, true, 6, "key S"},
+    {"jaguar in autospin, by a tap on the reels", MachineId::Jaguar, 4, true, 6, "tap ReelStop"},
+    {"deer in autospin", MachineId::Deer, 1, true, 5, "key S"},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, QuickStop, testing::ValuesIn(kStopCases));
 
 }  // namespace
 }  // namespace kelvarro

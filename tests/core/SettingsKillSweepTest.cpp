@@ -14,9 +14,12 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "core/DocumentWriter.h"
 #include "core/ScriptedFileOps.h"
 #include "core/SettingsJson.h"
 #include "core/Startup.h"
@@ -48,7 +51,39 @@ void startAndSave(FileSettingsStore& store, std::initializer_list<std::int64_t> 
     }
 }
 
-class KillSweep : public testing::Test {
+// One piece of a sweep: a file system with hard links or without (where the
+// store copies instead), and every kShards-th stop point from `shard` on, so
+// ctest runs the pieces side by side.
+constexpr int kShards = 3;
+struct SweepPiece {
+    bool noHardLinks;
+    int shard;
+};
+void PrintTo(const SweepPiece& p, std::ostream* os) {
+    *os << (p.noHardLinks ? "no hard links" : "hard links") << ", shard " << p.shard;
+}
+
+std::vector<SweepPiece> allPieces() {
+    std::vector<SweepPiece> pieces;
+    for (const bool noHardLinks : {false, true}) {
+        for (int shard = 0; shard < kShards; ++shard)
+            pieces.push_back({noHardLinks, shard});
+    }
+    return pieces;
+}
+
+// The saves handed over without waiting, then waited for together.
+void startAndPost(FileSettingsStore& store, std::initializer_list<std::int64_t> coins) {
+    GameSettings settings;
+    runSettingsStartup(settings, store, 2000, "US", Log::silent());
+    for (std::int64_t c : coins) {
+        settings.totalAmount = c;
+        store.post(settings);
+    }
+    store.settle();
+}
+
+class KillSweep : public testing::TestWithParam<SweepPiece> {
   protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "kelvarro-sweep-XXXXXX").string();
@@ -73,7 +108,8 @@ class KillSweep : public testing::Test {
                     ::_exit(0);
                 return noHardLinks && call == "link" ? EPERM : 0;
             };
-            FileSettingsStore store(folder, Log::silent(), &ops);
+            DocumentWriter writer;
+            FileSettingsStore store(folder, Log::silent(), &ops, threaded ? &writer : nullptr);
             run(store);
             ::_exit(0);
         }
@@ -100,37 +136,39 @@ class KillSweep : public testing::Test {
         ops.before = [&](std::string_view call, const std::string&) {
             return noHardLinks && call == "link" ? EPERM : 0;
         };
-        FileSettingsStore store(folder, Log::silent(), &ops);
-        run(store);
+        {
+            DocumentWriter writer;
+            FileSettingsStore store(folder, Log::silent(), &ops, threaded ? &writer : nullptr);
+            run(store);
+        }
         fs::remove_all(folder);
         return ops.calls;
     }
 
-    // Every stop point, on a file system with hard links and on one without
-    // (where the store copies instead); prints n/n.
+    // This piece's stop points; each must keep a good record. Prints n/n.
     void sweep(const char* what, const std::function<void(const fs::path&)>& prepare, const GameRun& run,
                const std::set<std::int64_t>& good) {
-        sweepOnce(what, prepare, run, good, false);
-        sweepOnce((std::string(what) + ", no hard links").c_str(), prepare, run, good, true);
-    }
-    void sweepOnce(const char* what, const std::function<void(const fs::path&)>& prepare, const GameRun& run,
-                   const std::set<std::int64_t>& good, bool noHardLinks) {
-        const int calls = callsOf(prepare, run, noHardLinks);
+        const SweepPiece piece = GetParam();
+        const int calls = callsOf(prepare, run, piece.noHardLinks);
         ASSERT_GT(calls, 10);
-        int kept = 0;
-        for (int stopAt = 0; stopAt <= calls; ++stopAt) {
-            const std::int64_t coins = coinsAfterStop(prepare, run, stopAt, noHardLinks);
-            EXPECT_TRUE(good.count(coins)) << what << ": stopped at call " << stopAt << " of " << calls
-                                           << ", the game then had " << coins << " coins";
+        int kept = 0, points = 0;
+        for (int stopAt = piece.shard; stopAt <= calls; stopAt += kShards) {
+            const std::int64_t coins = coinsAfterStop(prepare, run, stopAt, piece.noHardLinks);
+            EXPECT_TRUE(good.count(coins))
+                << what << (piece.noHardLinks ? ", no hard links" : "") << ": stopped at call " << stopAt
+                << " of " << calls << ", the game then had " << coins << " coins";
             kept += good.count(coins) ? 1 : 0;
+            ++points;
         }
-        std::printf("%s: %d/%d stop points kept the last good record\n", what, kept, calls + 1);
+        std::printf("%s%s: %d/%d stop points of shard %d kept the last good record\n", what,
+                    piece.noHardLinks ? ", no hard links" : "", kept, points, piece.shard);
     }
 
     fs::path root;
+    bool threaded = false;  // the store writes on a writer thread
 };
 
-TEST_F(KillSweep, EveryStepOfASaveKeepsTheLastGoodRecord) {
+TEST_P(KillSweep, EveryStepOfASaveKeepsTheLastGoodRecord) {
     const auto prepare = [](const fs::path& folder) {
         write(folder / "gamesettings.json.bak", encodeSettings(record(1)));
         write(folder / "gamesettings.json", encodeSettings(record(2)));
@@ -138,7 +176,22 @@ TEST_F(KillSweep, EveryStepOfASaveKeepsTheLastGoodRecord) {
     sweep("save", prepare, [](FileSettingsStore& store) { startAndSave(store, {3, 4}); }, {2, 3, 4});
 }
 
-TEST_F(KillSweep, EveryStepOfARecoveryKeepsTheLastGoodRecord) {
+// The same saves handed to a writer thread, the process stopped at each of
+// that thread's file calls: the saves reach the disk in order, none half-done.
+TEST_P(KillSweep, EveryStepOfASaveOnTheWriterThreadKeepsTheLastGoodRecord) {
+    const auto prepare = [](const fs::path& folder) {
+        write(folder / "gamesettings.json.bak", encodeSettings(record(1)));
+        write(folder / "gamesettings.json", encodeSettings(record(2)));
+    };
+    threaded = true;
+    sweep("save on the writer thread", prepare,
+          [](FileSettingsStore& store) {
+              startAndPost(store, {3, 4});
+          },
+          {2, 3, 4});
+}
+
+TEST_P(KillSweep, EveryStepOfARecoveryKeepsTheLastGoodRecord) {
     for (const std::string damage : {"{\"totalAmount\": 9", "", "[]"}) {
         const auto prepare = [&](const fs::path& folder) {
             write(folder / "gamesettings.json.bak", encodeSettings(record(1)));
@@ -148,7 +201,7 @@ TEST_F(KillSweep, EveryStepOfARecoveryKeepsTheLastGoodRecord) {
     }
 }
 
-TEST_F(KillSweep, EveryStepOfARecoveryFromANonRegularFileKeepsTheLastGoodRecord) {
+TEST_P(KillSweep, EveryStepOfARecoveryFromANonRegularFileKeepsTheLastGoodRecord) {
     const auto prepare = [](const fs::path& folder) {
         write(folder / "gamesettings.json.bak", encodeSettings(record(1)));
         ASSERT_EQ(::mkfifo((folder / "gamesettings.json").c_str(), 0644), 0);
@@ -156,6 +209,12 @@ TEST_F(KillSweep, EveryStepOfARecoveryFromANonRegularFileKeepsTheLastGoodRecord)
     sweep("recovery from a FIFO", prepare, [](FileSettingsStore& store) { startAndSave(store, {5}); },
           {1, 5});
 }
+
+INSTANTIATE_TEST_SUITE_P(Pieces, KillSweep, testing::ValuesIn(allPieces()),
+                         [](const testing::TestParamInfo<SweepPiece>& info) {
+                             return std::string(info.param.noHardLinks ? "NoLinks" : "Links") +
+                                    std::to_string(info.param.shard);
+                         });
 
 }  // namespace
 }  // namespace kelvarro

@@ -12,8 +12,10 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/DocumentWriter.h"
 #include "core/ScriptedFileOps.h"
 #include "core/SettingsJson.h"
 
@@ -363,6 +365,40 @@ TEST_F(SettingsStoreTest, SavesThatAllFailAreLoggedAndNoticedOnceAndKeepTheLastF
         EXPECT_EQ(coinsIn(at("gamesettings.json.bak")), 1);
         EXPECT_EQ(names(), (std::set<std::string>{"gamesettings.json", "gamesettings.json.bak"}));
     }
+}
+
+// On a writer thread: the last record posted is the one on disk once settled; a
+// write that fails is logged and noticed on the thread that waits, once, and the
+// last good file stays.
+TEST_F(SettingsStoreTest, OnAWriterThreadTheLastPostLandsAndAFailureIsHandedBack) {
+    {
+        DocumentWriter writer;
+        FileSettingsStore store(folder, log(), nullptr, &writer);
+        for (int coins = 1; coins <= 20; ++coins)
+            EXPECT_TRUE(store.post(record(coins)));
+        EXPECT_TRUE(store.settle());
+        EXPECT_EQ(coinsIn(at("gamesettings.json")), 20);
+    }
+    lines.clear();
+    test::ScriptedFileOps ops;
+    std::thread::id caller = std::this_thread::get_id(), writing;
+    ops.before = [&](std::string_view call, const std::string&) {
+        writing = std::this_thread::get_id();
+        return call == "write" ? ENOSPC : 0;
+    };
+    DocumentWriter writer;
+    FileSettingsStore store(folder, log(), &ops, &writer);
+    std::vector<std::thread::id> noticedOn;
+    store.setFailureNotice([&](const std::string&) { noticedOn.push_back(std::this_thread::get_id()); });
+    ASSERT_TRUE(store.load(5).has_value());
+    EXPECT_TRUE(store.post(record(30)));  // taken; the disk is the writer's business
+    EXPECT_TRUE(store.post(record(31)));
+    EXPECT_FALSE(store.settle());
+    EXPECT_NE(writing, caller);
+    EXPECT_EQ(noticedOn, std::vector<std::thread::id>{caller});
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_EQ(coinsIn(at("gamesettings.json")), 20);
+    EXPECT_FALSE(store.save(record(32)));  // a save that waits gets the failure itself
 }
 
 TEST(MemorySettingsStore, KeepsTheLastTextOrOnlyCounts) {

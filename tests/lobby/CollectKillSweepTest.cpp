@@ -6,8 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/GameWorld.h"
 #include "core/ScriptedFileOps.h"
@@ -20,13 +23,17 @@ namespace {
 namespace fs = std::filesystem;
 using test::kLobbyClock;
 
-constexpr int kRanThrough = 3;
+// A child that ran through ends with kRanThrough plus the file calls it made (at most kMostCalls).
+constexpr int kRanThrough = 100, kMostCalls = 150;
+// Each flow's stop points are swept in pieces side by side: every shards-th from `shard` on (the
+// title board counts its coins up, a save a step, and has the most).
 
 struct Flow {
     const char* scene;
     const char* button;
     std::int64_t gems, coins;  // what the collection takes and gives
     bool lobby;
+    int shards;
 };
 
 // The child: a game on the folder whose file calls end the process at call `stopAt`
@@ -56,49 +63,74 @@ struct Flow {
         armed = false;
         world.app.reset();
     }
-    ::_exit(kRanThrough);
+    ::_exit(kRanThrough + std::min(ops.calls, kMostCalls));
 }
 
-TEST(CollectKillSweep, ASpeedUpStoppedAtAnyFileCallLeavesNoneOrAllOfIt) {
-    for (const Flow& flow : {Flow{"SceneMenu", "CollectFreeCoins", 4, 2000, true},
-                             Flow{"SceneBoardPirate", "FreeCoins", 2, 1000, false},
-                             Flow{"SceneBoardJaguar", "FreeCoins", 2, 1000, false}}) {
-        SCOPED_TRACE(flow.scene);
-        const fs::path root = test::tempFolder(std::string("collect-sweep-") + flow.scene);
-        int points = 0, whole = 0;
-        for (int stopAt = 0;; ++stopAt) {
-            const fs::path folder = root / std::to_string(stopAt);
-            fs::create_directories(folder);
-            GameSettings start = createDefaultSettings(kLobbyClock);
-            (flow.lobby ? start.menuBonusStartTime : start.startTime) = kLobbyClock;  // not due: a speed-up
-            ASSERT_TRUE(FileSettingsStore(folder, Log::silent()).save(start));
-            const pid_t child = ::fork();
-            if (child == 0)
-                playStoppedAt(folder, flow, stopAt);
-            int status = 0;
-            ::waitpid(child, &status, 0);
-            ASSERT_TRUE(WIFEXITED(status));
-            const auto kept = FileSettingsStore(folder, Log::silent()).load(kLobbyClock + 10);
-            ASSERT_TRUE(kept.has_value()) << "stopped at call " << stopAt;
-            const std::int64_t coins = kept->totalAmount + kept->pendingCredit;
-            const std::int64_t clock = flow.lobby ? kept->menuBonusStartTime : kept->startTime;
-            const bool none = kept->totalGem == 10 && coins == 300000 && clock == kLobbyClock;
-            const bool all =
-                kept->totalGem == 10 - flow.gems && coins == 300000 + flow.coins && clock > kLobbyClock;
-            EXPECT_TRUE(none || all) << "stopped at call " << stopAt << ": " << kept->totalGem.get()
-                                     << " gems, " << coins << " coins, clock " << clock;
-            ++points;
-            whole += all;
-            if (WEXITSTATUS(status) == kRanThrough)
-                break;
-            ASSERT_LT(stopAt, 400) << "the collection never ran through";
-        }
-        EXPECT_GT(whole, 0);
-        EXPECT_GT(points, 5);
-        RecordProperty(std::string("points-") + flow.scene, points);
-        fs::remove_all(root);
-    }
+struct Piece {
+    Flow flow;
+    int shard;
+};
+void PrintTo(const Piece& p, std::ostream* os) {
+    *os << p.flow.scene << ", shard " << p.shard;
 }
+
+std::vector<Piece> allPieces() {
+    std::vector<Piece> pieces;
+    for (const Flow& flow : {Flow{"SceneMenu", "CollectFreeCoins", 4, 2000, true, 3},
+                             Flow{"SceneBoardPirate", "FreeCoins", 2, 1000, false, 32},
+                             Flow{"SceneBoardJaguar", "FreeCoins", 2, 1000, false, 3}}) {
+        for (int shard = 0; shard < flow.shards; ++shard)
+            pieces.push_back({flow, shard});
+    }
+    return pieces;
+}
+
+class CollectKillSweep : public testing::TestWithParam<Piece> {};
+
+TEST_P(CollectKillSweep, ASpeedUpStoppedAtAnyFileCallLeavesNoneOrAllOfIt) {
+    const Flow flow = GetParam().flow;
+    const fs::path root =
+        test::tempFolder(std::string("collect-sweep-") + flow.scene + "-" + std::to_string(GetParam().shard));
+    int points = 0, whole = 0, calls = 0;
+    for (int stopAt = GetParam().shard;; stopAt += flow.shards) {
+        const fs::path folder = root / std::to_string(stopAt);
+        fs::create_directories(folder);
+        GameSettings start = createDefaultSettings(kLobbyClock);
+        (flow.lobby ? start.menuBonusStartTime : start.startTime) = kLobbyClock;  // not due: a speed-up
+        ASSERT_TRUE(FileSettingsStore(folder, Log::silent()).save(start));
+        const pid_t child = ::fork();
+        if (child == 0)
+            playStoppedAt(folder, flow, stopAt);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        const auto kept = FileSettingsStore(folder, Log::silent()).load(kLobbyClock + 10);
+        ASSERT_TRUE(kept.has_value()) << "stopped at call " << stopAt;
+        const std::int64_t coins = kept->totalAmount + kept->pendingCredit;
+        const std::int64_t clock = flow.lobby ? kept->menuBonusStartTime : kept->startTime;
+        const bool none = kept->totalGem == 10 && coins == 300000 && clock == kLobbyClock;
+        const bool all =
+            kept->totalGem == 10 - flow.gems && coins == 300000 + flow.coins && clock > kLobbyClock;
+        EXPECT_TRUE(none || all) << "stopped at call " << stopAt << ": " << kept->totalGem.get() << " gems, "
+                                 << coins << " coins, clock " << clock;
+        ++points;
+        whole += all;
+        if (WEXITSTATUS(status) >= kRanThrough) {
+            calls = WEXITSTATUS(status) - kRanThrough;
+            break;
+        }
+        ASSERT_LT(stopAt, 400) << "the collection never ran through";
+    }
+    EXPECT_GT(whole, 0);
+    EXPECT_GE(calls, 5);  // more than five stop points in the whole sweep
+    RecordProperty(std::string("points-") + flow.scene, points);
+    fs::remove_all(root);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, CollectKillSweep, testing::ValuesIn(allPieces()),
+                         [](const testing::TestParamInfo<Piece>& info) {
+                             return std::string(info.param.flow.scene) + std::to_string(info.param.shard);
+                         });
 
 }  // namespace
 }  // namespace kelvarro

@@ -160,12 +160,16 @@ TEST(RewardedVideo, WhatCouldNotBeShownIsNeitherLoggedNorPaid) {
 
 // The game ended at every file call of a rewarded video's credit: the next
 // start finds none or all of the 3,000 coins (those still owed are the player's).
-TEST(RewardedVideo, AVideoStoppedAtAnyFileCallIsPaidNoneOrAll) {
+// The stop points are swept in pieces side by side: every kVideoShards-th from the piece's own on.
+constexpr int kVideoShards = 24;
+class RewardedVideoSweep : public testing::TestWithParam<int> {};
+
+TEST_P(RewardedVideoSweep, AVideoStoppedAtAnyFileCallIsPaidNoneOrAll) {
     constexpr int kRanThrough = 3;
     DesktopConfig config = nothingAvailable();
     config.video.available = true;
     int points = 0, paid = 0;
-    for (int stopAt = 0;; ++stopAt) {
+    for (int stopAt = GetParam();; stopAt += kVideoShards) {
         const auto folder = freshFolder("sweep" + std::to_string(stopAt));
         const pid_t child = ::fork();
         if (child == 0) {
@@ -204,6 +208,8 @@ TEST(RewardedVideo, AVideoStoppedAtAnyFileCallIsPaidNoneOrAll) {
     EXPECT_GT(paid, 0);
     RecordProperty("points", points);
 }
+
+INSTANTIATE_TEST_SUITE_P(Pieces, RewardedVideoSweep, testing::Range(0, kVideoShards));
 
 TEST(RewardedVideo, NoneInTheSimulatorAndNoneWithoutASource) {
     ShopWorld w(freshFolder("a"), nothingAvailable());

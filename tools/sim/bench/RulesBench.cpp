@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "core/Log.h"
@@ -175,4 +177,39 @@ BENCHMARK(BM_JaguarRandomAndEvaluate);
 BENCHMARK(BM_DeerRandomAndEvaluate);
 BENCHMARK(BM_TitleFullSchedulePaidSpin)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+// The usual table, then the full schedule's speed against the plain loop's and its goal.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const auto items = run.counters.find("items_per_second");
+            if (items == run.counters.end())
+                continue;
+            const std::string name = run.benchmark_name();
+            if (name.rfind("BM_PlainLoopBaseline", 0) == 0)
+                plain_ = items->second.value;
+            if (name.rfind("BM_TitleFullSchedulePaidSpin", 0) == 0)
+                full_ = items->second.value;
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        if (plain_ > 0 && full_ > 0)
+            std::printf("full-schedule paid spins vs the plain loop: %.2fx (goal >= 0.80x)\n",
+                        full_ / plain_);
+    }
+
+  private:
+    double plain_ = 0, full_ = 0;
+};
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
