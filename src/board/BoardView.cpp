@@ -58,18 +58,23 @@ constexpr std::array<PictureLook, 5> kStatusPictures{{
     {"assets/graphics/totalBet.png", eighths(-0.6, 3.35), "center", Scaling::Half},
 }};
 
-constexpr TextLook kCoinsText{eighths(-3, -3.73), "left", 14, GlobalVariable::RouletteGold};
-constexpr TextLook kGemsText{eighths(-0.05, -3.73), "left", 14, GlobalVariable::RouletteGold};
-constexpr TextLook kTotalBetText{eighths(-0.6, 3.75), "center", 14, GlobalVariable::RouletteWhite};
+constexpr TextLook kCoinsText{eighths(-3, -3.73), "left", 14, GlobalVariable::RouletteGold, kCoinsBox};
+constexpr TextLook kGemsText{eighths(-0.05, -3.73), "left", 14, GlobalVariable::RouletteGold, kGemsBox};
+// Between the bet buttons.
+constexpr TextLook kTotalBetText{eighths(-0.6, 3.7), "center", 14, GlobalVariable::RouletteWhite, {92, 26}};
 constexpr PictureLook kLastWinLabel{"assets/graphics/lastWin.png", eighths(1.7, 3.35), "center",
                                     Scaling::Half};
-constexpr TextLook kLastWinText{eighths(1.7, 3.75), "center", 14, GlobalVariable::RouletteGold};
+constexpr TextLook kLastWinText{eighths(1.7, 3.7), "center", 14, GlobalVariable::RouletteGold, {120, 26}};
 constexpr Point kLevelBarAt = eighths(1.7, -3.73);
-constexpr TextLook kLevelText{eighths(2.6, -3.73), "center", 12, GlobalVariable::RouletteWhite};
-constexpr TextLook kFreeSpinCounter{eighths(3.3, 2.8), "center", 23, GlobalVariable::RouletteGold};
-constexpr TextLook kCountdownText{eighths(3.45, -1.5), "center", 12, GlobalVariable::RoulettePurple};
-constexpr TextLook kJackpotAmountText{eighths(0.15, -3.05), "center", 11, GlobalVariable::RouletteWhite};
-constexpr TextLook kJackpotCountText{eighths(2.15, -3.05), "center", 9, GlobalVariable::RouletteWhite};
+constexpr TextLook kLevelText{eighths(2.6, -3.73), "center", 12, GlobalVariable::RouletteWhite, kLevelBox};
+constexpr TextLook kFreeSpinCounter{eighths(3.3, 2.8), "center", 23, GlobalVariable::RouletteGold, {72, 44}};
+// In the pill under Free Coins, clear of the button above it.
+constexpr TextLook kCountdownText{
+    {eighths(3.45, 0).x, -65.5}, "center", 12, GlobalVariable::RoulettePurple, {72, 17}};
+constexpr TextLook kJackpotAmountText{
+    eighths(0.15, -3.05), "center", 11, GlobalVariable::RouletteWhite, {120, 26}};
+constexpr TextLook kJackpotCountText{
+    eighths(2.15, -3.05), "center", 9, GlobalVariable::RouletteWhite, {64, 26}};
 constexpr int kFlyingStars = 10;
 
 }  // namespace

@@ -231,14 +231,11 @@ void SceneRecall::turnTo(int page) {
 }
 
 std::shared_ptr<Text> SceneRecall::write(const std::string& text, Point at, const char* align, double size,
-                                         Color color, double maxWidth, bool gameFont) {
-    Props p = textProps({at, align, size, color}, text);
+                                         Color color, double maxWidth, bool gameFont, double maxHeight) {
+    Props p = textProps({at, align, size, color, {maxWidth, maxHeight}}, text);
     if (!gameFont)
         p.font = kBodyFont;
     auto shown = images_.createText(*page_, p);
-    const double limit = maxWidth * services.board.xScale;
-    if (limit > 0 && shown->width() > limit)
-        shown->setScale(limit / shown->width(), limit / shown->width());
     texts_.push_back(text);
     return shown;
 }
@@ -301,7 +298,9 @@ void SceneRecall::buildPage(const json& record) {
     const std::string lineText =
         lines.empty() ? "No winning line"
                       : (lines.size() == 1 ? "Winning line: " : "Winning lines: ") + joined(lines);
-    auto linesShown = write(lineText, {kLeft, below + 10}, "topleft", 8.5, kPale);
+    // The list wraps under the grid and is drawn smaller where the panel ends first.
+    auto linesShown = write(lineText, {kLeft, below + 10}, "topleft", 8.5, kPale, kGridWidth, false,
+                            kPanelHeight / 2 - 4 - (below + 10));
     linesShown->setWrapWidth(kGridWidth * services.board.xScale);
 
     // The numbers: the win and its parts, the balances, the chain.
