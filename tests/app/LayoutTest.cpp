@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -121,9 +122,16 @@ std::vector<std::string> faultsOf(DisplayObject& root, const Box& visible, bool 
                                  button.str());
         }
     }
+    // A small button wholly on a large one (a close button on a picture that
+    // takes taps, as the full-page ad has) sits on it by design.
+    const auto onTop = [](const Box& small, const Box& large) {
+        const auto area = [](const Box& b) { return (b.right - b.left) * (b.bottom - b.top); };
+        return small.inside(large, 0) && 4 * area(small) <= area(large);
+    };
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         for (std::size_t j = i + 1; j < buttons.size(); ++j) {
-            if (buttons[i].second.overlaps(buttons[j].second, kSlack))
+            const Box &a = buttons[i].second, &b = buttons[j].second;
+            if (a.overlaps(b, kSlack) && !onTop(a, b) && !onTop(b, a))
                 faults.push_back("buttons " + buttons[i].first + " " + buttons[i].second.str() + " and " +
                                  buttons[j].first + " " + buttons[j].second.str() + " overlap");
         }
@@ -187,6 +195,8 @@ struct Fullest : test::GameWorld {
         const ScreenMetrics& m = app->graphics().metrics();
         const Box visible{m.visibleLeft, m.visibleTop, m.visibleLeft + m.visibleWidth,
                           m.visibleTop + m.visibleHeight};
+        if (app->alerts().isOpen())
+            return faultsOf(app->alertLayer(), visible, stressBoxes);
         Scene* top = app->scenes().overlay() ? app->scenes().overlay() : app->scenes().current();
         return faultsOf(top->view(), visible, stressBoxes);
     }
@@ -197,6 +207,7 @@ struct Case {
     const char* scene;    // built first
     const char* overlay;  // then opened over it, when given
     nlohmann::json params;
+    bool alert = false;  // then an alert over all, with the game's longest answers
 };
 
 const nlohmann::json kMostParams = {
@@ -221,6 +232,13 @@ const std::vector<Case> kCases = {
     {"SceneBoardPirate", "SceneBonusJackpot", kMostParams},
     {"SceneBoardPirate", "SceneBonusLevelClear", kMostParams},
     {"SceneBoardPirate", "SceneBonusMegaWin", kMostParams},
+    {"SceneLoadingPage", nullptr, {}},
+    {"SceneMenu",
+     "SceneAd",
+     {{"adArray", {{"picture", "assets/advertising/slotomaniaFullPage.jpg"}, {"link", ""}}},
+      {"adId", "slotomania"},
+      {"adType", "zarudi"}}},
+    {"SceneBoardJaguar", nullptr, {}, true},
 };
 
 class Layout : public ::testing::TestWithParam<Case> {};
@@ -232,7 +250,22 @@ TEST_P(Layout, FitsEveryShapeWithTheLargestNumbers) {
         Fullest w(shape, c.scene);
         if (c.overlay)
             w.app->scenes().showOverlay(c.overlay, SceneOptions{"", 0, c.params});
+        if (c.alert) {
+            w.app->alerts().show("Notice",
+                                 "A spin left under way could not be read and was set aside; its bet of " +
+                                     kWidest + " coins was paid back. Please give us a 5-Star Rating!",
+                                 {"Rate", "Remind Me Later", "No, Thanks"});
+        }
         w.app->advance(1500);  // what the scene or overlay brings in has come in
+        // KELVARRO_LAYOUT_SHOTS=DIR keeps a picture of each, to look at.
+        if (const char* shots = std::getenv("KELVARRO_LAYOUT_SHOTS")) {
+            w.app->draw();
+            const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+            std::string shapeName = shape.name;
+            std::replace(shapeName.begin(), shapeName.end(), ':', 'x');
+            w.app->graphics().saveScreenshot(std::string(shots) + "/" + name.substr(name.rfind('/') + 1) +
+                                             "-" + shapeName + ".png");
+        }
         for (const bool stress : {false, true}) {
             for (const std::string& fault : w.faults(stress))
                 ADD_FAILURE() << fault << (stress ? " (with the widest number)" : "");
@@ -242,6 +275,8 @@ TEST_P(Layout, FitsEveryShapeWithTheLargestNumbers) {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, Layout, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) {
+                             if (info.param.alert)
+                                 return std::string("Alert");
                              return std::string(info.param.overlay ? info.param.overlay : info.param.scene);
                          });
 
