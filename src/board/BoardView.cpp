@@ -77,6 +77,19 @@ constexpr TextLook kJackpotCountText{
     eighths(2.15, -3.05), "center", 9, GlobalVariable::RouletteWhite, {64, 26}};
 constexpr int kFlyingStars = 10;
 
+// A cell's picture keeps the proportions it has at 16:9 in a window of any
+// other shape: it is scaled by the smaller of the board's two scales and
+// centred in its slot, whose place and size keep the board space's rule (so
+// the reels turn and stop as before). sx, sy: the scale that fills the slot.
+ScalePair cellScale(const GlobalVariable::BoardSpace& b, double sx, double sy) {
+    return {sx * b.mScale / b.xScale, sy * b.mScale / b.yScale};
+}
+// Centres a top-left-aligned cell picture so scaled in its slot.
+void centreInSlot(DisplayObject& picture, const GlobalVariable::BoardSpace& b) {
+    picture.anchorX = (1 - b.xScale / b.mScale) / 2;
+    picture.anchorY = (1 - b.yScale / b.mScale) / 2;
+}
+
 }  // namespace
 
 // Every picture the board is built from, decoded side by side before the
@@ -166,8 +179,8 @@ void SceneBoard::buildReels(Group& layer) {
     cells.height = g.frameHeight;
     cells.numFrames = g.numFrames;
     cells.align = "topleft";
-    cells.scale = {b.xScale * g.widthAfterScale / g.frameWidth,
-                   b.yScale * g.heightAfterScale / g.frameHeight};
+    cells.scale = cellScale(b, b.xScale * g.widthAfterScale / g.frameWidth,
+                            b.yScale * g.heightAfterScale / g.frameHeight);
     if (g.namedSequences) {
         // The resting sequence over the whole sheet, then a sequence of its own
         // for every symbol whose win shows several frames.
@@ -193,8 +206,10 @@ void SceneBoard::buildReels(Group& layer) {
     cells.location = places;
     spinObject_ = images_.createSpriteMatrix(parent, cells);
     for (int c = 1; c <= kColumns; ++c) {
-        for (int r = 1; r <= g.totalObject(); ++r)
+        for (int r = 1; r <= g.totalObject(); ++r) {
             spinObject_[c - 1][r - 1]->id = fmt::format("cell{}.{}", c, r);
+            centreInSlot(*spinObject_[c - 1][r - 1], b);
+        }
     }
     const double yMax = images_.place({0, g.firstLocation.y + g.visibleRows * g.pitch().y}).y;
     reels_ = std::make_unique<Reels>(spinObject_, yMax, g.numSpinFrames, services.cosmetic);
@@ -213,13 +228,14 @@ void SceneBoard::buildPieces(Group& root) {
         Props p;
         p.file = file;
         p.align = "topleft";
-        p.scale = {b.xScale * g.widthAfterScale / w, b.yScale * g.heightAfterScale / h};
+        p.scale = cellScale(b, b.xScale * g.widthAfterScale / w, b.yScale * g.heightAfterScale / h);
         p.alpha = 0;
         Matrix<ImagePtr> made(kColumns);
         for (int c = 1; c <= kColumns; ++c) {
             for (int r = 1; r <= g.totalObject(); ++r) {
                 p.location = g.location(c, r);
                 made[c - 1].push_back(images_.createImage(parent, p));
+                centreInSlot(*made[c - 1].back(), b);
             }
         }
         return made;
@@ -233,7 +249,7 @@ void SceneBoard::buildPieces(Group& root) {
     borders.loop = 0;  // a winning cell's border runs until the next spin
     borders.align = "topleft";
     borders.initialFrame = 30;
-    borders.scale = {b.xScale * g.widthAfterScale / 96, b.yScale * g.heightAfterScale / 96};
+    borders.scale = cellScale(b, b.xScale * g.widthAfterScale / 96, b.yScale * g.heightAfterScale / 96);
     std::vector<Point> places;
     for (int c = 1; c <= kColumns; ++c) {
         for (int r = 1; r <= g.totalObject(); ++r)
@@ -243,6 +259,7 @@ void SceneBoard::buildPieces(Group& root) {
     const std::vector<SpritePtr> made = images_.createSpriteArray(*layer(Layer::Borders), borders);
     covers_.borders.assign(kColumns, {});
     for (std::size_t i = 0; i < made.size(); ++i) {
+        centreInSlot(*made[i], b);
         const auto column = i / static_cast<std::size_t>(g.totalObject());
         made[i]->id = fmt::format("border{}.{}", column + 1, covers_.borders[column].size() + 1);
         covers_.borders[column].push_back(made[i]);
@@ -276,7 +293,7 @@ void SceneBoard::buildPieces(Group& root) {
     if (table_.sparkles) {
         Props sparkle;
         sparkle.file = std::string("assets/pirate/sparkle.png");
-        sparkle.scale = {b.xScale * g.widthAfterScale / 463, b.yScale * g.heightAfterScale / 463};
+        sparkle.scale = cellScale(b, b.xScale * g.widthAfterScale / 463, b.yScale * g.heightAfterScale / 463);
         sparkle.alpha = 0;
         covers_.sparkles.assign(kColumns, {});
         for (int c = 1; c <= kColumns; ++c) {
