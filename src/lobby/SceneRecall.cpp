@@ -256,10 +256,11 @@ void SceneRecall::buildPage(const json& record) {
     const std::string counter =
         "Spin " + std::to_string(current_) + " of " + std::to_string(newestFirst_.size());
     write(counter, {kLeft, -146}, "left", 9, kPale, 120);
+    // The machine and the time keep clear of the page's title above them.
     write(machine ? std::string(machineTitle(*machine)) : "Unknown machine", {kLeft, -118}, "left", 13, kGold,
-          250, true);
+          200, true);
     if (const std::string when = localTime(member(record, "time").value_or(-1)); !when.empty())
-        write(when, {kRight, -118}, "right", 9, kWhite, 250);
+        write(when, {kRight, -118}, "right", 9, kWhite, 200);
     std::string stake;
     if (const auto bet = member(record, "bet"))
         stake = "Bet " + commaOf(*bet);

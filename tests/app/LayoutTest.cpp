@@ -1,8 +1,8 @@
 // Every scene and overlay laid out at the window shapes the game is drawn
 // for, and at one beyond them, with the largest numbers its texts can show:
 // read from the display tree, every text lies inside its box and inside the
-// visible area and runs under no button, and no two buttons a player can see
-// overlap.
+// visible area and runs into no other text and under no button, and no two
+// buttons a player can see overlap.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -111,6 +111,14 @@ std::vector<std::string> faultsOf(DisplayObject& root, const Box& visible, bool 
                 buttons.emplace_back(button.id, drawn);
         }
     });
+    // Two texts never run into each other (a text's shadow says what it does).
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+            if (texts[i].first != texts[j].first && texts[i].second.overlaps(texts[j].second, kSlack))
+                faults.push_back("texts \"" + texts[i].first + "\" " + texts[i].second.str() + " and \"" +
+                                 texts[j].first + "\" " + texts[j].second.str() + " overlap");
+        }
+    }
     // A text may be a button's label, centred on it, but never runs under one.
     for (const auto& [text, drawn] : texts) {
         const Point centre{(drawn.left + drawn.right) / 2, (drawn.top + drawn.bottom) / 2};
