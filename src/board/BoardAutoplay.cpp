@@ -36,7 +36,7 @@ void SceneBoard::buildAutoplay(Group& layer) {
 }
 
 void SceneBoard::onAutoplay() {
-    openOverlay(SceneAutoplay::kName, kPanelTime, overlayParams_, [this] { startAskedAutoplay(); });
+    openOverlay(SceneAutoplay::kName, kPanelTime, *overlayParams_, [this] { startAskedAutoplay(); });
 }
 
 void SceneBoard::startAskedAutoplay() {

@@ -1,6 +1,7 @@
 // The bar's buttons other than Spin: the drawer, the shops, the options, the
 // paytable, the bet ladder, the video, the free coins and the way back.
 #include <array>
+#include <nlohmann/json.hpp>
 
 #include "board/SceneBoard.h"
 #include "core/GlobalVariable.h"
@@ -9,10 +10,10 @@
 #include "core/UtilityBasic.h"
 #include "lobby/FreeCoins.h"
 #include "lobby/SceneMenu.h"
-#include "lobby/SceneOption.h"
 #include "monetization/SceneBuyCoins.h"
 #include "monetization/SceneBuyGems.h"
 #include "monetization/UtilityAds.h"
+#include "overlays/SceneOption.h"
 #include "rules/Accounting.h"
 #include "runtime/Alerts.h"
 #include "runtime/Device.h"
@@ -93,15 +94,15 @@ void SceneBoard::openOverlay(std::string_view name, double time, const ScenePara
 }
 
 void SceneBoard::openCoinShop() {
-    withBusyIndicator([this] { openOverlay(kCoinShop, kOverlayTime, overlayParams_); });
+    withBusyIndicator([this] { openOverlay(kCoinShop, kOverlayTime, *overlayParams_); });
 }
 
 void SceneBoard::openGemShop() {
-    withBusyIndicator([this] { openOverlay(kGemShop, kOverlayTime, overlayParams_); });
+    withBusyIndicator([this] { openOverlay(kGemShop, kOverlayTime, *overlayParams_); });
 }
 
 void SceneBoard::onOption() {
-    withBusyIndicator([this] { openOverlay(SceneOption::kName, kOverlayTime, overlayParams_); });
+    withBusyIndicator([this] { openOverlay(SceneOption::kName, kOverlayTime, *overlayParams_); });
 }
 
 void SceneBoard::onPayTable() {
@@ -133,7 +134,7 @@ void SceneBoard::onPlusBet() {
         return;
     s.lineMultiplier = UtilityBasic::increaseLineMultiplier(s.lineMultiplier);
     services.rules->saveSettings();
-    play(2, sounds_.bet);
+    play(2, sounds_[BoardSound::Bet]);
 }
 
 void SceneBoard::onMinusBet() {
@@ -142,7 +143,7 @@ void SceneBoard::onMinusBet() {
         return;
     s.lineMultiplier = UtilityBasic::decreaseLineMultiplier(s.lineMultiplier);
     services.rules->saveSettings();
-    play(2, sounds_.bet);
+    play(2, sounds_[BoardSound::Bet]);
 }
 
 void SceneBoard::onVungle() {

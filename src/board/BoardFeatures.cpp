@@ -64,7 +64,7 @@ void SceneBoard::presentStep(SpinStep step) {
 
 void SceneBoard::showSuperSpinFront() {
     effects_.shakeObject(pieces_.background, kFrontShake);
-    play(2, sounds_.superSpin);
+    play(2, sounds_[BoardSound::SuperSpin]);
     playSheet(*pieces_.superFront);
     const ImagePtr& image = pieces_.superFrontImage;
     image->x = services.graphics.metrics().visibleLeft - kFrontImageAway;
@@ -95,7 +95,7 @@ void SceneBoard::spreadSuperSymbols() {
 }
 
 void SceneBoard::spreadSuperRow(int row) {
-    play(2, sounds_.superSpinFire);
+    play(2, sounds_[BoardSound::SuperSpinFire]);
     const ScreenMetrics& m = services.graphics.metrics();
     const SpritePtr& sprite = pieces_.superRows[row - 1];
     playSheet(*sprite);
@@ -146,7 +146,7 @@ bool SceneBoard::isSuperColumn(int column) const {
 }
 
 void SceneBoard::showLongSprites() {
-    play(2, sounds_.superSpinLongSprite);
+    play(2, sounds_[BoardSound::SuperSpinLongSprite]);
     const Grid& grid = machine_->slotRule.endingFrameIndex;
     for (int c = 1; c <= kColumns; ++c) {
         if (!isSuperColumn(c))
@@ -170,7 +170,7 @@ void SceneBoard::showTint(bool on) {
 }
 
 void SceneBoard::showSplitSymbolImage() {
-    play(2, sounds_.superSpinImage);
+    play(2, sounds_[BoardSound::SuperSpinImage]);
     pieces_.splitBefore->alpha = 1;
     showTint(true);
     TweenProps out, in;
@@ -188,7 +188,7 @@ void SceneBoard::showSplitSymbolImage() {
 
 void SceneBoard::startFireRespins() {
     showTint(true);
-    play(1, sounds_.superspinBackground, Audio::kForever);
+    play(1, sounds_[BoardSound::SuperspinBackground], Audio::kForever);
     showFireEffect();
 }
 

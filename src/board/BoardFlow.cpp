@@ -1,4 +1,5 @@
 #include "board/BoardFlow.h"
+#include <nlohmann/json.hpp>
 
 #include <array>
 #include <initializer_list>

@@ -3,7 +3,7 @@
 // and the named timers a spin runs on. The board keeps one phase at a time
 // and changes it in one place; a press that its phase does not take does
 // nothing, so a second spin can never start while one is under way.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string_view>
 

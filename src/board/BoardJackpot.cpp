@@ -58,7 +58,7 @@ void SceneBoard::flyJackpotSymbols() {
 void SceneBoard::jackpotAwarded(std::int64_t win) {
     autoplayPaidOut(sequence_->report(), win);
     showJackpotShower();
-    play(4, sounds_.jackpot);
+    play(4, sounds_[BoardSound::Jackpot]);
     timer(JackpotTiming::showerTime, [this] { hideJackpotShower(); });
 }
 

@@ -2,6 +2,7 @@
 // the cells whose win effect runs, the feature pieces in view and the jackpot
 // meter; and what stops when the board is left.
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "board/SceneBoard.h"
 #include "core/Settings.h"

@@ -8,7 +8,7 @@
 #include "board/SceneBoard.h"
 #include "core/GlobalVariable.h"
 #include "core/Settings.h"
-#include "lobby/UtilityPopup.h"
+#include "overlays/UtilityPopup.h"
 #include "rules/RuleContext.h"
 #include "runtime/Services.h"
 

@@ -1,7 +1,8 @@
 // What a board shows and holds, for the driver's dumps.
+#include <nlohmann/json.hpp>
 #include "board/SceneBoard.h"
+#include "outside/OutsideServices.h"
 #include "runtime/Alerts.h"
-#include "runtime/OutsideServices.h"
 #include "runtime/SceneManager.h"
 #include "runtime/Services.h"
 
@@ -43,8 +44,8 @@ void SceneBoard::refreshButtons() {
 bool SceneBoard::covered() const {
     if (services.alerts.isOpen() || services.scenes.overlay())
         return true;
-    const OutsideServices* outside = services.outside;
-    return outside && outside->onScreen && !outside->onScreen().is_null();
+    const OutsideServices& outside = *services.outside;
+    return outside.onScreen && !outside.onScreen().is_null();
 }
 
 nlohmann::json SceneBoard::state() const {

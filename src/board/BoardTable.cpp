@@ -1,8 +1,8 @@
 #include "board/BoardTable.h"
 
-#include "lobby/SceneInfoDeer.h"
-#include "lobby/SceneInfoJaguar.h"
-#include "lobby/SceneInfoPirate.h"
+#include "overlays/SceneInfoDeer.h"
+#include "overlays/SceneInfoJaguar.h"
+#include "overlays/SceneInfoPirate.h"
 
 namespace kelvarro {
 
@@ -71,42 +71,38 @@ constexpr std::array<SymbolLook, 15> kJaguarLooks{{
     wave(15, 39, 41, 20, 10, 9),
 }};
 
-constexpr BoardSounds kSharedSounds{
-    "assets/sound/openSound.wav",
-    "assets/sound/spinBackgroundSound.wav",
-    "assets/sound/freespinSound.wav",
-    "assets/sound/openSound.wav",
-    "assets/sound/winBigSound.wav",
-    "assets/sound/winHugeSound.wav",
-    "assets/sound/winLineSound.wav",
-    "assets/sound/megaWinSound.wav",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-};
+constexpr BoardSounds kSharedSounds = [] {
+    BoardSounds s;
+    s[BoardSound::Open] = "assets/sound/openSound.wav";
+    s[BoardSound::Background] = "assets/sound/spinBackgroundSound.wav";
+    s[BoardSound::FreespinBackground] = "assets/sound/freespinSound.wav";
+    s[BoardSound::Win] = "assets/sound/openSound.wav";
+    s[BoardSound::WinBig] = "assets/sound/winBigSound.wav";
+    s[BoardSound::WinHuge] = "assets/sound/winHugeSound.wav";
+    s[BoardSound::Bet] = "assets/sound/winLineSound.wav";
+    s[BoardSound::MegaWin] = "assets/sound/megaWinSound.wav";
+    return s;
+}();
 
 constexpr BoardSounds withPirateSounds(BoardSounds s) {
-    s.openSound = "assets/sound/openSoundPirate.wav";
-    s.jackpotSound = "assets/sound/jackpotSound.wav";
-    s.superSpinSound = "assets/sound/superSpinSoundPirate.wav";
-    s.superSpinFireSound = "assets/sound/superSpinFireSoundPirate.wav";
-    s.superSpinLongSpriteSound = "assets/sound/superSpinLongSpriteSound.wav";
+    s[BoardSound::Open] = "assets/sound/openSoundPirate.wav";
+    s[BoardSound::Jackpot] = "assets/sound/jackpotSound.wav";
+    s[BoardSound::SuperSpin] = "assets/sound/superSpinSoundPirate.wav";
+    s[BoardSound::SuperSpinFire] = "assets/sound/superSpinFireSoundPirate.wav";
+    s[BoardSound::SuperSpinLongSprite] = "assets/sound/superSpinLongSpriteSound.wav";
     return s;
 }
 
 constexpr BoardSounds withJaguarSounds(BoardSounds s) {
-    s.superSpinImageSound = "assets/sound/superSpinBackSoundJaguar.wav";
+    s[BoardSound::SuperSpinImage] = "assets/sound/superSpinBackSoundJaguar.wav";
     return s;
 }
 
 constexpr BoardSounds withDeerSounds(BoardSounds s) {
-    s.winSound = "assets/sound/winLineSound.wav";
-    s.winBigSound = "";
-    s.winHugeSound = "";
-    s.superspinBackgroundSound = "assets/sound/freespinSound.wav";
+    s[BoardSound::Win] = "assets/sound/winLineSound.wav";
+    s[BoardSound::WinBig] = "";
+    s[BoardSound::WinHuge] = "";
+    s[BoardSound::SuperspinBackground] = "assets/sound/freespinSound.wav";
     return s;
 }
 

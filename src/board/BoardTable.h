@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "core/EnumArray.h"
 #include "core/GlobalVariable.h"
 #include "core/MachineId.h"
 #include "display/Looks.h"
@@ -33,23 +34,27 @@ struct ReelGeometry {
     }
 };
 
-struct BoardSounds {
-    std::string_view openSound;
-    std::string_view backgroundSound;
-    std::string_view freespinBackgroundSound;
-    std::string_view winSound;
-    std::string_view winBigSound;  // empty: none
-    std::string_view winHugeSound;
-    std::string_view betSound;  // both bet buttons
-    std::string_view megaWinSound;
-    std::string_view jackpotSound;
+// The board's sounds; a board without one (an empty file) plays nothing there.
+enum class BoardSound {
+    Open,
+    Background,
+    FreespinBackground,
+    Win,
+    WinBig,
+    WinHuge,
+    Bet,  // both bet buttons
+    MegaWin,
+    Jackpot,
     // The features' sounds (empty: the board has no such feature).
-    std::string_view superSpinSound;            // title: the super-spin banner
-    std::string_view superSpinFireSound;        // title: a row's super symbols spread
-    std::string_view superSpinLongSpriteSound;  // title: the long sprites
-    std::string_view superSpinImageSound;       // jaguar: the split-symbol announcement
-    std::string_view superspinBackgroundSound;  // deer: the music of a fire sequence
+    SuperSpin,            // title: the super-spin banner
+    SuperSpinFire,        // title: a row's super symbols spread
+    SuperSpinLongSprite,  // title: the long sprites
+    SuperSpinImage,       // jaguar: the split-symbol announcement
+    SuperspinBackground,  // deer: the music of a fire sequence
+    Count
 };
+// Each sound's file, by name.
+using BoardSounds = EnumArray<BoardSound, std::string_view>;
 
 // How a winning cell shows its win.
 enum class WinEffect {

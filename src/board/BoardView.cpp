@@ -2,6 +2,7 @@
 // cells, the covers, the button bar and the status bar, from the tables
 // below.
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <utility>
 
@@ -10,7 +11,7 @@
 #include "core/UtilityBasic.h"
 #include "display/Looks.h"
 #include "lobby/FreeCoins.h"
-#include "lobby/SceneBonus.h"
+#include "overlays/SceneBonus.h"
 #include "rules/Levels.h"
 #include "runtime/Device.h"
 #include "runtime/Graphics.h"
@@ -136,7 +137,7 @@ void SceneBoard::create(const SceneParams&) {
     machine_ = std::make_unique<SlotMachine>(table_.machine, rules);
     sequence_ = std::make_unique<SpinSequence>(*machine_);
     sequence_->setDurable(true);
-    overlayParams_ = {{"freeSpinNumber", 0}, {"freeSpinTotalWin", 0}, {"levelUpBonus", 0}};
+    *overlayParams_ = {{"freeSpinNumber", 0}, {"freeSpinTotalWin", 0}, {"levelUpBonus", 0}};
 
     std::map<Layer, Group*> layers;
     for (Layer layer : table_.layerOrder())
@@ -456,20 +457,8 @@ void SceneBoard::loadSounds() {
     const auto load = [this](std::string_view file) {
         return file.empty() ? SoundPtr{} : services.audio.load(std::string(file));
     };
-    sounds_ = {load(s.openSound),
-               load(s.backgroundSound),
-               load(s.freespinBackgroundSound),
-               load(s.winSound),
-               load(s.winBigSound),
-               load(s.winHugeSound),
-               load(s.betSound),
-               load(s.megaWinSound),
-               load(s.jackpotSound),
-               load(s.superSpinSound),
-               load(s.superSpinFireSound),
-               load(s.superSpinLongSpriteSound),
-               load(s.superSpinImageSound),
-               load(s.superspinBackgroundSound)};
+    for (std::size_t i = 0; i < Sounds::kSize; ++i)
+        sounds_.values[i] = load(s.values[i]);
 }
 
 void SceneBoard::updateTotalAmount() {

@@ -67,10 +67,7 @@ class SceneBoard : public Scene, private JackpotPresenter {
         std::shared_ptr<Text> level;
         ImagePtr levelFill, levelStar, coinIcon;
     };
-    struct Sounds {
-        SoundPtr open, background, freespinBackground, win, winBig, winHuge, bet, megaWin, jackpot;
-        SoundPtr superSpin, superSpinFire, superSpinLongSprite, superSpinImage, superspinBackground;
-    };
+    using Sounds = EnumArray<BoardSound, SoundPtr>;
 
     // Building (BoardView.cpp).
     void buildReels(Group& layer);
@@ -236,7 +233,7 @@ class SceneBoard : public Scene, private JackpotPresenter {
     std::shared_ptr<ActivityIndicator> busy_;
     StatusTexts status_;
     Sounds sounds_;
-    SceneParams overlayParams_;
+    JsonValue overlayParams_;
     CellCovers covers_;
     FeaturePieces pieces_;
     WinLineState winLine_;

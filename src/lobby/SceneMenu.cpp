@@ -1,19 +1,20 @@
 #include "lobby/SceneMenu.h"
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
 
+#include "core/GameLinks.h"
 #include "core/Settings.h"
 #include "core/UtilityBasic.h"
 #include "display/Looks.h"
 #include "display/UtilitySpecialEffect.h"
 #include "lobby/FreeCoins.h"
-#include "lobby/GameLinks.h"
-#include "lobby/SceneOption.h"
-#include "lobby/UtilityPopup.h"
 #include "monetization/SceneBuyCoins.h"
 #include "monetization/SceneBuyGems.h"
 #include "monetization/UtilityAds.h"
+#include "overlays/SceneOption.h"
+#include "overlays/UtilityPopup.h"
 #include "rules/Levels.h"
 #include "runtime/Device.h"
 #include "runtime/Graphics.h"
@@ -197,9 +198,9 @@ void SceneMenu::enter() {
     soundListener_ = addFrameListener([this](double) { controlSound(); });
     amountListener_ = addFrameListener([this](double) { updateTotalAmount(); });
     scrollListener_ = addFrameListener([this](double) { scrollStep(); });
-    logEvent("BootupTotal");
+    logEvent(services, "BootupTotal");
     if (services.device.wallSeconds() - gameSettings.firstStartTime > GlobalVariable::showAdTime) {
-        logEvent("BootupInterstitialTotal");
+        logEvent(services, "BootupInterstitialTotal");
         UtilityAds::createInterstitial(services, "Bootup");
     }
 }
@@ -228,10 +229,6 @@ void SceneMenu::updateTotalAmount() {
     gems_->setText(commaOf(gameSettings.totalGem));
 }
 
-void SceneMenu::logEvent(const std::string& name) {
-    UtilityPopup::logEvent(services, name);
-}
-
 void SceneMenu::openOverlay(const std::string& name, double time, const SceneParams& params) {
     // Overlays that are not part of the game yet: the press is logged and nothing opens.
     if (!services.scenes.isRegistered(name)) {
@@ -242,17 +239,17 @@ void SceneMenu::openOverlay(const std::string& name, double time, const ScenePar
 }
 
 void SceneMenu::onStar() {
-    logEvent("MenuStar");
+    logEvent(services, "MenuStar");
     openOverlay(kCoinShop, 0, {{"showBuyAd", true}});
 }
 
 void SceneMenu::onBuyCoins() {
-    logEvent("MenuBuyCoins");
+    logEvent(services, "MenuBuyCoins");
     openOverlay(kCoinShop, kOverlayTime, SceneParams::object());
 }
 
 void SceneMenu::onBuyGems() {
-    logEvent("MenuBuyGems");
+    logEvent(services, "MenuBuyGems");
     openOverlay(kGemShop, kOverlayTime, SceneParams::object());
 }
 
@@ -261,7 +258,7 @@ void SceneMenu::openGemShop() {
 }
 
 void SceneMenu::onOption() {
-    logEvent("MenuOptions");
+    logEvent(services, "MenuOptions");
     openOverlay(SceneOption::kName, kOverlayTime, SceneParams::object());
 }
 
@@ -270,17 +267,17 @@ void SceneMenu::onFreeCoins() {
         UtilityAds::addVungleBonus(services);
         return;
     }
-    logEvent("MenuFreeCoins");
+    logEvent(services, "MenuFreeCoins");
     UtilityAds::createRewardedVideo(services, "MenuFreeCoins");
 }
 
 void SceneMenu::onNextWorld() {
-    logEvent("MenuNextWorld");
+    logEvent(services, "MenuNextWorld");
     services.device.openURL(std::string(GameLinks::newGameURL(newGameIndex_)));
 }
 
 void SceneMenu::onMoreGames() {
-    logEvent("MenuMoreGamesClicked");
+    logEvent(services, "MenuMoreGamesClicked");
     UtilityAds::createInterstitial(services, "MenuMoreGames");
 }
 

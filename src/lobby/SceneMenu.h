@@ -69,7 +69,6 @@ class SceneMenu : public Scene {
     void onFreeCoins();
     void onNextWorld();
     void onMoreGames();
-    void logEvent(const std::string& name);
 
     // The strip, the worlds and the promotions (MenuStrip.cpp).
     static std::vector<std::string> stripPictures();

@@ -82,7 +82,6 @@ class SlotMachine {
     MachineId machine() const { return slotRule.machine; }
     const RuleContext& context() const { return context_; }
     std::int64_t totalBet() const { return slotRule.totalBet(context_.settings.lineMultiplier); }
-    bool inFireSequence() const { return spinSetting.isSuperSpin; }
     // The simulator plays on without money: no spin is refused, balances may go negative.
     void setFundsTest(bool on) { fundsTest_ = on; }
 

@@ -1,4 +1,5 @@
 #include "rules/SpinSequence.h"
+#include "core/RecallStore.h"
 
 #include <nlohmann/json.hpp>
 #include <vector>

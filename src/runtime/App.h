@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "core/Log.h"
 #include "core/Random.h"
@@ -69,7 +69,6 @@ class App {
     Device& device() { return *device_; }
     FrameListeners& frames() { return frames_; }
     Group& stage() { return *stage_; }
-    Group& alertLayer() { return *alertLayer_; }
     // Where the outside services cover the game (a store's confirmation, an ad):
     // above the scenes and overlays, below the alerts. While it holds anything it
     // takes every touch.
@@ -181,6 +180,8 @@ class App {
     std::unique_ptr<Audio> audio_;
     std::unique_ptr<Device> device_;
     std::unique_ptr<SceneManager> scenes_;
+    struct StandIns;
+    std::unique_ptr<StandIns> standIns_;
     std::unique_ptr<Services> services_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<Pointer> pointer_;

@@ -1,0 +1,182 @@
+#include "outside/CoverScreen.h"
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/Graphics.h"
+#include "runtime/Shapes.h"
+#include "runtime/Text.h"
+#include "runtime/Widgets.h"
+
+namespace kelvarro {
+
+namespace {
+constexpr const char* kFont = "DejaVu Sans";
+constexpr const char* kBoldFont = "DejaVu Sans Bold";
+constexpr double kTickMs = 100;
+
+std::shared_ptr<Button> plainButton(Group& layer, Fonts& fonts, const std::string& id,
+                                    const std::string& label, double w, double h, Point at,
+                                    std::function<void()> action) {
+    auto button = layer.add<Button>(id, w, h, Color{0.85, 0.86, 0.9, 1}, Color{0.6, 0.64, 0.72, 1},
+                                    [action = std::move(action)](const TouchEvent& e) {
+                                        if (e.phase == TouchPhase::Ended)
+                                            action();
+                                    });
+    button->setPosition(at.x, at.y);
+    auto text = layer.add<Text>(fonts, label, kBoldFont, 10, Color{0.05, 0.3, 0.8, 1});
+    text->setPosition(at.x, at.y);
+    return button;
+}
+}  // namespace
+
+CoverScreen::CoverScreen(GroupPtr layer, Graphics& graphics, Scheduler& timers, const Log& log)
+    : layer_(std::move(layer)), graphics_(graphics), timers_(timers), log_(log) {}
+
+CoverScreen::~CoverScreen() = default;
+
+void CoverScreen::addBackdrop() {
+    const ScreenMetrics& m = graphics_.metrics();
+    auto dim = layer_->add<Rect>(m.visibleWidth + 2, m.visibleHeight + 2, Color{0, 0, 0, 1});
+    dim->anchorX = dim->anchorY = 0;
+    dim->setPosition(m.visibleLeft - 1, m.visibleTop - 1);
+    dim->setTouchListener([](const TouchEvent&) { return true; });  // nothing below gets a touch
+}
+
+bool CoverScreen::showAd(const std::string& source, const std::string& picture, double playMs,
+                         std::function<void()> closed) {
+    if (busy())
+        return false;
+    layer_->clear();
+    kind_ = "ad";
+    endsAt_ = 0;
+    source_ = source;
+    picture_ = picture;
+    closed_ = std::move(closed);
+    addBackdrop();
+    const ScreenMetrics& m = graphics_.metrics();
+    auto image = layer_->add<Image>(graphics_.images().load(picture));
+    image->id = "AdPicture";
+    const double fit = std::min(m.visibleWidth / std::max(1.0, image->width()),
+                                m.visibleHeight / std::max(1.0, image->height()));
+    image->setScale(fit, fit);
+    image->setPosition(kContentWidth / 2, kContentHeight / 2);
+    image->setTouchListener([](const TouchEvent&) { return true; });
+    auto tag = layer_->add<Text>(graphics_.fonts(), "Ad", kBoldFont, 8, Color{1, 1, 1, 0.8});
+    tag->anchorX = tag->anchorY = 0;
+    tag->setPosition(m.visibleLeft + 6, m.visibleTop + 4);
+    if (playMs <= 0) {
+        addClose();
+    } else {
+        endsAt_ = timers_.now() + playMs;
+        auto countdown = layer_->add<Text>(graphics_.fonts(), "", kBoldFont, 11, Color{1, 1, 1, 1});
+        countdown->anchorX = 1;
+        countdown->anchorY = 0;
+        countdown->setPosition(m.visibleLeft + m.visibleWidth - 8, m.visibleTop + 6);
+        countdown_ = countdown;
+        tick();
+        ticker_ = timers_.schedule(
+            kTickMs, [this] { tick(); }, kEndless);
+    }
+    log_.line("cover: " + source + " shows " + picture);
+    return true;
+}
+
+void CoverScreen::tick() {
+    auto countdown = countdown_.lock();
+    if (!countdown)
+        return;
+    const double left = endsAt_ - timers_.now();
+    if (left > 1e-6) {
+        countdown->setText("Reward in " + std::to_string(static_cast<int>(std::ceil(left / 1000 - 1e-9))) +
+                           " s");
+        return;
+    }
+    timers_.cancel(ticker_);
+    ticker_ = 0;
+    countdown->setText("Reward earned");
+    addClose();
+}
+
+void CoverScreen::addClose() {
+    const ScreenMetrics& m = graphics_.metrics();
+    const Point at{m.visibleLeft + m.visibleWidth - 30, m.visibleTop + m.visibleHeight - 18};
+    plainButton(*layer_, graphics_.fonts(), "AdClose", "Close", 48, 22, at, [this] { finish(); });
+}
+
+bool CoverScreen::showConfirmation(const std::string& title, const std::string& message,
+                                   std::function<void(bool)> answer) {
+    if (busy())
+        return false;
+    layer_->clear();
+    kind_ = "confirmation";
+    source_ = "test store";
+    picture_.clear();
+    addBackdrop();
+    layer_->children().front()->alpha = 0.55;
+    const double cx = kContentWidth / 2, cy = kContentHeight / 2, w = 280, pad = 12;
+    auto heading = std::make_shared<Text>(graphics_.fonts(), title, kBoldFont, 12, Color{0.1, 0.1, 0.1, 1});
+    heading->setWrapWidth(w - 2 * pad);
+    auto body = std::make_shared<Text>(graphics_.fonts(), message, kFont, 10, Color{0.15, 0.15, 0.15, 1});
+    body->setWrapWidth(w - 2 * pad);
+    const double h = pad + heading->height() + 8 + body->height() + pad + 24 + pad;
+    const double top = cy - h / 2;
+    layer_->add<Rect>(w, h, Color{0.95, 0.95, 0.96, 1})->setPosition(cx, cy);
+    heading->anchorY = body->anchorY = 0;
+    heading->setPosition(cx, top + pad);
+    body->setPosition(cx, top + pad + heading->height() + 8);
+    layer_->insert(heading);
+    layer_->insert(body);
+    auto respond = [this, answer](bool buy) {
+        finish();
+        answer(buy);
+    };
+    const double by = top + h - pad - 12, bw = (w - 3 * pad) / 2;
+    plainButton(*layer_, graphics_.fonts(), "StoreCancel", "Cancel", bw, 24, {cx - (bw + pad) / 2, by},
+                [respond] { respond(false); });
+    plainButton(*layer_, graphics_.fonts(), "StoreConfirm", "Buy", bw, 24, {cx + (bw + pad) / 2, by},
+                [respond] { respond(true); });
+    return true;
+}
+
+void CoverScreen::finish() {
+    if (ticker_)
+        timers_.cancel(ticker_);
+    ticker_ = 0;
+    countdown_.reset();
+    // The button whose handler closes the page is still running: its page moves
+    // into a hidden group that the next showing (or the app) drops.
+    auto shown = layer_->children();
+    auto bin = layer_->add<Group>();
+    bin->isVisible = false;
+    for (auto& object : shown)
+        bin->insert(object);
+    const bool wasAd = kind_ == "ad";
+    kind_.clear();
+    // A full-page picture is large and seldom shown again soon: it goes with
+    // the page, once the hidden group that still holds it is dropped.
+    if (wasAd && !picture_.empty())
+        graphics_.images().release(picture_);
+    auto closed = std::move(closed_);
+    closed_ = nullptr;
+    if (wasAd) {
+        log_.line("cover: " + source_ + " closed");
+        if (closed)
+            closed();
+    }
+}
+
+nlohmann::json CoverScreen::state() const {
+    if (!busy())
+        return nullptr;
+    nlohmann::json j{{"kind", kind_}, {"source", source_}};
+    if (kind_ == "ad") {
+        j["picture"] = picture_;
+        j["remainingMs"] = endsAt_ > 0 ? std::max(0.0, endsAt_ - timers_.now()) : 0.0;
+        j["closable"] = !ticker_;
+    }
+    return j;
+}
+
+}  // namespace kelvarro
