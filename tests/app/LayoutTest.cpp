@@ -203,8 +203,8 @@ struct Fullest : test::GameWorld {
         const ScreenMetrics& m = app->graphics().metrics();
         const Box visible{m.visibleLeft, m.visibleTop, m.visibleLeft + m.visibleWidth,
                           m.visibleTop + m.visibleHeight};
-        if (app->alerts().isOpen())
-            return faultsOf(app->alertLayer(), visible, stressBoxes);
+        if (app->alerts().isOpen())  // drawn over everything: the stage's topmost layer
+            return faultsOf(*app->stage().children().back(), visible, stressBoxes);
         Scene* top = app->scenes().overlay() ? app->scenes().overlay() : app->scenes().current();
         return faultsOf(top->view(), visible, stressBoxes);
     }
@@ -265,6 +265,7 @@ TEST_P(Layout, FitsEveryShapeWithTheLargestNumbers) {
                                  {"Rate", "Remind Me Later", "No, Thanks"});
         }
         w.app->advance(1500);  // what the scene or overlay brings in has come in
+        ASSERT_EQ(w.log.count("missing picture"), 0) << "the check needs the game's own pictures";
         // KELVARRO_LAYOUT_SHOTS=DIR keeps a picture of each, to look at.
         if (const char* shots = std::getenv("KELVARRO_LAYOUT_SHOTS")) {
             w.app->draw();
