@@ -11,6 +11,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/GameWorld.h"
@@ -249,44 +250,47 @@ const std::vector<Case> kCases = {
     {"SceneBoardJaguar", nullptr, {}, true},
 };
 
-class Layout : public ::testing::TestWithParam<Case> {};
+std::string caseName(const Case& c) {
+    if (c.alert)
+        return "Alert";
+    return c.overlay ? c.overlay : c.scene;
+}
 
-TEST_P(Layout, FitsEveryShapeWithTheLargestNumbers) {
-    const Case& c = GetParam();
-    for (const Shape& shape : kShapes) {
-        SCOPED_TRACE(std::string("at ") + shape.name);
-        Fullest w(shape, c.scene);
-        if (c.overlay)
-            w.app->scenes().showOverlay(c.overlay, SceneOptions{"", 0, c.params});
-        if (c.alert) {
-            w.app->alerts().show("Notice",
-                                 "A spin left under way could not be read and was set aside; its bet of " +
-                                     kWidest + " coins was paid back. Please give us a 5-Star Rating!",
-                                 {"Rate", "Remind Me Later", "No, Thanks"});
-        }
-        w.app->advance(1500);  // what the scene or overlay brings in has come in
-        ASSERT_EQ(w.log.count("missing picture"), 0) << "the check needs the game's own pictures";
-        // KELVARRO_LAYOUT_SHOTS=DIR keeps a picture of each, to look at.
-        if (const char* shots = std::getenv("KELVARRO_LAYOUT_SHOTS")) {
-            w.app->draw();
-            const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-            std::string shapeName = shape.name;
-            std::replace(shapeName.begin(), shapeName.end(), ':', 'x');
-            w.app->graphics().saveScreenshot(std::string(shots) + "/" + name.substr(name.rfind('/') + 1) +
-                                             "-" + shapeName + ".png");
-        }
-        for (const bool stress : {false, true}) {
-            for (const std::string& fault : w.faults(stress))
-                ADD_FAILURE() << fault << (stress ? " (with the widest number)" : "");
-        }
+// Each scene at each shape on its own, so that none takes long.
+class Layout : public ::testing::TestWithParam<std::tuple<Case, Shape>> {};
+
+TEST_P(Layout, FitsWithTheLargestNumbers) {
+    const auto& [c, shape] = GetParam();
+    Fullest w(shape, c.scene);
+    if (c.overlay)
+        w.app->scenes().showOverlay(c.overlay, SceneOptions{"", 0, c.params});
+    if (c.alert) {
+        w.app->alerts().show("Notice",
+                             "A spin left under way could not be read and was set aside; its bet of " +
+                                 kWidest + " coins was paid back. Please give us a 5-Star Rating!",
+                             {"Rate", "Remind Me Later", "No, Thanks"});
+    }
+    w.app->advance(1500);  // what the scene or overlay brings in has come in
+    ASSERT_EQ(w.log.count("missing picture"), 0) << "the check needs the game's own pictures";
+    // KELVARRO_LAYOUT_SHOTS=DIR keeps a picture of each, to look at.
+    if (const char* shots = std::getenv("KELVARRO_LAYOUT_SHOTS")) {
+        w.app->draw();
+        std::string shapeName = shape.name;
+        std::replace(shapeName.begin(), shapeName.end(), ':', 'x');
+        w.app->graphics().saveScreenshot(std::string(shots) + "/" + caseName(c) + "-" + shapeName + ".png");
+    }
+    for (const bool stress : {false, true}) {
+        for (const std::string& fault : w.faults(stress))
+            ADD_FAILURE() << fault << (stress ? " (with the widest number)" : "");
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, Layout, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             if (info.param.alert)
-                                 return std::string("Alert");
-                             return std::string(info.param.overlay ? info.param.overlay : info.param.scene);
+INSTANTIATE_TEST_SUITE_P(Scenes, Layout,
+                         ::testing::Combine(::testing::ValuesIn(kCases), ::testing::ValuesIn(kShapes)),
+                         [](const ::testing::TestParamInfo<std::tuple<Case, Shape>>& info) {
+                             std::string shape = std::get<1>(info.param).name;
+                             std::replace(shape.begin(), shape.end(), ':', 'x');
+                             return caseName(std::get<0>(info.param)) + "At" + shape;
                          });
 
 }  // namespace
