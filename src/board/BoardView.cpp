@@ -71,7 +71,7 @@ constexpr TextLook kLevelText{eighths(2.6, -3.73), "center", 12, GlobalVariable:
 constexpr TextLook kFreeSpinCounter{eighths(3.3, 2.8), "center", 23, GlobalVariable::RouletteGold, {72, 44}};
 // In the pill under Free Coins, clear of the button above it.
 constexpr TextLook kCountdownText{
-    {eighths(3.45, 0).x, -65.5}, "center", 12, GlobalVariable::RoulettePurple, {72, 17}};
+    {eighths(3.45, 0).x, -65}, "center", 12, GlobalVariable::RoulettePurple, {72, 18}};
 constexpr TextLook kJackpotAmountText{
     eighths(0.15, -3.05), "center", 11, GlobalVariable::RouletteWhite, {120, 26}};
 constexpr TextLook kJackpotCountText{
