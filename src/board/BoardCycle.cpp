@@ -62,8 +62,7 @@ bool SceneBoard::playOwedSpins() {
     boostPanel_->refreshBoostSwitches();  // the badge of the boost they are played with
     enterPhase(BoardPhase::FollowUp);
     if (machine_->spinSetting.isSuperSpin) {
-        startFireRespins();
-        showRespinCovers();
+        forEachFeature(&BoardFeature::respinsResumed);
         boardTimers_.superSpinTimerId = timer(kOwedSpinsDelay, [this] { requestSpin(SpinSource::Respin); });
     } else {
         startFreeSpin(false);
@@ -280,7 +279,7 @@ void SceneBoard::runStep(SpinStep step) {
     enterPhase(BoardPhase::FollowUp);
     sequence_->run(step);
     if (fireSequenceBefore && sequence_->report().evaluated)
-        endFireSequence();
+        forEachFeature(&BoardFeature::respinsEnded);
     followUp(sequence_->report(), freeSpinsBefore);
 }
 
@@ -290,7 +289,7 @@ void SceneBoard::followUp(const PayoutReport& report, bool freeSpinsBefore) {
     if (report.respinOwed) {
         boardTimers_.superSpinTimerId =
             timer(SlotMachine::kRespinDelay, [this] { requestSpin(SpinSource::Respin); });
-        showRespinCovers();
+        forEachFeature(&BoardFeature::respinHeld);
         return;
     }
     if (report.freeSpinsStarted)
@@ -427,19 +426,10 @@ void SceneBoard::writeTraceLine() {
     services.spinTrace.write(spinTraceLine(record));
 }
 
-void SceneBoard::jackpotStepStarted() {
-    services.timers.pause(boardTimers_.enableButtonTimerId);
-    services.timers.pause(boardTimers_.autospinTimerId);
-}
-
 void SceneBoard::jackpotOverlay(std::int64_t win) {
     (*overlayParams_)["freeSpinTotalWin"] = win;
     openOverlay(SceneBonusJackpot::kName, kAnnouncementTime, *overlayParams_);
-}
-
-void SceneBoard::jackpotStepEnded() {
-    boardTimers_.resumeAfterJackpot(services.timers);
-    enterPhase(BoardPhase::FollowUp);
+    forEachJackpotPresenter([win](JackpotPresenter& p) { p.jackpotOverlay(win); });
 }
 
 }  // namespace kelvarro

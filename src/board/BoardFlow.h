@@ -45,8 +45,6 @@ enum class BoardInput {
 
 // The one table of which input each phase takes.
 bool accepts(BoardPhase phase, BoardInput input);
-// The input a button of the bar stands for (by its id); none for others.
-std::optional<BoardInput> inputOfButton(std::string_view id);
 
 // The board's named timers. Each holds the last timer scheduled under its
 // name (0: none); pausing or resuming one that already fired does nothing.

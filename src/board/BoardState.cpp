@@ -35,9 +35,14 @@ void SceneBoard::enterPhase(BoardPhase phase) {
 void SceneBoard::refreshButtons() {
     const BoardPhase shown = leaving_ ? BoardPhase::Leaving : phase_;
     for (auto& [name, button] : boardButton_) {
-        const auto input = inputOfButton(name);
+        const auto found = buttonInput_.find(name);
+        if (found == buttonInput_.end()) {
+            button->setEnabled(false);
+            continue;
+        }
+        const BoardInput input = found->second;
         const bool stops = input == BoardInput::Spin && answers(shown, BoardInput::QuickStop);
-        button->setEnabled(input && (answers(shown, *input) || stops));
+        button->setEnabled(answers(shown, input) || stops);
     }
 }
 

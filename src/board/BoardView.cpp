@@ -22,34 +22,6 @@ namespace kelvarro {
 
 namespace {
 
-struct ButtonLook {
-    const char* name;
-    const char* image;
-    const char* pressed;
-    Point at;
-};
-
-// The bar is the same on the three boards; handlers are bound by name in buildButtons.
-constexpr std::array<ButtonLook, 11> kButtonBar{{
-    {"Boost", "assets/graphics/boost.png", "assets/graphics/boostClick.png", eighths(-3.3, 2.8)},
-    {"Spin", "assets/graphics/spin.png", "assets/graphics/spinClick.png", eighths(3.3, 2.8)},
-    {"Buy", "assets/graphics/buy.png", "assets/graphics/buyClick.png", eighths(-1.1, -3.73)},
-    {"Buy2", "assets/graphics/buy.png", "assets/graphics/buyClick.png", eighths(1.05, -3.73)},
-    {"Option", "assets/graphics/option.png", "assets/graphics/optionClick.png", eighths(3.7, -3.73)},
-    {"FreeCoins", "assets/graphics/freeCoins.png", "assets/graphics/freeCoinsClick.png", eighths(3.45, -1.9)},
-    {"PlusBet", "assets/graphics/betPlus.png", "assets/graphics/betPlusClick.png", eighths(0.25, 3.55)},
-    {"MinusBet", "assets/graphics/betMinus.png", "assets/graphics/betMinusClick.png", eighths(-1.5, 3.55)},
-    {"PayTable", "assets/graphics/payTable.png", "assets/graphics/payTableClick.png", eighths(-2.15, 3.55)},
-    {"Menu", "assets/graphics/menu.png", "assets/graphics/menuClick.png", eighths(-3.7, -3.73)},
-    {"Vungle", "assets/graphics/vungle.png", "assets/graphics/vungleClick.png", eighths(3.45, 0.5)},
-}};
-
-struct ButtonAction {
-    const char* name;
-    void (SceneBoard::*action)();
-    bool logRelease;
-};
-
 // The status bar's pictures, lowest first; its texts follow in buildStatusBar.
 constexpr std::array<PictureLook, 5> kStatusPictures{{
     {"assets/graphics/coinsBorder.png", eighths(-3.4, -3.73), "left", Scaling::MScale},
@@ -72,24 +44,7 @@ constexpr TextLook kFreeSpinCounter{eighths(3.3, 2.8), "center", 23, GlobalVaria
 // In the pill under Free Coins, clear of the button above it.
 constexpr TextLook kCountdownText{
     {eighths(3.45, 0).x, -65}, "center", 12, GlobalVariable::RoulettePurple, {72, 18}};
-constexpr TextLook kJackpotAmountText{
-    eighths(0.15, -3.05), "center", 11, GlobalVariable::RouletteWhite, {120, 26}};
-constexpr TextLook kJackpotCountText{
-    eighths(2.15, -3.05), "center", 9, GlobalVariable::RouletteWhite, {64, 26}};
 constexpr int kFlyingStars = 10;
-
-// A cell's picture keeps the proportions it has at 16:9 in a window of any
-// other shape: it is scaled by the smaller of the board's two scales and
-// centred in its slot, whose place and size keep the board space's rule (so
-// the reels turn and stop as before). sx, sy: the scale that fills the slot.
-ScalePair cellScale(const GlobalVariable::BoardSpace& b, double sx, double sy) {
-    return {sx * b.mScale / b.xScale, sy * b.mScale / b.yScale};
-}
-// Centres a top-left-aligned cell picture so scaled in its slot.
-void centreInSlot(DisplayObject& picture, const GlobalVariable::BoardSpace& b) {
-    picture.anchorX = (1 - b.xScale / b.mScale) / 2;
-    picture.anchorY = (1 - b.yScale / b.mScale) / 2;
-}
 
 }  // namespace
 
@@ -108,24 +63,16 @@ std::vector<std::string> SceneBoard::picturesOf(MachineId machine) {
                                    "assets/graphics/levelBarFrame.png",
                                    "assets/graphics/star.png",
                                    kLastWinLabel.file};
-    for (const ButtonLook& look : kButtonBar) {
-        files.emplace_back(look.image);
-        files.emplace_back(look.pressed);
+    for (const BarButton& button : barButtons()) {
+        files.emplace_back(button.face.image);
+        files.emplace_back(button.face.pressed);
     }
     for (const PictureLook& look : kStatusPictures)
         files.emplace_back(look.file);
-    if (table.jackpotPieces) {
-        for (const char* file : {"assets/pirate/jackpotFrame.png", "assets/pirate/jackpot.png"})
-            files.emplace_back(file);
-    }
-    if (table.sparkles)
-        files.emplace_back("assets/pirate/sparkle.png");
-    if (table.fireCovers) {
-        for (const char* file : {"assets/deer/fireImage.png", "assets/deer/wildImage.png"})
-            files.emplace_back(file);
-    }
-    for (std::string& file : featurePicturesOf(machine))
-        files.push_back(std::move(file));
+    if (!table.sparkle.empty())
+        files.emplace_back(table.sparkle);
+    for (FeatureMaker make : table.features)
+        make()->addPictures(files);
     return files;
 }
 
@@ -134,7 +81,7 @@ void SceneBoard::create(const SceneParams&) {
     store.prefetch(picturesOf(table_.machine));
     store.prefetch(SceneBonus::pictures());
     const RuleContext& rules = *services.rules;
-    machine_ = std::make_unique<SlotMachine>(table_.machine, rules);
+    machine_ = std::make_unique<SlotMachine>(table_.rules(), rules);
     sequence_ = std::make_unique<SpinSequence>(*machine_);
     sequence_->setDurable(true);
     *overlayParams_ = {{"freeSpinNumber", 0}, {"freeSpinTotalWin", 0}, {"levelUpBonus", 0}};
@@ -180,7 +127,7 @@ void SceneBoard::buildReels(Group& layer) {
     cells.height = g.frameHeight;
     cells.numFrames = g.numFrames;
     cells.align = "topleft";
-    cells.scale = cellScale(b, b.xScale * g.widthAfterScale / g.frameWidth,
+    cells.scale = cellScale(b.xScale, b.yScale, b.xScale * g.widthAfterScale / g.frameWidth,
                             b.yScale * g.heightAfterScale / g.frameHeight);
     if (g.namedSequences) {
         // The resting sequence over the whole sheet, then a sequence of its own
@@ -209,7 +156,7 @@ void SceneBoard::buildReels(Group& layer) {
     for (int c = 1; c <= kColumns; ++c) {
         for (int r = 1; r <= g.totalObject(); ++r) {
             spinObject_[c - 1][r - 1]->id = fmt::format("cell{}.{}", c, r);
-            centreInSlot(*spinObject_[c - 1][r - 1], b);
+            centreInSlot(*spinObject_[c - 1][r - 1], b.xScale, b.yScale);
         }
     }
     const double yMax = images_.place({0, g.firstLocation.y + g.visibleRows * g.pitch().y}).y;
@@ -225,22 +172,6 @@ void SceneBoard::buildPieces(Group& root) {
         const auto it = std::find(order.begin(), order.end(), l);
         return it == order.end() ? nullptr : static_cast<Group*>(root.children()[it - order.begin()].get());
     };
-    const auto perCell = [&](Group& parent, const std::string& file, double w, double h) {
-        Props p;
-        p.file = file;
-        p.align = "topleft";
-        p.scale = cellScale(b, b.xScale * g.widthAfterScale / w, b.yScale * g.heightAfterScale / h);
-        p.alpha = 0;
-        Matrix<ImagePtr> made(kColumns);
-        for (int c = 1; c <= kColumns; ++c) {
-            for (int r = 1; r <= g.totalObject(); ++r) {
-                p.location = g.location(c, r);
-                made[c - 1].push_back(images_.createImage(parent, p));
-                centreInSlot(*made[c - 1].back(), b);
-            }
-        }
-        return made;
-    };
 
     Props borders;
     borders.file = std::string("assets/graphics/border.png");
@@ -250,7 +181,8 @@ void SceneBoard::buildPieces(Group& root) {
     borders.loop = 0;  // a winning cell's border runs until the next spin
     borders.align = "topleft";
     borders.initialFrame = 30;
-    borders.scale = cellScale(b, b.xScale * g.widthAfterScale / 96, b.yScale * g.heightAfterScale / 96);
+    borders.scale =
+        cellScale(b.xScale, b.yScale, b.xScale * g.widthAfterScale / 96, b.yScale * g.heightAfterScale / 96);
     std::vector<Point> places;
     for (int c = 1; c <= kColumns; ++c) {
         for (int r = 1; r <= g.totalObject(); ++r)
@@ -260,7 +192,7 @@ void SceneBoard::buildPieces(Group& root) {
     const std::vector<SpritePtr> made = images_.createSpriteArray(*layer(Layer::Borders), borders);
     covers_.borders.assign(kColumns, {});
     for (std::size_t i = 0; i < made.size(); ++i) {
-        centreInSlot(*made[i], b);
+        centreInSlot(*made[i], b.xScale, b.yScale);
         const auto column = i / static_cast<std::size_t>(g.totalObject());
         made[i]->id = fmt::format("border{}.{}", column + 1, covers_.borders[column].size() + 1);
         covers_.borders[column].push_back(made[i]);
@@ -282,19 +214,11 @@ void SceneBoard::buildPieces(Group& root) {
         pieces_.tint = tint;
         pieces_.named.push_back(tint);
     }
-    if (table_.jackpotPieces) {
-        Props jackpotFrame;
-        jackpotFrame.file = std::string("assets/pirate/jackpotFrame.png");
-        jackpotFrame.location = Point{0, 0};
-        jackpotFrame.scale = {b.xScale / 1.5, b.yScale / 1.5};
-        images_.createImage(*layer(Layer::JackpotFrame), jackpotFrame);
-        covers_.jackpot =
-            perCell(*layer(Layer::JackpotCovers), "assets/pirate/jackpot.png", g.frameWidth, g.frameHeight);
-    }
-    if (table_.sparkles) {
+    if (!table_.sparkle.empty()) {
         Props sparkle;
-        sparkle.file = std::string("assets/pirate/sparkle.png");
-        sparkle.scale = cellScale(b, b.xScale * g.widthAfterScale / 463, b.yScale * g.heightAfterScale / 463);
+        sparkle.file = std::string(table_.sparkle);
+        sparkle.scale = cellScale(b.xScale, b.yScale, b.xScale * g.widthAfterScale / 463,
+                                  b.yScale * g.heightAfterScale / 463);
         sparkle.alpha = 0;
         covers_.sparkles.assign(kColumns, {});
         for (int c = 1; c <= kColumns; ++c) {
@@ -305,16 +229,8 @@ void SceneBoard::buildPieces(Group& root) {
             }
         }
     }
-    if (table_.fireCovers) {
-        covers_.fire =
-            perCell(*layer(Layer::FireCovers), "assets/deer/fireImage.png", g.frameWidth, g.frameHeight);
-        covers_.wild =
-            perCell(*layer(Layer::WildCovers), "assets/deer/wildImage.png", g.frameWidth, g.frameHeight);
-    }
-    buildFeaturePieces(layer);
+    buildFeatures(layer);
     buildWinLines(*layer(Layer::WinLines));
-    if (table_.jackpotPieces)
-        buildJackpotPieces(*layer(Layer::CoinShower), *layer(Layer::CoinFlights));
 
     Props star;
     star.file = std::string("assets/graphics/flyingStar.png");
@@ -333,11 +249,6 @@ void SceneBoard::buildPieces(Group& root) {
     status_.freeSpinCounter.text->isVisible = false;
     status_.countdown.text = images_.createText(*layer(Layer::Countdown), textProps(kCountdownText, ""));
     refreshCountdown();
-    if (table_.jackpotPieces) {
-        Group& texts = *layer(Layer::JackpotTexts);
-        status_.jackpotAmount.text = images_.createText(texts, textProps(kJackpotAmountText, ""));
-        status_.jackpotCount.text = images_.createText(texts, textProps(kJackpotCountText, ""));
-    }
 }
 
 void SceneBoard::buildStatusBar(Group& layer) {
@@ -369,51 +280,29 @@ void SceneBoard::buildStatusBar(Group& layer) {
 }
 
 void SceneBoard::buildButtons(Group& layer) {
-    static const std::array<ButtonAction, 11> actions{{
-        {"Boost", &SceneBoard::onBoost, true},
-        {"Spin", nullptr, true},
-        {"Buy", &SceneBoard::openCoinShop, true},
-        {"Buy2", &SceneBoard::openGemShop, true},
-        {"Option", &SceneBoard::onOption, true},
-        {"FreeCoins", &SceneBoard::onFreeCoins, true},
-        {"PlusBet", &SceneBoard::onPlusBet, false},
-        {"MinusBet", &SceneBoard::onMinusBet, false},
-        {"PayTable", &SceneBoard::onPayTable, true},
-        {"Menu", &SceneBoard::onMenu, true},
-        {"Vungle", &SceneBoard::onVungle, false},
-    }};
     const auto& b = services.board;
     Props bar;
     bar.scale = {b.xScale / 2, b.yScale / 2};
-    std::vector<Point> places;
-    std::vector<std::array<std::string, 2>> files;
-    for (const ButtonLook& look : kButtonBar) {
-        places.push_back(look.at);
-        files.push_back({look.image, look.pressed});
-        bar.name.emplace_back(look.name);
-        const auto it = std::find_if(actions.begin(), actions.end(), [&](const ButtonAction& a) {
-            return std::string_view(a.name) == look.name;
-        });
-        if (!it->action) {
-            bar.event.emplace_back([this](const TouchEvent& e) { SpinEvent(e); });
-        } else {
-            // A press the phase does not take does nothing.
-            const BoardInput input = *inputOfButton(look.name);
-            bar.event.push_back(releaseHandler(
-                services.log, look.name,
-                [this, input, action = it->action] {
-                    if (takes(input))
-                        (this->*action)();
-                },
-                it->logRelease));
+    for (const BarButton& button : barButtons()) {
+        buttonInput_[button.face.name] = button.input;
+        if (!button.action) {
+            addButton(bar, button.face, [this](const TouchEvent& e) { SpinEvent(e); });
+            continue;
         }
+        // A press the phase does not take does nothing.
+        addButton(bar, button.face,
+                  releaseHandler(
+                      services.log, button.face.name,
+                      [this, input = button.input, action = button.action] {
+                          if (takes(input))
+                              (this->*action)();
+                      },
+                      button.logRelease));
     }
-    bar.location = places;
-    bar.file = files;
     boardButton_ = images_.newGeneralButtonArray(layer, bar);
 
     buildReelStop(layer);
-    const Point spinAt = kButtonBar[1].at;
+    const Point spinAt = barButtons()[kSpinButton].face.at;
     for (auto [image, target, id] : {std::tuple{"assets/graphics/spinAuto.png", &spinAuto_, "SpinAuto"},
                                      std::tuple{"assets/graphics/spinFree.png", &spinFree_, "SpinFree"}}) {
         Props p;
@@ -472,15 +361,8 @@ void SceneBoard::updateTotalAmount() {
     number(status_.totalBet, kTotalBetText, machine_->totalBet());
     number(status_.lastWin, kLastWinText, machine_->spinRuntime.lastWin);
     number(status_.freeSpinCounter, kFreeSpinCounter, machine_->spinSetting.freespinLeft + 1);
-    if (table_.jackpotPieces) {
-        const PirateJackpot& j = s.pirateJackpot;
-        number(status_.jackpotAmount, kJackpotAmountText, j.amount);
-        if (status_.jackpotCount.changed(j.number, j.total)) {
-            images_.updateText(
-                *status_.jackpotCount.text,
-                textProps(kJackpotCountText, fmt::format("{}/{}", j.number.get(), j.total.get())));
-        }
-    }
+    for (const auto& feature : features_)
+        feature->refresh();
 }
 
 void SceneBoard::refreshLevel() {

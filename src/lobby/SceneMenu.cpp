@@ -32,13 +32,6 @@ constexpr const char* kBackground = "assets/menupage/background.png";
 constexpr const char* kFrame = "assets/menupage/lobbyFrame.png";
 constexpr const char* kStars = "assets/menupage/star.png";
 
-struct ButtonLook {
-    const char* name;
-    const char* image;
-    const char* pressed;
-    Point at;
-};
-
 constexpr Point kLevelBarAt = eighths(1.7, -3.73);
 
 // The status bar along the top, lowest first; the level bar's three layers follow.
@@ -59,25 +52,39 @@ constexpr TextLook kLevelText{eighths(2.6, -3.73), "center", 12, GlobalVariable:
 // In the pill of the Collect button.
 constexpr TextLook kCountdownText{eighths(0, 3.55), "center", 12, GlobalVariable::RouletteGold, {80, 22}};
 
-// Top buttons, then the bottom row from left to right.
-constexpr std::array<ButtonLook, 9> kButtons{{
-    {"Star", "assets/menupage/lobbyStar.png", "assets/menupage/lobbyStarClick.png", eighths(-3.7, -3.73)},
-    {"Buy", "assets/graphics/buy.png", "assets/graphics/buyClick.png", eighths(-1.1, -3.73)},
-    {"Buy2", "assets/graphics/buy.png", "assets/graphics/buyClick.png", eighths(1.05, -3.73)},
-    {"Option", "assets/graphics/option.png", "assets/graphics/optionClick.png", eighths(3.7, -3.73)},
-    {"BuyCoins", "assets/menupage/lobbyBuyCoins.png", "assets/menupage/lobbyBuyCoinsClick.png",
-     eighths(-3.15, 3.3)},
-    {"FreeCoins", "assets/menupage/lobbyFreeCoins.png", "assets/menupage/lobbyFreeCoinsClick.png",
-     eighths(-1.65, 3.3)},
-    {"CollectFreeCoins", "assets/menupage/lobbyCollectFreeCoins.png",
-     "assets/menupage/lobbyCollectFreeCoinsClick.png", eighths(0, 3.2)},
-    {"NextWorld", "assets/menupage/lobbyNextWorld.png", "assets/menupage/lobbyNextWorldClick.png",
-     eighths(1.65, 3.3)},
-    {"MoreGames", "assets/menupage/lobbyMoreGames.png", "assets/menupage/lobbyMoreGamesClick.png",
-     eighths(3.15, 3.3)},
-}};
-
 }  // namespace
+
+// Top buttons, then the bottom row from left to right: each button's look and
+// what it does, in one record.
+std::span<const SceneMenu::MenuButton> SceneMenu::menuButtons() {
+    static constexpr std::array<MenuButton, 9> kButtons{{
+        {{"Star", "assets/menupage/lobbyStar.png", "assets/menupage/lobbyStarClick.png",
+          eighths(-3.7, -3.73)},
+         &SceneMenu::onStar},
+        {{"Buy", "assets/graphics/buy.png", "assets/graphics/buyClick.png", eighths(-1.1, -3.73)},
+         &SceneMenu::onBuyCoins},
+        {{"Buy2", "assets/graphics/buy.png", "assets/graphics/buyClick.png", eighths(1.05, -3.73)},
+         &SceneMenu::onBuyGems},
+        {{"Option", "assets/graphics/option.png", "assets/graphics/optionClick.png", eighths(3.7, -3.73)},
+         &SceneMenu::onOption},
+        {{"BuyCoins", "assets/menupage/lobbyBuyCoins.png", "assets/menupage/lobbyBuyCoinsClick.png",
+          eighths(-3.15, 3.3)},
+         &SceneMenu::onBuyCoins},
+        {{"FreeCoins", "assets/menupage/lobbyFreeCoins.png", "assets/menupage/lobbyFreeCoinsClick.png",
+          eighths(-1.65, 3.3)},
+         &SceneMenu::onFreeCoins},
+        {{"CollectFreeCoins", "assets/menupage/lobbyCollectFreeCoins.png",
+          "assets/menupage/lobbyCollectFreeCoinsClick.png", eighths(0, 3.2)},
+         &SceneMenu::onCollectFreeCoins},
+        {{"NextWorld", "assets/menupage/lobbyNextWorld.png", "assets/menupage/lobbyNextWorldClick.png",
+          eighths(1.65, 3.3)},
+         &SceneMenu::onNextWorld},
+        {{"MoreGames", "assets/menupage/lobbyMoreGames.png", "assets/menupage/lobbyMoreGamesClick.png",
+          eighths(3.15, 3.3)},
+         &SceneMenu::onMoreGames},
+    }};
+    return kButtons;
+}
 
 double SceneMenu::backgroundX(double stripOffset, double screenWidth) {
     const double lowest = -(kBackgroundWidth / GlobalVariable::boardBackgroundWidth - 1) * screenWidth;
@@ -89,9 +96,9 @@ std::vector<std::string> SceneMenu::pictureFiles() {
     for (const PictureLook& look : kStatusPictures)
         files.emplace_back(look.file);
     files.insert(files.end(), kLevelBar.begin(), kLevelBar.end());
-    for (const ButtonLook& look : kButtons) {
-        files.emplace_back(look.image);
-        files.emplace_back(look.pressed);
+    for (const MenuButton& button : menuButtons()) {
+        files.emplace_back(button.face.image);
+        files.emplace_back(button.face.pressed);
     }
     const auto strip = stripPictures();
     files.insert(files.end(), strip.begin(), strip.end());
@@ -150,35 +157,14 @@ void SceneMenu::buildStatusBar(UtilityImage& images) {
 }
 
 void SceneMenu::buildButtons(UtilityImage& images) {
-    static const std::array<std::pair<const char*, void (SceneMenu::*)()>, 9> kActions{{
-        {"Star", &SceneMenu::onStar},
-        {"Buy", &SceneMenu::onBuyCoins},
-        {"Buy2", &SceneMenu::onBuyGems},
-        {"Option", &SceneMenu::onOption},
-        {"BuyCoins", &SceneMenu::onBuyCoins},
-        {"FreeCoins", &SceneMenu::onFreeCoins},
-        {"CollectFreeCoins", &SceneMenu::onCollectFreeCoins},
-        {"NextWorld", &SceneMenu::onNextWorld},
-        {"MoreGames", &SceneMenu::onMoreGames},
-    }};
-
     const auto& b = services.board;
     Props p;
     p.scale = {b.xScale / 2, b.yScale / 2};
-    std::vector<Point> places;
-    std::vector<std::array<std::string, 2>> files;
-    for (const ButtonLook& look : kButtons) {
-        places.push_back(look.at);
-        files.push_back({look.image, look.pressed});
-        p.name.emplace_back(look.name);
-        const auto bound = std::find_if(kActions.begin(), kActions.end(), [&](const auto& a) {
-            return std::string_view(a.first) == look.name;
-        });
-        p.event.emplace_back(
-            releaseHandler(services.log, look.name, [this, action = bound->second] { (this->*action)(); }));
+    for (const MenuButton& button : menuButtons()) {
+        addButton(p, button.face,
+                  releaseHandler(services.log, button.face.name,
+                                 [this, action = button.action] { (this->*action)(); }));
     }
-    p.location = places;
-    p.file = files;
     images.newGeneralButtonArray(view(), p);
     countdown_ = images.createText(view(), textProps(kCountdownText, ""));
     refreshCountdown();
