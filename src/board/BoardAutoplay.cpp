@@ -14,7 +14,7 @@ constexpr double kPanelTime = 150;
 constexpr double kResumeDelay = 1000;
 constexpr Point kAutoplayAt = eighths(3.3, 1.9);
 constexpr TextLook kAutoplayLabel{kAutoplayAt, "center", 9, GlobalVariable::RouletteGold};
-constexpr TextLook kCountText{eighths(3.3, 2.43), "center", 11, GlobalVariable::RouletteWhite};
+constexpr TextLook kCountText{eighths(3.3, 2.43), "center", 11, GlobalVariable::RouletteWhite, {60, 22}};
 }  // namespace
 
 void SceneBoard::buildAutoplay(Group& layer) {

@@ -1,5 +1,7 @@
 #include "board/BoardFeature.h"
 
+#include <algorithm>
+
 #include "runtime/Services.h"
 
 namespace kelvarro {
@@ -47,18 +49,31 @@ std::vector<DisplayPtr> buildPieces(FeatureStage& stage, const FeaturePiece& pie
     return made;
 }
 
+ScalePair cellScale(double xScale, double yScale, double fillX, double fillY) {
+    const double uniform = std::min(xScale, yScale);
+    return {fillX * uniform / xScale, fillY * uniform / yScale};
+}
+
+void centreInSlot(DisplayObject& picture, double xScale, double yScale) {
+    const double uniform = std::min(xScale, yScale);
+    picture.anchorX = (1 - xScale / uniform) / 2;
+    picture.anchorY = (1 - yScale / uniform) / 2;
+}
+
 Matrix<ImagePtr> coverEveryCell(UtilityImage& images, const ReelGeometry& g, double xScale, double yScale,
                                 Group& parent, const std::string& file, double width, double height) {
     Props p;
     p.file = file;
     p.align = "topleft";
-    p.scale = {xScale * g.widthAfterScale / width, yScale * g.heightAfterScale / height};
+    p.scale =
+        cellScale(xScale, yScale, xScale * g.widthAfterScale / width, yScale * g.heightAfterScale / height);
     p.alpha = 0;
     Matrix<ImagePtr> made(kColumns);
     for (int c = 1; c <= kColumns; ++c) {
         for (int r = 1; r <= g.totalObject(); ++r) {
             p.location = g.location(c, r);
             made[c - 1].push_back(images.createImage(parent, p));
+            centreInSlot(*made[c - 1].back(), xScale, yScale);
         }
     }
     return made;

@@ -89,6 +89,13 @@ struct FeaturePiece {
 // Builds every copy of a piece (ids numbered when there are several) and names them for the dump.
 std::vector<DisplayPtr> buildPieces(FeatureStage& stage, const FeaturePiece& piece,
                                     std::vector<DisplayPtr>& named);
+// A cell's picture keeps the proportions it has at 16:9 in a window of any
+// other shape: it is scaled by the smaller of the board's two scales and
+// centred in its slot, whose place and size keep the board space's rule (so
+// the reels turn and stop as before). fillX, fillY: the scale that fills the slot.
+ScalePair cellScale(double xScale, double yScale, double fillX, double fillY);
+// Centres a top-left-aligned cell picture so scaled in its slot.
+void centreInSlot(DisplayObject& picture, double xScale, double yScale);
 // One transparent picture over every cell, the hidden row included, [column - 1][row - 1].
 Matrix<ImagePtr> coverEveryCell(UtilityImage& images, const ReelGeometry& reels, double xScale, double yScale,
                                 Group& parent, const std::string& file, double width, double height);

@@ -31,16 +31,19 @@ constexpr std::array<PictureLook, 5> kStatusPictures{{
     {"assets/graphics/totalBet.png", eighths(-0.6, 3.35), "center", Scaling::Half},
 }};
 
-constexpr TextLook kCoinsText{eighths(-3, -3.73), "left", 14, GlobalVariable::RouletteGold};
-constexpr TextLook kGemsText{eighths(-0.05, -3.73), "left", 14, GlobalVariable::RouletteGold};
-constexpr TextLook kTotalBetText{eighths(-0.6, 3.75), "center", 14, GlobalVariable::RouletteWhite};
+constexpr TextLook kCoinsText{eighths(-3, -3.73), "left", 14, GlobalVariable::RouletteGold, kCoinsBox};
+constexpr TextLook kGemsText{eighths(-0.05, -3.73), "left", 14, GlobalVariable::RouletteGold, kGemsBox};
+// Between the bet buttons.
+constexpr TextLook kTotalBetText{eighths(-0.6, 3.7), "center", 14, GlobalVariable::RouletteWhite, {92, 26}};
 constexpr PictureLook kLastWinLabel{"assets/graphics/lastWin.png", eighths(1.7, 3.35), "center",
                                     Scaling::Half};
-constexpr TextLook kLastWinText{eighths(1.7, 3.75), "center", 14, GlobalVariable::RouletteGold};
+constexpr TextLook kLastWinText{eighths(1.7, 3.7), "center", 14, GlobalVariable::RouletteGold, {120, 26}};
 constexpr Point kLevelBarAt = eighths(1.7, -3.73);
-constexpr TextLook kLevelText{eighths(2.6, -3.73), "center", 12, GlobalVariable::RouletteWhite};
-constexpr TextLook kFreeSpinCounter{eighths(3.3, 2.8), "center", 23, GlobalVariable::RouletteGold};
-constexpr TextLook kCountdownText{eighths(3.45, -1.5), "center", 12, GlobalVariable::RoulettePurple};
+constexpr TextLook kLevelText{eighths(2.6, -3.73), "center", 12, GlobalVariable::RouletteWhite, kLevelBox};
+constexpr TextLook kFreeSpinCounter{eighths(3.3, 2.8), "center", 23, GlobalVariable::RouletteGold, {72, 44}};
+// In the pill under Free Coins, clear of the button above it.
+constexpr TextLook kCountdownText{
+    {eighths(3.45, 0).x, -65}, "center", 12, GlobalVariable::RoulettePurple, {72, 18}};
 constexpr int kFlyingStars = 10;
 
 }  // namespace
@@ -124,8 +127,8 @@ void SceneBoard::buildReels(Group& layer) {
     cells.height = g.frameHeight;
     cells.numFrames = g.numFrames;
     cells.align = "topleft";
-    cells.scale = {b.xScale * g.widthAfterScale / g.frameWidth,
-                   b.yScale * g.heightAfterScale / g.frameHeight};
+    cells.scale = cellScale(b.xScale, b.yScale, b.xScale * g.widthAfterScale / g.frameWidth,
+                            b.yScale * g.heightAfterScale / g.frameHeight);
     if (g.namedSequences) {
         // The resting sequence over the whole sheet, then a sequence of its own
         // for every symbol whose win shows several frames.
@@ -151,8 +154,10 @@ void SceneBoard::buildReels(Group& layer) {
     cells.location = places;
     spinObject_ = images_.createSpriteMatrix(parent, cells);
     for (int c = 1; c <= kColumns; ++c) {
-        for (int r = 1; r <= g.totalObject(); ++r)
+        for (int r = 1; r <= g.totalObject(); ++r) {
             spinObject_[c - 1][r - 1]->id = fmt::format("cell{}.{}", c, r);
+            centreInSlot(*spinObject_[c - 1][r - 1], b.xScale, b.yScale);
+        }
     }
     const double yMax = images_.place({0, g.firstLocation.y + g.visibleRows * g.pitch().y}).y;
     reels_ = std::make_unique<Reels>(spinObject_, yMax, g.numSpinFrames, services.cosmetic);
@@ -176,7 +181,8 @@ void SceneBoard::buildPieces(Group& root) {
     borders.loop = 0;  // a winning cell's border runs until the next spin
     borders.align = "topleft";
     borders.initialFrame = 30;
-    borders.scale = {b.xScale * g.widthAfterScale / 96, b.yScale * g.heightAfterScale / 96};
+    borders.scale =
+        cellScale(b.xScale, b.yScale, b.xScale * g.widthAfterScale / 96, b.yScale * g.heightAfterScale / 96);
     std::vector<Point> places;
     for (int c = 1; c <= kColumns; ++c) {
         for (int r = 1; r <= g.totalObject(); ++r)
@@ -186,6 +192,7 @@ void SceneBoard::buildPieces(Group& root) {
     const std::vector<SpritePtr> made = images_.createSpriteArray(*layer(Layer::Borders), borders);
     covers_.borders.assign(kColumns, {});
     for (std::size_t i = 0; i < made.size(); ++i) {
+        centreInSlot(*made[i], b.xScale, b.yScale);
         const auto column = i / static_cast<std::size_t>(g.totalObject());
         made[i]->id = fmt::format("border{}.{}", column + 1, covers_.borders[column].size() + 1);
         covers_.borders[column].push_back(made[i]);
@@ -210,7 +217,8 @@ void SceneBoard::buildPieces(Group& root) {
     if (!table_.sparkle.empty()) {
         Props sparkle;
         sparkle.file = std::string(table_.sparkle);
-        sparkle.scale = {b.xScale * g.widthAfterScale / 463, b.yScale * g.heightAfterScale / 463};
+        sparkle.scale = cellScale(b.xScale, b.yScale, b.xScale * g.widthAfterScale / 463,
+                                  b.yScale * g.heightAfterScale / 463);
         sparkle.alpha = 0;
         covers_.sparkles.assign(kColumns, {});
         for (int c = 1; c <= kColumns; ++c) {

@@ -113,7 +113,7 @@ void SceneAutoplay::create(const SceneParams&) {
                           textProps({{-205, r.y}, "left", 9, GlobalVariable::RouletteWhite}, r.label));
 
     Props p;
-    p.scale = {b.mScale * 0.6, b.mScale * 0.9};
+    p.scale = {b.mScale * 0.56, b.mScale * 0.9};  // narrower than a step, so no two choices overlap
     std::array<int, 4> inRow{};
     std::vector<Point> places;
     for (const ChoiceLook& c : kChoices) {

@@ -37,6 +37,7 @@ Props textProps(const TextLook& look, std::string string) {
     p.color = look.color;
     p.align = look.align;
     p.location = look.at;
+    p.box = look.box;
     return p;
 }
 

@@ -34,7 +34,14 @@ struct TextLook {
     const char* align;
     double size;
     Color color;
+    TextBox box{};  // what the text fits in, drawn smaller where it must
 };
+
+// The status bar's balances, in their frames up to the Buy buttons, and the
+// level on its bar: the boards and the lobby share them.
+inline constexpr TextBox kCoinsBox{120, 28, true};
+inline constexpr TextBox kGemsBox{60, 28, true};
+inline constexpr TextBox kLevelBox{110, 26};
 
 // The scale of a picture; `ratio` is the level bar's fill.
 ScalePair scaled(Scaling scaling, const GlobalVariable::BoardSpace& board, double ratio = 1);

@@ -182,7 +182,15 @@ std::shared_ptr<Text> UtilityImage::createText(Group& parent, const Props& p) {
     return text;
 }
 
+Point UtilityImage::boxSize(const TextBox& box) const {
+    const double sx = box.uniform ? board_.mScale : board_.xScale;
+    const double sy = box.uniform ? board_.mScale : board_.yScale;
+    return {box.width * sx, box.height * sy};
+}
+
 Text& UtilityImage::updateText(Text& text, const Props& p) {
+    const Point box = boxSize(p.box);
+    text.setFitBox(box.x, box.y);
     text.set(p.string, p.font, p.fontSize);
     text.color = p.color;
     alignObject(text, p.align);

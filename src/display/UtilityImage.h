@@ -38,6 +38,15 @@ struct ScalePair {
     double x = 1, y = 1;
 };
 
+// The box a text is laid out in, anchored as the text is: a text that would
+// spill out of it is drawn smaller until it fits. Board units; 0 leaves that
+// side open. A uniform box is scaled by mScale on both sides, as the frames
+// drawn round such texts are; otherwise by xScale and yScale.
+struct TextBox {
+    double width = 0, height = 0;
+    bool uniform = false;
+};
+
 struct Props {
     FileChoice file;
     LocationChoice location;
@@ -60,6 +69,7 @@ struct Props {
     std::optional<std::string> id;
     std::vector<std::string> name;
     std::vector<Button::Handler> event;
+    TextBox box;
 };
 
 using ImagePtr = std::shared_ptr<Image>;
@@ -88,6 +98,8 @@ class UtilityImage {
     std::shared_ptr<Rect> createBoardSheet(Group& parent, Color color);
     std::shared_ptr<Text> createText(Group& parent, const Props& props);
     Text& updateText(Text& text, const Props& props);
+    // The box of a text in content units, width and height.
+    Point boxSize(const TextBox& box) const;
     std::map<std::string, std::shared_ptr<Button>> newGeneralButtonArray(Group& parent, const Props& props);
     SpritePtr createSprite(Group& parent, const Props& props);
     std::vector<SpritePtr> createSpriteArray(Group& parent, const Props& props);

@@ -57,6 +57,13 @@ double stripX(double twentyThirds) {
     return twentyThirds / 23 * GlobalVariable::boardBackgroundWidth;
 }
 
+// The cards keep their proportions on the board's smaller scale; in a window
+// taller than 16:9 the row they would fill at the board's height is taller
+// than they are, and they sit in the middle of it, not at its top.
+double rowSlack(const DisplayObject& card, const GlobalVariable::BoardSpace& b) {
+    return card.height() * card.yScale * (b.yScale / b.mScale - 1) / 2;
+}
+
 void restore(const DisplayPtr& normal, const DisplayPtr& pressed) {
     normal->alpha = 1;
     pressed->alpha = 0;
@@ -111,7 +118,7 @@ void SceneMenu::addCard(UtilityImage& images, const std::string& name, const std
     p.alpha = 0;
     card.pressed = images.createImage(strip_->content(), p);
     for (const DisplayPtr& image : {card.normal, card.pressed})
-        image->setPosition(image->x - strip_->x, image->y - strip_->y);
+        image->setPosition(image->x - strip_->x, image->y - strip_->y + rowSlack(*image, b));
     card.normal->id = name;
     card.pressed->id = name + "Over";
     card.baseX = card.normal->x;
@@ -133,7 +140,7 @@ void SceneMenu::addPromotion(UtilityImage& images, const std::string& name, doub
     p.scale = {b.mScale / 2 / 0.6, b.mScale / 2 / 0.6};
     p.location = Point{x, kStripTop};
     auto sprite = images.createSprite(strip_->content(), p);
-    sprite->setPosition(sprite->x - strip_->x, sprite->y - strip_->y);
+    sprite->setPosition(sprite->x - strip_->x, sprite->y - strip_->y + rowSlack(*sprite, b));
     sprite->id = name;
     sprite->setFrame(
         std::min(GameLinks::kNewGameCount, name == kNewGame ? newGameIndex_ : newGameRightIndex_));

@@ -46,10 +46,11 @@ constexpr std::array<const char*, 3> kLevelBar{"assets/graphics/levelBarBackgrou
                                                "assets/graphics/levelBarFrame.png"};
 constexpr PictureLook kLevelStar{"assets/graphics/star.png", kLevelBarAt, "center", Scaling::HalfMScale};
 
-constexpr TextLook kCoinsText{eighths(-3, -3.73), "left", 14, GlobalVariable::RouletteGold};
-constexpr TextLook kGemsText{eighths(-0.05, -3.73), "left", 14, GlobalVariable::RouletteGold};
-constexpr TextLook kLevelText{eighths(2.6, -3.73), "center", 12, GlobalVariable::RouletteWhite};
-constexpr TextLook kCountdownText{eighths(0, 3.55), "center", 12, GlobalVariable::RouletteGold};
+constexpr TextLook kCoinsText{eighths(-3, -3.73), "left", 14, GlobalVariable::RouletteGold, kCoinsBox};
+constexpr TextLook kGemsText{eighths(-0.05, -3.73), "left", 14, GlobalVariable::RouletteGold, kGemsBox};
+constexpr TextLook kLevelText{eighths(2.6, -3.73), "center", 12, GlobalVariable::RouletteWhite, kLevelBox};
+// In the pill of the Collect button.
+constexpr TextLook kCountdownText{eighths(0, 3.55), "center", 12, GlobalVariable::RouletteGold, {80, 22}};
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "monetization/SceneAd.h"
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 
 #include "core/GlobalVariable.h"
@@ -10,6 +11,7 @@
 #include "rules/RuleContext.h"
 #include "runtime/Device.h"
 #include "runtime/Graphics.h"
+#include "runtime/ImageStore.h"
 #include "runtime/SceneManager.h"
 
 namespace kelvarro {
@@ -17,7 +19,7 @@ namespace kelvarro {
 namespace {
 
 constexpr double kButtonScale = 1.3;  // of mScale
-constexpr Point kBackAt{300, -144};   // the top right corner
+constexpr double kBackInset = 4;      // board units from the page's top right corner
 constexpr const char* kClose[2] = {"assets/graphics/close.png", "assets/graphics/closeClick.png"};
 
 std::string textAt(const SceneParams& params, const char* key) {
@@ -58,11 +60,30 @@ void SceneAd::create(const SceneParams& params) {
     };
     Props buttons;
     buttons.scale = {b.mScale * kButtonScale, b.mScale * kButtonScale};
-    buttons.location = std::vector<Point>{Point{0, 0}, kBackAt};
+    buttons.location = std::vector<Point>{Point{0, 0}, backPlace()};
     buttons.file = std::vector<std::array<std::string, 2>>{{picture_, picture_}, {kClose[0], kClose[1]}};
     buttons.name = {"Click", "Back"};
     buttons.event = {handler("Click", &SceneAd::onClick), handler("Back", &SceneAd::onBack)};
     images.newGeneralButtonArray(view(), buttons);
+}
+
+// Back sits in the top right corner of what is seen of the page, on the page
+// and on the screen at every shape.
+Point SceneAd::backPlace() {
+    const auto& b = services.board;
+    ImageStore& store = services.graphics.images();
+    const double scale = b.mScale * kButtonScale;
+    const auto halfOf = [&](const TexturePtr& picture) {
+        return picture ? Point{picture->logicalWidth() * scale / b.xScale / 2,
+                               picture->logicalHeight() * scale / b.yScale / 2}
+                       : Point{};
+    };
+    const Point page = halfOf(store.load(picture_)), close = halfOf(store.load(kClose[0]));
+    const double right = std::min(page.x > 0 ? page.x : GlobalVariable::boardBackgroundWidth / 2,
+                                  GlobalVariable::boardBackgroundWidth / 2);
+    const double top = std::min(page.y > 0 ? page.y : GlobalVariable::boardBackgroundHeight / 2,
+                                GlobalVariable::boardBackgroundHeight / 2);
+    return {right - close.x - kBackInset, -top + close.y + kBackInset};
 }
 
 // The full page is large and seldom seen again soon: it goes with the page.

@@ -23,6 +23,7 @@ class SceneAd : public Scene {
   private:
     void onClick();
     void onBack();
+    Point backPlace();
 
     std::string picture_, link_, adId_, adType_;
 };

@@ -11,7 +11,8 @@ using GlobalVariable::popOutTime;
 using GlobalVariable::RouletteGold;
 using GlobalVariable::RouletteRed;
 
-// Text sizes in content units, to sit inside the pictures' number plates.
+// Text sizes in content units, to sit inside the pictures' number plates;
+// the plates' boxes are in board units.
 inline constexpr double kLarge = 36;
 inline constexpr double kSmall = 14;
 
@@ -22,20 +23,20 @@ inline constexpr double kLevelClearStep = (levelClearPopOutTime * 0.65 - SceneBo
 // clang-format off
 inline constexpr BonusLook freeSpin{
     "assets/graphics/freeSpins.png",
-    {{{BonusValue::FreeSpinNumber, "", RouletteGold, kLarge, 0}}},
+    {{{BonusValue::FreeSpinNumber, "", RouletteGold, kLarge, 0, {180, 56}}}},
     0, 0, 0, popOutTime};
 inline constexpr BonusLook freeSpinTotalWin{
     "assets/graphics/freeSpinsWon.png",
-    {{{BonusValue::FreeSpinTotalWin, "", RouletteGold, kLarge, 0}}},
+    {{{BonusValue::FreeSpinTotalWin, "", RouletteGold, kLarge, 0, {240, 56}}}},
     3, 0, popOutTime * 0.85 / 9, popOutTime};
 inline constexpr BonusLook jackpot{
     "assets/graphics/jackpotWon.png",
-    {{{BonusValue::FreeSpinTotalWin, "", RouletteGold, kLarge, 0}}},
+    {{{BonusValue::FreeSpinTotalWin, "", RouletteGold, kLarge, 0, {270, 50}}}},
     4, 0, megaWinPopOutTime * 0.85 / 16, megaWinPopOutTime};
 inline constexpr BonusLook levelClear{
     "assets/graphics/unlock.png",
-    {{{BonusValue::Level, "", RouletteRed, kLarge, 0},
-      {BonusValue::LevelUpBonus, "Bonus: ", RouletteRed, kSmall, 81}}},
+    {{{BonusValue::Level, "", RouletteRed, kLarge, 0, {64, 64}},
+      {BonusValue::LevelUpBonus, "Bonus: ", RouletteRed, kSmall, 81, {170, 26}}}},
     4, kLevelClearStep, kLevelClearStep, levelClearPopOutTime};
 inline constexpr BonusLook megaWin{
     "assets/graphics/megaWin.png",

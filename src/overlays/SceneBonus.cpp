@@ -67,6 +67,7 @@ void SceneBonus::addTexts() {
         p.string = t.prefix + UtilityBasic::commaWhole(valueOf(t.value));
         p.font = std::string(GlobalVariable::font);
         p.fontSize = t.fontSize;
+        p.box = t.box;
         p.color = GlobalVariable::RouletteBlack;
         p.location = Point{kShadowShift, t.y + kShadowShift};
         images.createText(view(), p);

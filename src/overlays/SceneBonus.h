@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "display/UtilityImage.h"
 #include "runtime/Scene.h"
 
 namespace kelvarro {
@@ -27,6 +28,7 @@ struct BonusText {
     Color color{};
     double fontSize = 0;  // content units
     double y = 0;         // board units from the screen centre
+    TextBox box{};        // the picture's plate it is drawn in
 };
 
 struct BonusLook {

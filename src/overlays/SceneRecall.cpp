@@ -229,14 +229,11 @@ void SceneRecall::turnTo(int page) {
 }
 
 std::shared_ptr<Text> SceneRecall::write(const std::string& text, Point at, const char* align, double size,
-                                         Color color, double maxWidth, bool gameFont) {
-    Props p = textProps({at, align, size, color}, text);
+                                         Color color, double maxWidth, bool gameFont, double maxHeight) {
+    Props p = textProps({at, align, size, color, {maxWidth, maxHeight}}, text);
     if (!gameFont)
         p.font = kBodyFont;
     auto shown = images_.createText(*page_, p);
-    const double limit = maxWidth * services.board.xScale;
-    if (limit > 0 && shown->width() > limit)
-        shown->setScale(limit / shown->width(), limit / shown->width());
     texts_.push_back(text);
     return shown;
 }
@@ -257,10 +254,11 @@ void SceneRecall::buildPage(const json& record) {
     const std::string counter =
         "Spin " + std::to_string(current_) + " of " + std::to_string(newestFirst_.size());
     write(counter, {kLeft, -146}, "left", 9, kPale, 120);
+    // The machine and the time keep clear of the page's title above them.
     write(machine ? std::string(machineTitle(*machine)) : "Unknown machine", {kLeft, -118}, "left", 13, kGold,
-          250, true);
+          200, true);
     if (const std::string when = localTime(member(record, "time").value_or(-1)); !when.empty())
-        write(when, {kRight, -118}, "right", 9, kWhite, 250);
+        write(when, {kRight, -118}, "right", 9, kWhite, 200);
     std::string stake;
     if (const auto bet = member(record, "bet"))
         stake = "Bet " + commaOf(*bet);
@@ -299,7 +297,9 @@ void SceneRecall::buildPage(const json& record) {
     const std::string lineText =
         lines.empty() ? "No winning line"
                       : (lines.size() == 1 ? "Winning line: " : "Winning lines: ") + joined(lines);
-    auto linesShown = write(lineText, {kLeft, below + 10}, "topleft", 8.5, kPale);
+    // The list wraps under the grid and is drawn smaller where the panel ends first.
+    auto linesShown = write(lineText, {kLeft, below + 10}, "topleft", 8.5, kPale, kGridWidth, false,
+                            kPanelHeight / 2 - 4 - (below + 10));
     linesShown->setWrapWidth(kGridWidth * services.board.xScale);
 
     // The numbers: the win and its parts, the balances, the chain.

@@ -48,9 +48,11 @@ class SceneRecall : public Scene {
     void buildEmptyPage();
     void buildPage(const nlohmann::json& record);
     double buildGrid(const SlotRule& rule, const nlohmann::json& grid);
-    // A text on the page, kept for the dump; shrunk to maxWidth (board units) when wider.
+    // A text on the page, kept for the dump; drawn smaller where it would be
+    // wider than maxWidth or taller than maxHeight (board units; 0: open).
     std::shared_ptr<Text> write(const std::string& text, Point at, const char* align, double size,
-                                Color color, double maxWidth = 0, bool gameFont = false);
+                                Color color, double maxWidth = 0, bool gameFont = false,
+                                double maxHeight = 0);
 
     SymbolSheets sheets_;
     UtilityImage images_{services};

@@ -23,6 +23,8 @@ constexpr double kPanelWidth = 480, kPanelHeight = 290;
 constexpr std::array<KeyBinding, 1> kSummaryKeys{{{"Escape", "Back"}}};
 // The figures in a column on the left, labels flush left and values flush right.
 constexpr double kLabelX = -225, kValueX = -20, kFirstY = -70, kRowStep = 32;
+// A row's label, then its value up to kValueX: the two never meet.
+constexpr TextBox kLabelBox{90, 28}, kValueBox{kValueX - kLabelX - 95, 28};
 // The plot on the right, in board units.
 constexpr double kPlotLeft = 15, kPlotRight = 225, kPlotTop = -75, kPlotBottom = 85;
 constexpr Color kPlotFill{0.05, 0.02, 0.08, 1};
@@ -73,9 +75,10 @@ void SceneSummary::create(const SceneParams&) {
     }};
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const double y = kFirstY + kRowStep * static_cast<double>(i);
-        images.createText(view(), textProps({{kLabelX, y}, "left", 10, kPale}, rows[i].first));
+        images.createText(view(), textProps({{kLabelX, y}, "left", 10, kPale, kLabelBox}, rows[i].first));
         images.createText(
-            view(), textProps({{kValueX, y}, "right", 11, GlobalVariable::RouletteGold}, rows[i].second));
+            view(),
+            textProps({{kValueX, y}, "right", 11, GlobalVariable::RouletteGold, kValueBox}, rows[i].second));
     }
 
     Props back;

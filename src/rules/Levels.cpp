@@ -9,8 +9,13 @@
 namespace kelvarro {
 
 int levelForScore(double score) {
+    // A score read from a record may be anything: the level stays a whole
+    // number from 1 to the largest one an int holds (not a NaN, no wrap).
     const double level = std::ceil(score / GlobalVariable::scoreToLevelRatio);
-    return level < 1 ? 1 : static_cast<int>(level);
+    constexpr double kHighest = std::numeric_limits<int>::max();
+    if (!(level >= 1))
+        return 1;
+    return level >= kHighest ? std::numeric_limits<int>::max() : static_cast<int>(level);
 }
 
 namespace {

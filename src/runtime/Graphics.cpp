@@ -155,12 +155,12 @@ bool Graphics::refreshMetrics() {
 }
 
 bool Graphics::adoptWindowShape() {
-    const ScreenMetrics fill = computeMetrics(metrics_.pixelWidth, metrics_.pixelHeight);
-    if (std::abs(fill.visibleWidth - layoutWidth_) < 1e-9 &&
-        std::abs(fill.visibleHeight - layoutHeight_) < 1e-9)
+    // Beyond the shapes the game is drawn for, the nearest one, between bars.
+    const VisibleArea area = visibleAreaFor(metrics_.pixelWidth, metrics_.pixelHeight);
+    if (std::abs(area.width - layoutWidth_) < 1e-9 && std::abs(area.height - layoutHeight_) < 1e-9)
         return false;
-    layoutWidth_ = fill.visibleWidth;
-    layoutHeight_ = fill.visibleHeight;
+    layoutWidth_ = area.width;
+    layoutHeight_ = area.height;
     refreshMetrics();
     return true;
 }

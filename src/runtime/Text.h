@@ -19,6 +19,14 @@ class Text : public DisplayObject {
     void setText(const std::string& text) { set(text, font_, fontSize_); }
     // Breaks the text into lines no wider than this (content units); 0: one line.
     void setWrapWidth(double width);
+    // The box the text is laid out in (content units; 0 leaves that side
+    // open): a text that would be wider or taller is drawn at the largest
+    // size at which it fits, whatever it says.
+    void setFitBox(double width, double height);
+    double fitWidth() const { return fitWidth_; }
+    double fitHeight() const { return fitHeight_; }
+    // The size drawn: fontSize(), or less where the box asks for it.
+    double shownSize() const { return shownSize_; }
     // Renders the picture again when the screen's pixels per unit changed since.
     void refresh();
     const Texture* picture() const { return texture_.get(); }
@@ -34,10 +42,14 @@ class Text : public DisplayObject {
 
   private:
     bool sharp() const;
+    bool overflows() const;
+    void render();
     Fonts& fonts_;
     std::string text_, font_;
     double fontSize_;
     double wrapWidth_ = 0;
+    double fitWidth_ = 0, fitHeight_ = 0;
+    double shownSize_;
     TexturePtr texture_;
 };
 

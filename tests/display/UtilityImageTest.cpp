@@ -210,6 +210,64 @@ TEST_F(Builders, RectanglesTextsAndLines) {
     EXPECT_EQ(parent.children().back(), line);
 }
 
+TEST_F(Builders, ATextInABoxKeepsItsSizeWhereItFitsAndIsDrawnAsLargeAsFitsWhereNot) {
+    struct Case {
+        const char* string;
+        TextBox box;  // board units
+        bool shrinks;
+    };
+    const std::vector<Case> cases = {
+        {"300,000", {120, 28, true}, false},
+        {"4,013,054,701,000", {120, 28, true}, true},      // too wide
+        {"9,223,372,036,854,775,807", {60, 0}, true},      // open height
+        {"7", {0, 12}, true},                              // too tall
+        {"Winning lines: 1, 2, 3, 4, 5", {30, 60}, true},  // wrapped below, still too wide
+        {"", {120, 28, true}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.string);
+        Props t;
+        t.string = c.string;
+        t.font = "Caribbean";
+        t.fontSize = 14;
+        t.align = "left";
+        t.location = Point{-240, -168};
+        t.box = c.box;
+        auto text = images->createText(parent, t);
+        const Point box = images->boxSize(c.box);
+        const auto fits = [&] {
+            EXPECT_LE(text->width(), box.x > 0 ? box.x + 1e-6 : 1e9);
+            EXPECT_LE(text->height(), box.y > 0 ? box.y + 1e-6 : 1e9);
+        };
+        fits();
+        EXPECT_EQ(text->fontSize(), 14);  // what was asked for stays asked for
+        if (!c.shrinks) {
+            EXPECT_EQ(text->shownSize(), 14);
+            continue;
+        }
+        EXPECT_LT(text->shownSize(), 14);
+        // About as large as fits (glyphs snap to whole pixels): a quarter larger would not.
+        Text larger(app->graphics().fonts(), c.string, "Caribbean", text->shownSize() * 1.25, {1, 1, 1, 1});
+        EXPECT_TRUE((box.x > 0 && larger.width() > box.x) || (box.y > 0 && larger.height() > box.y));
+        // At another pixel size the text is rendered again, and fits again.
+        app->graphics().fonts().setPixelScale(1.37);
+        text->refresh();
+        fits();
+        app->graphics().fonts().setPixelScale(app->graphics().metrics().scale);
+        text->refresh();
+        // A short value in a box it fits is drawn at the full size again.
+        t.string = "1";
+        t.box.height = 0;
+        images->updateText(*text, t);
+        EXPECT_EQ(text->shownSize(), 14);
+    }
+    // Without a box a text is as wide as it is.
+    Props open;
+    open.string = "9,223,372,036,854,775,807";
+    open.fontSize = 14;
+    EXPECT_GT(images->createText(parent, open)->width(), 150);
+}
+
 TEST_F(Builders, SpritesShareOneSheetAndStartStopped) {
     Props p;
     p.file = std::string("assets/graphics/sheet.png");

@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
-
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "RulesFixture.h"
@@ -178,6 +177,11 @@ TEST(Levels, ScoreLevelAndBonus) {
     EXPECT_EQ(levelForScore(1), 1);
     EXPECT_EQ(levelForScore(100), 1);
     EXPECT_EQ(levelForScore(100.0001), 2);
+    // A record's score beyond every level neither wraps nor goes below 1.
+    EXPECT_EQ(levelForScore(1e15), std::numeric_limits<int>::max());
+    EXPECT_EQ(levelForScore(std::numeric_limits<double>::infinity()), std::numeric_limits<int>::max());
+    EXPECT_EQ(levelForScore(std::nan("")), 1);
+    EXPECT_EQ(levelForScore(-1e300), 1);
     EXPECT_EQ(computeLevelUpBonus(2), 10000);
     EXPECT_EQ(computeLevelUpBonus(3), 20000);
     EXPECT_EQ(computeLevelUpBonus(30), 290000);

@@ -196,6 +196,52 @@ TEST(Window, AResizeRedrawsSharpAtTheNewSizeAndTheNextSceneLaysOutForTheNewShape
     EXPECT_FALSE(state.fullscreen);
 }
 
+TEST(Window, TheNextSceneInAWindowBeyondTheShapesKeepsBarsBesideTheNearestShape) {
+    struct Case {
+        int w, h;
+        double visibleW, visibleH;
+        Point bar, art;  // a pixel of a bar, one of the layout
+    };
+    const std::vector<Case> cases = {
+        {1270, 300, 480, 240, {20, 150}, {635, 150}},           // wider than 2:1: bars at the sides
+        {760, 740, 320 * 4.0 / 3, 320, {380, 20}, {380, 370}},  // squarer than 4:3: above and below
+        {1260, 540, 480, 240, {30, 270}, {630, 270}},           // 7:3
+        {1280, 720, 480, 270, {-1, -1}, {640, 5}},              // back to 16:9: filled again
+    };
+    LogLines log;
+    AppOptions o;
+    o.software = true;
+    o.vsync = false;
+    App app(o, log.log());
+    ASSERT_TRUE(app.ok()) << app.error();
+    // A scene of its own for each shape: one already loaded is not built again.
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        app.scenes().registerScene("S" + std::to_string(i), [&](Services& s) {
+            auto scene = std::make_unique<LambdaScene>(s, "S", nullptr);
+            auto red = scene->view().add<Rect>(kContentWidth, kContentHeight, Color{1, 0, 0, 1});
+            red->anchorX = red->anchorY = 0;
+            return scene;
+        });
+    }
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SDL_SetWindowSize(app.graphics().window(), c.w, c.h);
+        app.pumpEvents();
+        app.scenes().gotoScene("S" + std::to_string(i));
+        app.settle();
+        const ScreenMetrics& m = app.graphics().metrics();
+        EXPECT_NEAR(m.visibleWidth, c.visibleW, 1e-9) << c.w << "x" << c.h;
+        EXPECT_NEAR(m.visibleHeight, c.visibleH, 1e-9) << c.w << "x" << c.h;
+        EXPECT_NEAR(app.services().board.xScale / app.services().board.yScale,
+                    (c.visibleW / 640) / (c.visibleH / 360), 1e-9);
+        app.draw();
+        if (c.bar.x >= 0) {
+            EXPECT_EQ(app.graphics().readPixel(int(c.bar.x), int(c.bar.y)).r, 0) << c.w << "x" << c.h;
+        }
+        EXPECT_EQ(app.graphics().readPixel(int(c.art.x), int(c.art.y)).r, 255) << c.w << "x" << c.h;
+    }
+}
+
 TEST(ScreenMetrics, AWindowOfANewShapeShowsTheOldLayoutWholeBetweenBars) {
     struct Case {
         int w, h;

@@ -323,8 +323,9 @@ constexpr double kMeterLeftOfCount = 25;  // where the symbols land: left of the
 constexpr const char* kJackpotFrame = "assets/pirate/jackpotFrame.png";
 constexpr const char* kJackpotCover = "assets/pirate/jackpot.png";
 constexpr const char* kCoin = "assets/pirate/coin.png";
-constexpr TextLook kAmountText{eighths(0.15, -3.05), "center", 11, GlobalVariable::RouletteWhite};
-constexpr TextLook kCountText{eighths(2.15, -3.05), "center", 9, GlobalVariable::RouletteWhite};
+// In the meter's two fields.
+constexpr TextLook kAmountText{eighths(0.15, -3.05), "center", 11, GlobalVariable::RouletteWhite, {120, 26}};
+constexpr TextLook kCountText{eighths(2.15, -3.05), "center", 9, GlobalVariable::RouletteWhite, {64, 26}};
 
 // The covers of a per-cell layer that are in view, as (column, row) pairs.
 nlohmann::json coversInView(const Matrix<ImagePtr>& covers) {
