@@ -3,6 +3,7 @@
 // platform and outside services, the settings record (load or create,
 // migration, country filter, save), the resume handler, and the loading page.
 #include <memory>
+#include <cstdint>
 #include <string>
 
 #include "core/RecallStore.h"
@@ -12,6 +13,9 @@
 #include "runtime/OutsideServices.h"
 
 namespace kelvarro {
+
+// The notice over the first scene when the start-up finished a spin the last run left under way.
+std::string resumedNotice(std::int64_t coins);
 
 struct Credentials {
     std::string interstitialAppId;

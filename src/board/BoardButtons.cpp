@@ -179,7 +179,8 @@ void SceneBoard::onFreeCoins() {
                              gameSettings.totalGem -= kBoardSpeedUpGems;
                              services.rules->saveSettings();
                              grantFreeBonus(false);
-                         });
+                         },
+                         1, 1);  // Enter says no: spending gems takes a tap
 }
 
 void SceneBoard::grantFreeBonus(bool announce) {

@@ -50,7 +50,8 @@ void SceneMenu::onCollectFreeCoins() {
                              gameSettings.totalGem -= kMenuSpeedUpGems;
                              services.rules->saveSettings();
                              grantMenuBonus(false);
-                         });
+                         },
+                         1, 1);  // Enter says no: spending gems takes a tap
     logEvent("MenuCollectFreeCoinsAskUseGems");
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "runtime/AlertView.h"
+#include "runtime/Notice.h"
 #include "runtime/Text.h"
 #include "runtime/Widgets.h"
 
@@ -67,6 +68,7 @@ App::App(AppOptions options, Log log)
     sceneLayer_ = stage_->add<Group>();
     overlayLayer_ = stage_->add<Group>();
     overlayLayer_->setPosition(kContentWidth / 2, kContentHeight / 2);
+    noticeLayer_ = stage_->add<Group>();
     coverLayer_ = stage_->add<Group>();
     helpLayer_ = stage_->add<Group>();
     alertLayer_ = stage_->add<Group>();
@@ -76,6 +78,7 @@ App::App(AppOptions options, Log log)
     audio_->setRoot(options_.assetRoot);
     device_ = std::make_unique<Device>(options_.device, log_, [this] { return now(); });
     scenes_ = std::make_unique<SceneManager>(log_, *sceneLayer_, *overlayLayer_);
+    notice_ = std::make_unique<Notice>(noticeLayer_, *graphics_, timers_);
 
     const ScreenMetrics& m = graphics_->metrics();
     services_ = std::make_unique<Services>(Services{
@@ -92,6 +95,7 @@ App::~App() {
     pointer_.reset();
     input_.reset();
     scenes_.reset();  // the scenes go before the services they use
+    notice_.reset();
     alertLayer_.reset();
     coverLayer_->clear();
     coverLayer_.reset();
@@ -209,6 +213,8 @@ bool App::keyDown(SDL_Keycode key) {
     } else if (alerts_.isOpen()) {
         if (key == SDLK_ESCAPE)
             alerts_.escape();
+        else if (key == SDLK_RETURN || key == SDLK_KP_ENTER)
+            alerts_.enter();
     } else if (key == SDLK_F1 || key == SDLK_QUESTION || (keyHelpShown_ && key == SDLK_ESCAPE)) {
         showKeyHelp(!keyHelpShown_);
     } else if (covered()) {
