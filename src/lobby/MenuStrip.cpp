@@ -30,10 +30,11 @@ constexpr int kLater = 2;  // the unlock offers' "no": UNLOCK LATER
 constexpr const char* kPromotionSheet = "assets/menupage/newGame.png";
 constexpr double kPromotionFrameWidth = 195, kPromotionFrameHeight = 279;
 constexpr const char* kLockPicture = "assets/menupage/lobbyLock.png";
-constexpr double kLockAt = 0.42;      // of the card's height from its top
-constexpr double kLockLevelAt = 0.3;  // of the lock's height below its centre
-constexpr double kLockLevelSize = 15;
-constexpr double kLockShadow = 1;  // the level's black copy, right and down
+constexpr double kLockAt = 0.45;       // of the card's height from its top
+constexpr double kLockScale = 0.65;    // of mScale
+constexpr double kLockLevelAt = 0.35;  // of the lock's height below its centre: on its plate
+constexpr double kLockLevelSize = 14;
+constexpr double kLockShadow = 1.2;  // the level's black copy, right and down
 
 struct StripLook {
     const char* name;
@@ -139,7 +140,7 @@ void SceneMenu::addLock(UtilityImage& images, StripItem& card) {
     card.lock = strip_->content().add<Group>();
     card.lock->setPosition(card.normal->x, card.normal->y + card.normal->height() * card.normal->yScale * kLockAt);
     auto lock = card.lock->add<Image>(services.graphics.images().load(kLockPicture));
-    lock->setScale(b.mScale / 2, b.mScale / 2);
+    lock->setScale(b.mScale * kLockScale, b.mScale * kLockScale);
     const std::string level = "Level " + std::to_string(GlobalVariable::stageUnlock(*machine));
     const double below = lock->height() * lock->yScale * kLockLevelAt;
     for (const bool shadow : {true, false}) {
