@@ -33,6 +33,7 @@
 #include "monetization/SceneAd.h"
 #include "monetization/SceneBuyCoins.h"
 #include "monetization/SceneBuyGems.h"
+#include "monetization/UtilityAds.h"
 #include "rules/Accounting.h"
 #include "rules/KeptSpinCheck.h"
 #include "rules/SpinSequence.h"
@@ -216,6 +217,11 @@ void runStartup(App& app, OutsideServices& outside, SettingsStore& store, const 
         Purchases::handleTransaction(services, event);
     };
     outside.store->init(outside.usingAndroidStore, outside.gameTransactionHandler);
+    outside.store->describeProducts(
+        [](const std::string& product) { return Purchases::describeProduct(product); });
+    outside.houseAdTapped = [&services](const std::string& picture) {
+        return UtilityAds::followHouseAd(services, picture);
+    };
     if (const std::string notice = outside.store->troubleNotice(); !notice.empty())
         app.alerts().show("Notice", notice, {"OK"});
     // A spin the last run left under way was just finished and paid: the player hears of it once,

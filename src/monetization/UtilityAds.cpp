@@ -7,6 +7,7 @@
 #include "core/UtilityBasic.h"
 #include "monetization/AdLinks.h"
 #include "monetization/SceneAd.h"
+#include "monetization/SceneBuyCoins.h"
 #include "rules/Accounting.h"
 #include "runtime/Device.h"
 #include "runtime/OutsideServices.h"
@@ -95,6 +96,27 @@ void createRewardedVideo(Services& services, std::string_view prefix) {
 void addVungleBonus(Services& services) {
     if (services.rules)
         updateScore(*services.rules, GlobalVariable::vungleMenupageBonusAmount);
+}
+
+bool followHouseAd(Services& services, const std::string& picture) {
+    if (picture == kOfferPicture) {
+        if (!services.scenes.isRegistered(SceneBuyCoins::kName))
+            return false;
+        services.scenes.showOverlay(SceneBuyCoins::kName,
+                                    SceneOptions{"zoomOutIn", 0, {{"showBuyAd", true}}, true});
+        return true;
+    }
+    for (const auto& advertiser : GlobalVariable::advertising) {
+        if (advertiser.fullPage.picture != picture)
+            continue;
+        const std::string link = AdLinks::linkFor(advertiser.fullPage.linkKey);
+        if (AdLinks::isWebLink(link))
+            services.device.openURL(link);
+        else
+            services.log.line("house ad: no web link for " + std::string(advertiser.id));
+        return false;
+    }
+    return false;
 }
 
 bool isVideoAdAvailable(Services& services) {

@@ -61,7 +61,14 @@ bool CoverScreen::showAd(const std::string& source, const std::string& picture, 
                                 m.visibleHeight / std::max(1.0, image->height()));
     image->setScale(fit, fit);
     image->setPosition(kContentWidth / 2, kContentHeight / 2);
-    image->setTouchListener([](const TouchEvent&) { return true; });
+    image->setTouchListener([this](const TouchEvent& e) {
+        if (e.phase == TouchPhase::Ended && kind_ == "ad" && onPictureTap) {
+            log_.line("cover: the picture " + picture_ + " tapped");
+            if (onPictureTap(picture_))
+                finish();
+        }
+        return true;
+    });
     auto tag = layer_->add<Text>(graphics_.fonts(), "Ad", kBoldFont, 8, Color{1, 1, 1, 0.8});
     tag->anchorX = tag->anchorY = 0;
     tag->setPosition(m.visibleLeft + 6, m.visibleTop + 4);
@@ -87,14 +94,14 @@ void CoverScreen::tick() {
     if (!countdown)
         return;
     const double left = endsAt_ - timers_.now();
+    // Only what is so: the video's end, when it can be closed. (Any reward is the game's, on its own time.)
     if (left > 1e-6) {
-        countdown->setText("Reward in " + std::to_string(static_cast<int>(std::ceil(left / 1000 - 1e-9))) +
-                           " s");
+        countdown->setText("Ends in " + std::to_string(static_cast<int>(std::ceil(left / 1000 - 1e-9))) + " s");
         return;
     }
     timers_.cancel(ticker_);
     ticker_ = 0;
-    countdown->setText("Reward earned");
+    countdown->setText("");
     addClose();
 }
 
@@ -111,6 +118,7 @@ bool CoverScreen::showConfirmation(const std::string& title, const std::string& 
     layer_->clear();
     kind_ = "confirmation";
     source_ = "test store";
+    message_ = message;
     picture_.clear();
     addBackdrop();
     layer_->children().front()->alpha = 0.55;
@@ -170,6 +178,8 @@ nlohmann::json CoverScreen::state() const {
     if (!busy())
         return nullptr;
     nlohmann::json j{{"kind", kind_}, {"source", source_}};
+    if (kind_ == "confirmation")
+        j["message"] = message_;
     if (kind_ == "ad") {
         j["picture"] = picture_;
         j["remainingMs"] = endsAt_ > 0 ? std::max(0.0, endsAt_ - timers_.now()) : 0.0;
