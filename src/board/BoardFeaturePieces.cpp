@@ -54,7 +54,7 @@ constexpr std::array<PieceRecord, 10> kPieces{{
     {MachineId::Jaguar, Piece::SplitAfter, Layer::SplitImages, "SuperSpinImageAfter",
      "assets/jaguar/superSpinImageAfter.png", 0, 0, 0, 0, "center", Count::One},
     {MachineId::Jaguar, Piece::SplitSprite, Layer::SuperSprite, "SuperSpinSprite",
-     "assets/pirate/superSpinSprite.png", 96, 96, 20, 1000, "center", Count::One},
+     "assets/jaguar/superSpinSprite.png", 96, 96, 20, 1000, "center", Count::One},
     {MachineId::Deer, Piece::Stack, Layer::StackImage, "StackImage", "assets/deer/fireStackImage.png", 177,
      577, 0, 0, "centertop", Count::One},
     {MachineId::Deer, Piece::Fire, Layer::FireSprite, "FireSprite", "assets/deer/superSpinSprite.png", 96, 96,
