@@ -163,7 +163,7 @@ void App::syncAlertView() {
     alertVersionShown_ = alerts_.version();
     input_->cancelAll();
     keys_.cancelAll();
-    buildAlertView(*alertLayer_, alerts_, graphics_->fonts(), graphics_->metrics());
+    buildAlertView(*alertLayer_, alerts_, *graphics_, graphics_->metrics());
 }
 
 bool App::covered() const {
@@ -251,7 +251,7 @@ void App::showKeyHelp(bool shown) {
     keys_.cancelAll();
     helpLayer_->clear();
     if (shown)
-        buildKeyHelp(*helpLayer_, keyHelp, graphics_->fonts(), graphics_->metrics(),
+        buildKeyHelp(*helpLayer_, keyHelp, *graphics_, graphics_->metrics(),
                      [this] { showKeyHelp(false); });
 }
 

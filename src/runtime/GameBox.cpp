@@ -14,6 +14,7 @@ namespace {
 constexpr double kPanelCorner = 26;   // logical px of boxPanel: the rounded rim's reach
 constexpr double kButtonCorner = 15;  // of the buttons: half their height, less the rim's curve
 constexpr Color kPressedShade{0, 0, 0, 0.28};
+constexpr double kOverlap = 0.5;  // content units
 
 // Nine parts of a picture: the corners keep their shape (scaled by `scale`),
 // the edges stretch along, the middle both ways, to make a box w x h at (0, 0).
@@ -32,10 +33,15 @@ void addNineParts(Group& group, const TexturePtr& texture, double corner, double
             const double ow = outX[column + 1] - outX[column], oh = outY[row + 1] - outY[row];
             if (sw <= 0 || sh <= 0 || ow <= 0 || oh <= 0)
                 continue;
-            auto part = group.add<Image>(texture, PixelRect{xs[column] * d, ys[row] * d, sw * d, sh * d});
+            // The stretched parts take their pixels from a pixel inside their edges, and every part
+            // reaches a little over its neighbours, so no seam shows between them.
+            const double inX = column == 1 ? 1 : 0, inY = row == 1 ? 1 : 0;
+            auto part = group.add<Image>(
+                texture, PixelRect{xs[column] * d + inX, ys[row] * d + inY, sw * d - 2 * inX, sh * d - 2 * inY});
             part->anchorX = part->anchorY = 0;
-            part->setScale(ow / sw, oh / sh);
-            part->setPosition(outX[column], outY[row]);
+            const double overX = column == 1 ? kOverlap : 0, overY = row == 1 ? kOverlap : 0;
+            part->setScale((ow + 2 * overX) / part->width(), (oh + 2 * overY) / part->height());
+            part->setPosition(outX[column] - overX, outY[row] - overY);
         }
     }
 }
