@@ -68,8 +68,8 @@ App::App(AppOptions options, Log log)
     sceneLayer_ = stage_->add<Group>();
     overlayLayer_ = stage_->add<Group>();
     overlayLayer_->setPosition(kContentWidth / 2, kContentHeight / 2);
-    noticeLayer_ = stage_->add<Group>();
     coverLayer_ = stage_->add<Group>();
+    noticeLayer_ = stage_->add<Group>();  // over an ad too: the notice is seen in its few seconds
     helpLayer_ = stage_->add<Group>();
     alertLayer_ = stage_->add<Group>();
 
