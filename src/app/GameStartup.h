@@ -2,8 +2,8 @@
 // The start-up, run once before the first scene is shown: content settings,
 // platform and outside services, the settings record (load or create,
 // migration, country filter, save), the resume handler, and the loading page.
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/RecallStore.h"

@@ -38,20 +38,22 @@ void SceneMenu::onCollectFreeCoins() {
         logEvent("MenuCollectFreeCoinsAskBuyGems");
         return;
     }
-    services.alerts.show(std::string(kSpeedUpTitle), useGemsMessage(kMenuSpeedUpGems),
-                         {std::string(kNextTime), std::string(kUseGems)}, [this](const AlertEvent& e) {
-                             if (e.action != "clicked" || e.index != 2)
-                                 return;
-                             logEvent("MenuCollectFreeCoinsAddBonusUseGems");
-                             if (!services.rules)
-                                 return;
-                             // The gems and the bonus they buy go to disk together.
-                             SaveBatch batch(*services.rules);
-                             gameSettings.totalGem -= kMenuSpeedUpGems;
-                             services.rules->saveSettings();
-                             grantMenuBonus(false);
-                         },
-                         1, 1);  // Enter says no: spending gems takes a tap
+    services.alerts.show(
+        std::string(kSpeedUpTitle), useGemsMessage(kMenuSpeedUpGems),
+        {std::string(kNextTime), std::string(kUseGems)},
+        [this](const AlertEvent& e) {
+            if (e.action != "clicked" || e.index != 2)
+                return;
+            logEvent("MenuCollectFreeCoinsAddBonusUseGems");
+            if (!services.rules)
+                return;
+            // The gems and the bonus they buy go to disk together.
+            SaveBatch batch(*services.rules);
+            gameSettings.totalGem -= kMenuSpeedUpGems;
+            services.rules->saveSettings();
+            grantMenuBonus(false);
+        },
+        1, 1);  // Enter says no: spending gems takes a tap
     logEvent("MenuCollectFreeCoinsAskUseGems");
 }
 

@@ -122,7 +122,7 @@ void SceneMenu::addCard(UtilityImage& images, const std::string& name, const std
     card.normal->id = name;
     card.pressed->id = name + "Over";
     card.baseX = card.normal->x;
-    addLock(images, card);
+    addLock(card);
     card.normal->setTouchListener([this, name](const TouchEvent& e) {
         const StripItem* self = item(name);
         return self && cardTouch(*self, e);
@@ -132,21 +132,22 @@ void SceneMenu::addCard(UtilityImage& images, const std::string& name, const std
 
 // A world that opens at a later level wears a lock with that level until the player reaches it
 // or buys it.
-void SceneMenu::addLock(UtilityImage& images, StripItem& card) {
+void SceneMenu::addLock(StripItem& card) {
     const auto machine = machineFromName(card.name);
     if (!machine || GlobalVariable::stageUnlock(*machine) <= 1)
         return;
     const auto& b = services.board;
     card.lock = strip_->content().add<Group>();
-    card.lock->setPosition(card.normal->x, card.normal->y + card.normal->height() * card.normal->yScale * kLockAt);
+    card.lock->setPosition(card.normal->x,
+                           card.normal->y + card.normal->height() * card.normal->yScale * kLockAt);
     auto lock = card.lock->add<Image>(services.graphics.images().load(kLockPicture));
     lock->setScale(b.mScale * kLockScale, b.mScale * kLockScale);
     const std::string level = "Level " + std::to_string(GlobalVariable::stageUnlock(*machine));
     const double below = lock->height() * lock->yScale * kLockLevelAt;
     for (const bool shadow : {true, false}) {
-        auto text = card.lock->add<Text>(services.graphics.fonts(), level, std::string(GlobalVariable::font),
-                                         kLockLevelSize,
-                                         shadow ? GlobalVariable::RouletteBlack : GlobalVariable::RouletteGold);
+        auto text = card.lock->add<Text>(
+            services.graphics.fonts(), level, std::string(GlobalVariable::font), kLockLevelSize,
+            shadow ? GlobalVariable::RouletteBlack : GlobalVariable::RouletteGold);
         text->setPosition(shadow ? kLockShadow : 0, below + (shadow ? kLockShadow : 0));
     }
     card.lock->id = card.name + "Lock";

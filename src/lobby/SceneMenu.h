@@ -87,7 +87,7 @@ class SceneMenu : public Scene {
     void openGemShop();
     void drawPromotions();
     void scrollStep();
-    void addLock(UtilityImage& images, StripItem& card);
+    void addLock(StripItem& card);
     void showLocks();
     bool worldIsOpen(MachineId machine) const;
     StripItem* item(const std::string& name);

@@ -251,8 +251,7 @@ void App::showKeyHelp(bool shown) {
     keys_.cancelAll();
     helpLayer_->clear();
     if (shown)
-        buildKeyHelp(*helpLayer_, keyHelp, *graphics_, graphics_->metrics(),
-                     [this] { showKeyHelp(false); });
+        buildKeyHelp(*helpLayer_, keyHelp, *graphics_, graphics_->metrics(), [this] { showKeyHelp(false); });
 }
 
 void App::suspend() {

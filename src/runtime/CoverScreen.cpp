@@ -94,7 +94,8 @@ void CoverScreen::tick() {
     const double left = endsAt_ - timers_.now();
     // Only what is so: the video's end, when it can be closed. (Any reward is the game's, on its own time.)
     if (left > 1e-6) {
-        countdown->setText("Ends in " + std::to_string(static_cast<int>(std::ceil(left / 1000 - 1e-9))) + " s");
+        countdown->setText("Ends in " + std::to_string(static_cast<int>(std::ceil(left / 1000 - 1e-9))) +
+                           " s");
         return;
     }
     timers_.cancel(ticker_);

@@ -36,8 +36,8 @@ void addNineParts(Group& group, const TexturePtr& texture, double corner, double
             // The stretched parts take their pixels from a pixel inside their edges, and every part
             // reaches a little over its neighbours, so no seam shows between them.
             const double inX = column == 1 ? 1 : 0, inY = row == 1 ? 1 : 0;
-            auto part = group.add<Image>(
-                texture, PixelRect{xs[column] * d + inX, ys[row] * d + inY, sw * d - 2 * inX, sh * d - 2 * inY});
+            auto part = group.add<Image>(texture, PixelRect{xs[column] * d + inX, ys[row] * d + inY,
+                                                            sw * d - 2 * inX, sh * d - 2 * inY});
             part->anchorX = part->anchorY = 0;
             const double overX = column == 1 ? kOverlap : 0, overY = row == 1 ? kOverlap : 0;
             part->setScale((ow + 2 * overX) / part->width(), (oh + 2 * overY) / part->height());

@@ -14,8 +14,8 @@ constexpr double kPanelWidth = 350, kPad = 12 + GameBox::kRim, kRow = 14, kKeysC
 constexpr double kTitleSize = 17, kTitleRow = 24, kLineSize = 9.5;
 }  // namespace
 
-void buildKeyHelp(Group& layer, const std::vector<KeyHelpLine>& lines, Graphics& graphics, const ScreenMetrics& m,
-                  std::function<void()> close) {
+void buildKeyHelp(Group& layer, const std::vector<KeyHelpLine>& lines, Graphics& graphics,
+                  const ScreenMetrics& m, std::function<void()> close) {
     layer.clear();
     Fonts& fonts = graphics.fonts();
     auto dim = addScreenDim(layer, m, 0.45);
@@ -31,7 +31,8 @@ void buildKeyHelp(Group& layer, const std::vector<KeyHelpLine>& lines, Graphics&
     const double top = cy - panelH / 2, left = cx - kPanelWidth / 2 + kPad;
     GameBox::addPanel(layer, graphics, {cx, cy}, kPanelWidth, panelH);
 
-    auto title = layer.add<Text>(fonts, "Keys", std::string(GameBox::kTitleFont), kTitleSize, GameBox::kTitleInk);
+    auto title =
+        layer.add<Text>(fonts, "Keys", std::string(GameBox::kTitleFont), kTitleSize, GameBox::kTitleInk);
     title->anchorY = 0;
     title->setPosition(cx, top + kPad - 2);
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -39,7 +40,8 @@ void buildKeyHelp(Group& layer, const std::vector<KeyHelpLine>& lines, Graphics&
         auto keys = layer.add<Text>(fonts, lines[i].keys, GameBox::kBoldFont, kLineSize, GameBox::kTitleInk);
         keys->anchorX = 0;
         keys->setPosition(left, y);
-        auto action = layer.add<Text>(fonts, lines[i].action, GameBox::kTextFont, kLineSize, GameBox::kTextInk);
+        auto action =
+            layer.add<Text>(fonts, lines[i].action, GameBox::kTextFont, kLineSize, GameBox::kTextInk);
         action->anchorX = 0;
         action->setPosition(left + kKeysColumn, y);
     }

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "PaytablePages.h"
 #include "Raster.h"
 #include "Sheet.h"
 #include "SheetPlan.h"
-#include "PaytablePages.h"
 #include "Template.h"
 #include "Titles.h"
 #include "core/MachineId.h"

@@ -82,8 +82,8 @@ TEST(SceneMenu, ALockedWorldWearsItsLockAndLevelUntilItOpens) {
         bool bought;
         bool locked;
     };
-    for (const Case c : {Case{0, false, true}, Case{1900, false, true}, Case{2000, false, false},
-                         Case{0, true, false}}) {
+    for (const Case c :
+         {Case{0, false, true}, Case{1900, false, true}, Case{2000, false, false}, Case{0, true, false}}) {
         SCOPED_TRACE("score " + std::to_string(c.score) + (c.bought ? ", bought" : ""));
         LobbyWorld w({.adjust = [&](GameSettings& s) {
             s.totalScore = c.score;

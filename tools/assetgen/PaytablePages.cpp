@@ -28,11 +28,9 @@ struct Theme {
 Theme themeOf(MachineId machine) {
     switch (machine) {
         case MachineId::Jaguar:
-            return {"#0e4a30", "#04200f", "#8ee0a8", "#0a3420",
-                    "#4ab878", "#ffe070", "#e8fff0"};
+            return {"#0e4a30", "#04200f", "#8ee0a8", "#0a3420", "#4ab878", "#ffe070", "#e8fff0"};
         case MachineId::Deer:
-            return {"#6a2a0c", "#2a0c04", "#ffb050", "#4a1a06",
-                    "#c8702a", "#ffd860", "#fff0dc"};
+            return {"#6a2a0c", "#2a0c04", "#ffb050", "#4a1a06", "#c8702a", "#ffd860", "#fff0dc"};
         case MachineId::Pirate:
             break;
     }

@@ -44,8 +44,8 @@ Surface rasterizeSource(const fs::path& in, double zoom, int width = 0, int heig
     } catch (const AssetError& e) {
         throw AssetError(in.string() + ": " + e.what());
     }
-    const fs::path copy = fs::temp_directory_path() /
-                          ("kelvarro-" + std::to_string(::getpid()) + "-" + in.filename().string());
+    const fs::path copy =
+        fs::temp_directory_path() / ("kelvarro-" + std::to_string(::getpid()) + "-" + in.filename().string());
     writeIfChanged(copy, expanded);
     struct Remove {
         fs::path file;
