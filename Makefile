@@ -58,7 +58,7 @@ test: build
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer (no asset generation).
 test-asan: deps
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DKELVARRO_SANITIZE=ON -DKELVARRO_ASSETS=OFF \
-	  -DKELVARRO_WERROR=$(WERROR)
+	  -DKELVARRO_ASSET_ROOT=$(CURDIR)/$(BUILD) -DKELVARRO_WERROR=$(WERROR)
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && $(HEADLESS) ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
@@ -66,14 +66,14 @@ test-asan: deps
 clang:
 	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(FUZZ_PACKAGES)"
 	CC=clang-14 CXX=clang++-14 cmake -S . -B $(CLANG) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DKELVARRO_ASSETS=OFF -DKELVARRO_TESTS=OFF -DKELVARRO_WERROR=$(WERROR)
+	  -DKELVARRO_ASSETS=OFF -DKELVARRO_ASSET_ROOT=$(CURDIR)/$(BUILD) -DKELVARRO_TESTS=OFF -DKELVARRO_WERROR=$(WERROR)
 	cmake --build $(CLANG) -j $(JOBS)
 
 # Every benchmark runs, each one's failure fails the target. With a display (DISPLAY or
 # WAYLAND_DISPLAY, e.g. under xvfb-run) the windowed figures are measured too.
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKELVARRO_BENCH=ON -DKELVARRO_TESTS=OFF \
-	  -DKELVARRO_WERROR=$(WERROR)
+	  -DKELVARRO_ASSETS=OFF -DKELVARRO_ASSET_ROOT=$(CURDIR)/$(BUILD) -DKELVARRO_WERROR=$(WERROR)
 	cmake --build build-bench -j $(JOBS)
 	@status=0; for b in build-bench/bench/kelvarro-bench-*; do \
 	  [ -x "$$b" ] || continue; $(BENCH_ENV) "$$b" || { echo "$$b failed"; status=1; }; \
@@ -151,7 +151,7 @@ WEB_ENV      := NODE_PATH=/usr/share/nodejs
 web:
 	@$(MAKE) --no-print-directory build EXTRA_PACKAGES="$(WEB_PACKAGES)"
 	JOBS=$(JOBS) web/build-sdl.sh $(WEB_CACHE)
-	$(WEB_ENV) emcmake cmake -S web -B $(WEB) -DKELVARRO_WEB_SDL=$(WEB_CACHE)/prefix -DKELVARRO_WEB_ASSETS=$(CURDIR) >/dev/null
+	$(WEB_ENV) emcmake cmake -S web -B $(WEB) -DKELVARRO_WEB_SDL=$(WEB_CACHE)/prefix -DKELVARRO_WEB_ASSETS=$(CURDIR)/$(BUILD) >/dev/null
 	$(WEB_ENV) cmake --build $(WEB) -j $(JOBS)
 
 serve-web: web
@@ -167,4 +167,6 @@ format:
 	find src tests tools bench fuzz -name '*.cpp' -o -name '*.h' 2>/dev/null | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(CLANG) $(PACKAGING) build-bench build-fuzz assets
+	rm -rf $(BUILD) $(ASAN) $(CLANG) $(PACKAGING) build-bench build-fuzz
+	@# What builds of old wrote into the source tree.
+	rm -rf assets Default@2x.png Default-Landscape@2x.jpg

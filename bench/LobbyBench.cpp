@@ -16,8 +16,8 @@
 #include "core/SettingsStore.h"
 #include "lobby/SceneLoadingPage.h"
 #include "lobby/SceneMenu.h"
+#include "outside/OutsideServices.h"
 #include "runtime/App.h"
-#include "runtime/OutsideServices.h"
 
 namespace kelvarro {
 namespace {

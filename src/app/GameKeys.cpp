@@ -1,8 +1,8 @@
 #include "app/GameKeys.h"
 
 #include "core/Settings.h"
-#include "lobby/SceneRecall.h"
-#include "lobby/UtilityPopup.h"
+#include "overlays/SceneRecall.h"
+#include "overlays/UtilityPopup.h"
 #include "runtime/Graphics.h"
 #include "runtime/Keys.h"
 #include "runtime/SceneManager.h"

@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <limits>
 #include <random>
@@ -17,8 +18,7 @@ namespace {
 
 bool holdsAssets(const std::filesystem::path& folder) {
     std::error_code ec;
-    return std::filesystem::exists(folder / "assets", ec) ||
-           std::filesystem::exists(folder / "Default@2x.png", ec);
+    return std::filesystem::exists(folder / kAssetManifest, ec);
 }
 
 }  // namespace
@@ -29,18 +29,40 @@ const char* gameVersion() {
 
 std::string findAssetRoot() {
     namespace fs = std::filesystem;
-    if (holdsAssets("."))
-        return ".";
     char* base = SDL_GetBasePath();
     if (!base)
         return ".";
-    const fs::path above = fs::path(base).parent_path().parent_path();
+    const fs::path beside = fs::path(base).parent_path();
     SDL_free(base);
-    if (holdsAssets(above))
-        return above.string();
+    // A build folder: the program beside the assets/ the build made.
+    if (holdsAssets(beside))
+        return beside.string();
     // Installed: the program in PREFIX/bin, its pictures and sounds in PREFIX/share/kelvarro.
-    const fs::path installed = above / KELVARRO_DATA_FROM_PREFIX;
-    return holdsAssets(installed) ? installed.string() : ".";
+    const fs::path installed = beside.parent_path() / KELVARRO_DATA_FROM_PREFIX;
+    return holdsAssets(installed) ? installed.string() : beside.string();
+}
+
+std::string assetTreeProblem(const std::filesystem::path& root) {
+    namespace fs = std::filesystem;
+    std::ifstream in(root / kAssetManifest);
+    if (!in)
+        return "no pictures and sounds in " + root.string() + " (" + kAssetManifest + " is missing)";
+    std::size_t listed = 0, missing = 0;
+    std::string first, line;
+    while (std::getline(in, line)) {
+        if (line.empty())
+            continue;
+        ++listed;
+        std::error_code ec;
+        if (!fs::is_regular_file(root / line, ec) && missing++ == 0)
+            first = line;
+    }
+    if (listed == 0)
+        return "the list of pictures and sounds in " + root.string() + " is empty";
+    if (missing > 0)
+        return "the pictures and sounds in " + root.string() + " are incomplete: " + std::to_string(missing) +
+               " of " + std::to_string(listed) + " files missing, " + first + " the first";
+    return {};
 }
 
 void applyWindowMemory(GameOptions& o, const WindowMemory& m) {

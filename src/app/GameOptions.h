@@ -1,5 +1,6 @@
 #pragma once
 // The game's command line.
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,9 +33,17 @@ WindowMemory windowMemoryOf(const Graphics::WindowState& state);
 // after printing to out / err. A --trace file that cannot be written is a bad argument.
 std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& options);
 
-// Where the pictures and sounds are: the working folder when it holds
-// assets/ or the launch picture, else the folder above the program's, else
-// the installed data folder beside the program's (bin/../share/kelvarro).
+// The list of every picture and sound a complete asset tree holds, relative
+// to its root; the build writes it once the last of them is made.
+inline constexpr const char* kAssetManifest = "assets/manifest.txt";
+
+// Where the pictures and sounds are when --assets names no folder: the
+// program's own folder when it holds them (a build folder), else the
+// installed data folder beside the program's (bin/../share/kelvarro), else
+// the program's folder (which then lacks them).
 std::string findAssetRoot();
+// What is wrong with the asset tree at root, for the player: empty when every
+// file the manifest lists is there.
+std::string assetTreeProblem(const std::filesystem::path& root);
 
 }  // namespace kelvarro

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "core/RecallStore.h"
-#include "runtime/DesktopServices.h"
-#include "runtime/LocalAnalytics.h"
+#include "outside/DesktopServices.h"
+#include "outside/LocalAnalytics.h"
 
 namespace kelvarro {
 

@@ -11,7 +11,7 @@
 #include "app/GameOptions.h"
 #include "app/GameStartup.h"
 #include "core/SettingsStore.h"
-#include "runtime/OutsideServices.h"
+#include "outside/OutsideServices.h"
 
 namespace kelvarro {
 

@@ -15,25 +15,25 @@
 #include "core/SettingsJson.h"
 #include "core/Startup.h"
 #include "core/UtilityBasic.h"
-#include "lobby/SceneBonusFreeSpin.h"
-#include "lobby/SceneBonusFreeSpinTotalWin.h"
-#include "lobby/SceneBonusJackpot.h"
-#include "lobby/SceneBonusLevelClear.h"
-#include "lobby/SceneBonusMegaWin.h"
-#include "lobby/SceneInfoDeer.h"
-#include "lobby/SceneInfoJaguar.h"
-#include "lobby/SceneInfoPirate.h"
 #include "lobby/SceneLoadingPage.h"
 #include "lobby/SceneMenu.h"
-#include "lobby/SceneOption.h"
-#include "lobby/SceneRecall.h"
-#include "lobby/SceneSummary.h"
-#include "lobby/UtilityPopup.h"
 #include "monetization/Purchases.h"
 #include "monetization/SceneAd.h"
 #include "monetization/SceneBuyCoins.h"
 #include "monetization/SceneBuyGems.h"
 #include "monetization/UtilityAds.h"
+#include "overlays/SceneBonusFreeSpin.h"
+#include "overlays/SceneBonusFreeSpinTotalWin.h"
+#include "overlays/SceneBonusJackpot.h"
+#include "overlays/SceneBonusLevelClear.h"
+#include "overlays/SceneBonusMegaWin.h"
+#include "overlays/SceneInfoDeer.h"
+#include "overlays/SceneInfoJaguar.h"
+#include "overlays/SceneInfoPirate.h"
+#include "overlays/SceneOption.h"
+#include "overlays/SceneRecall.h"
+#include "overlays/SceneSummary.h"
+#include "overlays/UtilityPopup.h"
 #include "rules/Accounting.h"
 #include "rules/KeptSpinCheck.h"
 #include "rules/SpinSequence.h"
@@ -152,7 +152,7 @@ void runStartup(App& app, OutsideServices& outside, SettingsStore& store, const 
     // The content settings and the board space came with the app (no status bar on the desktop).
     // The platform's services, the purchase store with the interface of the platform.
     // The store keeps what it has for the game's handler, which it gets once the settings are loaded.
-    app.services().outside = &outside;
+    app.services().outside = outside;
     outside.usingAndroidStore = device.platformName() == "Android" || outside.store->standsInForAndroid();
     outside.store->init(outside.usingAndroidStore, {});
 
@@ -183,7 +183,7 @@ void runStartup(App& app, OutsideServices& outside, SettingsStore& store, const 
     runSettingsStartup(gameSettings, store, device.wallSeconds(), device.country(), log);
     if (!run.recall)
         run.recall = std::make_unique<MemoryRecallStore>();
-    app.services().recall = run.recall.get();
+    app.services().recall = *run.recall;
     // A spin a run left under way is settled first; what it and any credit still owe is paid. The
     // free spins or re-spins it still owes are played where the player left them: the game opens on
     // that machine (the loading page goes there), unless it was told to open on another scene.
@@ -201,8 +201,8 @@ void runStartup(App& app, OutsideServices& outside, SettingsStore& store, const 
     settleOwedCoins(store, log);
     // From here on each spin on record is also counted for the summary of this run's play.
     run.recall = std::make_unique<PlayTally>(std::move(run.recall), device.wallSeconds());
-    app.services().recall = run.recall.get();
-    app.services().settingsStore = &store;
+    app.services().recall = *run.recall;
+    app.services().settingsStore = store;
     run.rules = makeRuleContext(app, store);
     run.rules->recall = run.recall.get();
     run.rules->wallClock = [&device] { return device.wallSeconds(); };
@@ -211,7 +211,7 @@ void runStartup(App& app, OutsideServices& outside, SettingsStore& store, const 
         if (takeUpGameplayStream(gameSettings, app.services().gameplay))
             log.line("the gameplay stream goes on from where the last run left it");
     }
-    app.services().rules = run.rules.get();
+    app.services().rules = *run.rules;
     Services& services = app.services();
     outside.gameTransactionHandler = [&services](const StoreEvent& event) {
         Purchases::handleTransaction(services, event);

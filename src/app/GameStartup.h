@@ -8,9 +8,9 @@
 
 #include "core/RecallStore.h"
 #include "core/SettingsStore.h"
+#include "outside/OutsideServices.h"
 #include "rules/RuleContext.h"
 #include "runtime/App.h"
-#include "runtime/OutsideServices.h"
 
 namespace kelvarro {
 

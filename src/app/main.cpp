@@ -33,6 +33,12 @@ int main(int argc, char** argv) {
     GameOptions options;
     if (auto code = parseGameOptions(argc, argv, options))
         return *code;
+    // Without every picture and sound the game would show placeholders: it does not start.
+    if (const std::string problem = assetTreeProblem(options.app.assetRoot); !problem.empty()) {
+        std::fprintf(stderr, "kelvarro: %s; build them (make build) or name their folder with --assets\n",
+                     problem.c_str());
+        return 1;
+    }
     // A bad script is refused before the start-up has touched the record.
     std::optional<std::vector<ScriptCommand>> script;
     if (options.script) {

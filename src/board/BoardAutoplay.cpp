@@ -27,8 +27,10 @@ void SceneBoard::buildAutoplay(Group& layer) {
                   if (takes(BoardInput::Autoplay))
                       onAutoplay();
               }));
-    for (auto& [name, button] : images_.newGeneralButtonArray(layer, p))
+    for (auto& [name, button] : images_.newGeneralButtonArray(layer, p)) {
+        buttonInput_[name] = BoardInput::Autoplay;
         boardButton_[name] = button;
+    }
     images_.createText(layer, textProps(kAutoplayLabel, "Autoplay"));
     autoplayCount_ = images_.createText(layer, textProps(kCountText, ""));
     autoplayCount_->id = "AutoplayCount";
@@ -36,7 +38,7 @@ void SceneBoard::buildAutoplay(Group& layer) {
 }
 
 void SceneBoard::onAutoplay() {
-    openOverlay(SceneAutoplay::kName, kPanelTime, overlayParams_, [this] { startAskedAutoplay(); });
+    openOverlay(SceneAutoplay::kName, kPanelTime, *overlayParams_, [this] { startAskedAutoplay(); });
 }
 
 void SceneBoard::startAskedAutoplay() {

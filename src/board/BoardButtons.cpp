@@ -1,18 +1,20 @@
 // The bar's buttons other than Spin: the drawer, the shops, the options, the
 // paytable, the bet ladder, the video, the free coins and the way back.
 #include <array>
+#include <nlohmann/json.hpp>
 
 #include "board/SceneBoard.h"
 #include "core/GlobalVariable.h"
 #include "core/Settings.h"
 #include "core/SettingsStore.h"
 #include "core/UtilityBasic.h"
+#include "display/Looks.h"
 #include "lobby/FreeCoins.h"
 #include "lobby/SceneMenu.h"
-#include "lobby/SceneOption.h"
 #include "monetization/SceneBuyCoins.h"
 #include "monetization/SceneBuyGems.h"
 #include "monetization/UtilityAds.h"
+#include "overlays/SceneOption.h"
 #include "rules/Accounting.h"
 #include "runtime/Alerts.h"
 #include "runtime/Device.h"
@@ -59,6 +61,64 @@ constexpr std::array<KeyBinding, 23> kBoardKeys{{
 }};
 }  // namespace
 
+// The bar is the same on the three boards: each button's look, the input it
+// stands for and what its release does, in one record. Spin has no release
+// action: its touches go to SpinEvent, which tells a tap from a long press.
+std::span<const SceneBoard::BarButton> SceneBoard::barButtons() {
+    using In = BoardInput;
+    static constexpr std::array<BarButton, 11> kBar{{
+        {{"Boost", "assets/graphics/boost.png", "assets/graphics/boostClick.png", eighths(-3.3, 2.8)},
+         In::Boost,
+         &SceneBoard::onBoost,
+         true},
+        {{"Spin", "assets/graphics/spin.png", "assets/graphics/spinClick.png", eighths(3.3, 2.8)},
+         In::Spin,
+         nullptr,
+         true},
+        {{"Buy", "assets/graphics/buy.png", "assets/graphics/buyClick.png", eighths(-1.1, -3.73)},
+         In::Buy,
+         &SceneBoard::openCoinShop,
+         true},
+        {{"Buy2", "assets/graphics/buy.png", "assets/graphics/buyClick.png", eighths(1.05, -3.73)},
+         In::Buy2,
+         &SceneBoard::openGemShop,
+         true},
+        {{"Option", "assets/graphics/option.png", "assets/graphics/optionClick.png", eighths(3.7, -3.73)},
+         In::Option,
+         &SceneBoard::onOption,
+         true},
+        {{"FreeCoins", "assets/graphics/freeCoins.png", "assets/graphics/freeCoinsClick.png",
+          eighths(3.45, -1.9)},
+         In::FreeCoins,
+         &SceneBoard::onFreeCoins,
+         true},
+        {{"PlusBet", "assets/graphics/betPlus.png", "assets/graphics/betPlusClick.png", eighths(0.25, 3.55)},
+         In::Bet,
+         &SceneBoard::onPlusBet,
+         false},
+        {{"MinusBet", "assets/graphics/betMinus.png", "assets/graphics/betMinusClick.png",
+          eighths(-1.5, 3.55)},
+         In::Bet,
+         &SceneBoard::onMinusBet,
+         false},
+        {{"PayTable", "assets/graphics/payTable.png", "assets/graphics/payTableClick.png",
+          eighths(-2.15, 3.55)},
+         In::PayTable,
+         &SceneBoard::onPayTable,
+         true},
+        {{"Menu", "assets/graphics/menu.png", "assets/graphics/menuClick.png", eighths(-3.7, -3.73)},
+         In::Menu,
+         &SceneBoard::onMenu,
+         true},
+        {{"Vungle", "assets/graphics/vungle.png", "assets/graphics/vungleClick.png", eighths(3.45, 0.5)},
+         In::Vungle,
+         &SceneBoard::onVungle,
+         false},
+    }};
+    static_assert(std::string_view(kBar[kSpinButton].face.name) == "Spin");
+    return kBar;
+}
+
 KeyTable SceneBoard::keyTable() const {
     return kBoardKeys;
 }
@@ -93,15 +153,15 @@ void SceneBoard::openOverlay(std::string_view name, double time, const ScenePara
 }
 
 void SceneBoard::openCoinShop() {
-    withBusyIndicator([this] { openOverlay(kCoinShop, kOverlayTime, overlayParams_); });
+    withBusyIndicator([this] { openOverlay(kCoinShop, kOverlayTime, *overlayParams_); });
 }
 
 void SceneBoard::openGemShop() {
-    withBusyIndicator([this] { openOverlay(kGemShop, kOverlayTime, overlayParams_); });
+    withBusyIndicator([this] { openOverlay(kGemShop, kOverlayTime, *overlayParams_); });
 }
 
 void SceneBoard::onOption() {
-    withBusyIndicator([this] { openOverlay(SceneOption::kName, kOverlayTime, overlayParams_); });
+    withBusyIndicator([this] { openOverlay(SceneOption::kName, kOverlayTime, *overlayParams_); });
 }
 
 void SceneBoard::onPayTable() {
@@ -133,7 +193,7 @@ void SceneBoard::onPlusBet() {
         return;
     s.lineMultiplier = UtilityBasic::increaseLineMultiplier(s.lineMultiplier);
     services.rules->saveSettings();
-    play(2, sounds_.bet);
+    play(2, sounds_[BoardSound::Bet]);
 }
 
 void SceneBoard::onMinusBet() {
@@ -142,7 +202,7 @@ void SceneBoard::onMinusBet() {
         return;
     s.lineMultiplier = UtilityBasic::decreaseLineMultiplier(s.lineMultiplier);
     services.rules->saveSettings();
-    play(2, sounds_.bet);
+    play(2, sounds_[BoardSound::Bet]);
 }
 
 void SceneBoard::onVungle() {
@@ -187,8 +247,8 @@ void SceneBoard::onFreeCoins() {
 
 void SceneBoard::grantFreeBonus(bool announce) {
     using namespace FreeCoins;
-    // The jaguar board pays the whole bonus at once; the others count it up.
-    const bool gradual = table_.machine != MachineId::Jaguar;
+    // Some boards pay the whole bonus at once; the others count it up.
+    const bool gradual = !table_.freeCoinsAtOnce;
     const std::int64_t amount = freeBonusAmount(machine_->level);
     const RuleContext& rules = *services.rules;
     // The coins owed and the clock's restart in one save: never one without the other.

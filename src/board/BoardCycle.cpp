@@ -3,21 +3,22 @@
 // spins, the next spin, the buttons, the jackpot step, sounds and the
 // announcement) and the named timers around the announcements.
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <utility>
 
 #include "board/SceneBoard.h"
 #include "core/Settings.h"
-#include "lobby/SceneBonusFreeSpin.h"
-#include "lobby/SceneBonusFreeSpinTotalWin.h"
-#include "lobby/SceneBonusJackpot.h"
-#include "lobby/SceneBonusLevelClear.h"
-#include "lobby/SceneBonusMegaWin.h"
+#include "outside/OutsideServices.h"
+#include "overlays/SceneBonusFreeSpin.h"
+#include "overlays/SceneBonusFreeSpinTotalWin.h"
+#include "overlays/SceneBonusJackpot.h"
+#include "overlays/SceneBonusLevelClear.h"
+#include "overlays/SceneBonusMegaWin.h"
 #include "runtime/Alerts.h"
 #include "runtime/Graphics.h"
 #include "runtime/ImageStore.h"
-#include "runtime/OutsideServices.h"
 #include "runtime/SceneManager.h"
 #include "runtime/Services.h"
 
@@ -48,7 +49,7 @@ void SceneBoard::enter() {
     refreshListener_ = addFrameListener([this](double) { updateTotalAmount(); });
     autoBetListener_ = addFrameListener([this](double now) { updateAutoBet(now); });
     countdownListener_ = addFrameListener([this](double) { refreshCountdown(); });
-    play(2, sounds_.open);
+    play(2, sounds_[BoardSound::Open]);
     resumeAutoplay(playOwedSpins());
 }
 
@@ -61,8 +62,7 @@ bool SceneBoard::playOwedSpins() {
     boostPanel_->refreshBoostSwitches();  // the badge of the boost they are played with
     enterPhase(BoardPhase::FollowUp);
     if (machine_->spinSetting.isSuperSpin) {
-        startFireRespins();
-        showRespinCovers();
+        forEachFeature(&BoardFeature::respinsResumed);
         boardTimers_.superSpinTimerId = timer(kOwedSpinsDelay, [this] { requestSpin(SpinSource::Respin); });
     } else {
         startFreeSpin(false);
@@ -190,21 +190,20 @@ void SceneBoard::startDueSpin() {
 void SceneBoard::performSpin() {
     const SpinSetting& s = machine_->spinSetting;
     const bool respin = s.isSuperSpin;
-    AnalyticsLogger* analytics = services.outside ? services.outside->analytics.get() : nullptr;
-    const bool spinEvents = table_.cycle.spinAnalytics && analytics;
+    const bool spinEvents = table_.cycle.spinAnalytics;
     if (spinEvents)
-        analytics->logEvent("SceneJaguarSpin");
+        logEvent(services, "SceneJaguarSpin");
     if (const FundsDecision funds = machine_->checkFunds(); !funds.ok()) {
         refuse(funds);
         return;
     }
     if (spinEvents) {
-        analytics->logEvent(fmt::format("SceneJaguarSpin{}", machine_->totalBet()));
+        logEvent(services, fmt::format("SceneJaguarSpin{}", machine_->totalBet()));
         if (machine_->slotRule.useBoostNumber > 1)
-            analytics->logEvent(fmt::format("SceneJaguarSpinUseBoost{}", machine_->slotRule.useBoostNumber));
+            logEvent(services, fmt::format("SceneJaguarSpinUseBoost{}", machine_->slotRule.useBoostNumber));
     }
     if (!services.audio.isPlaying(1))
-        play(1, sounds_.background);
+        play(1, sounds_[BoardSound::Background]);
     if (table_.cycle.stopEffectsAtSpinStart && services.audio.isPlaying(2))
         services.audio.stop(2);
     // Nothing an earlier spin left on a timer runs into this one.
@@ -280,7 +279,7 @@ void SceneBoard::runStep(SpinStep step) {
     enterPhase(BoardPhase::FollowUp);
     sequence_->run(step);
     if (fireSequenceBefore && sequence_->report().evaluated)
-        endFireSequence();
+        forEachFeature(&BoardFeature::respinsEnded);
     followUp(sequence_->report(), freeSpinsBefore);
 }
 
@@ -290,7 +289,7 @@ void SceneBoard::followUp(const PayoutReport& report, bool freeSpinsBefore) {
     if (report.respinOwed) {
         boardTimers_.superSpinTimerId =
             timer(SlotMachine::kRespinDelay, [this] { requestSpin(SpinSource::Respin); });
-        showRespinCovers();
+        forEachFeature(&BoardFeature::respinHeld);
         return;
     }
     if (report.freeSpinsStarted)
@@ -335,11 +334,11 @@ void SceneBoard::playWinSound(const PayoutReport& report) {
     const double bet = static_cast<double>(report.totalBet);
     const double win = static_cast<double>(report.win);
     if (win >= table_.cycle.hugeWinFactor * bet) {
-        play(2, sounds_.winHuge);
+        play(2, sounds_[BoardSound::WinHuge]);
     } else if (win >= 0.6 * bet && win < 3 * bet) {
-        play(2, sounds_.winBig);
+        play(2, sounds_[BoardSound::WinBig]);
     } else if (win < 0.6 * bet) {
-        play(2, sounds_.win);
+        play(2, sounds_[BoardSound::Win]);
     }
 }
 
@@ -352,29 +351,29 @@ void SceneBoard::openAnnouncement(const PayoutReport& report) {
                                           std::lround(timers.remaining(boardTimers_.autospinTimerId))));
         }
         boardTimers_.pauseForAnnouncement(timers, table_.cycle.pausedTimers == 5);
-        openOverlay(name, kAnnouncementTime, overlayParams_,
+        openOverlay(name, kAnnouncementTime, *overlayParams_,
                     [this] { boardTimers_.resumeAll(services.timers); });
     };
     switch (report.overlay) {
         case Overlay::None:
             return;
         case Overlay::FreeSpin:
-            overlayParams_["freeSpinNumber"] = machine_->spinSetting.freeSpinNumber;
+            (*overlayParams_)["freeSpinNumber"] = machine_->spinSetting.freeSpinNumber;
             open(SceneBonusFreeSpin::kName, false);
             return;
         case Overlay::FreeSpinTotalWin:
             if (machine_->spinRuntime.freeSpinTotalWin > 0)
-                play(3, sounds_.megaWin);
-            overlayParams_["freeSpinTotalWin"] = machine_->spinRuntime.freeSpinTotalWin;
+                play(3, sounds_[BoardSound::MegaWin]);
+            (*overlayParams_)["freeSpinTotalWin"] = machine_->spinRuntime.freeSpinTotalWin;
             open(SceneBonusFreeSpinTotalWin::kName, false);
             return;
         case Overlay::LevelClear:
-            play(3, sounds_.megaWin);
-            overlayParams_["levelUpBonus"] = report.levelUpBonus;
+            play(3, sounds_[BoardSound::MegaWin]);
+            (*overlayParams_)["levelUpBonus"] = report.levelUpBonus;
             open(SceneBonusLevelClear::kName, false);
             return;
         case Overlay::MegaWin:
-            play(3, sounds_.megaWin);
+            play(3, sounds_[BoardSound::MegaWin]);
             open(SceneBonusMegaWin::kName, true);
             return;
     }
@@ -384,7 +383,7 @@ void SceneBoard::startFreeSpin(bool alreadyRunning) {
     if (!alreadyRunning) {
         if (services.audio.isPlaying(1))
             services.audio.stop(1);
-        play(1, sounds_.freespinBackground, Audio::kForever);
+        play(1, sounds_[BoardSound::FreespinBackground], Audio::kForever);
     }
     spinFree_->isVisible = true;
     status_.freeSpinCounter.text->isVisible = true;
@@ -427,19 +426,10 @@ void SceneBoard::writeTraceLine() {
     services.spinTrace.write(spinTraceLine(record));
 }
 
-void SceneBoard::jackpotStepStarted() {
-    services.timers.pause(boardTimers_.enableButtonTimerId);
-    services.timers.pause(boardTimers_.autospinTimerId);
-}
-
 void SceneBoard::jackpotOverlay(std::int64_t win) {
-    overlayParams_["freeSpinTotalWin"] = win;
-    openOverlay(SceneBonusJackpot::kName, kAnnouncementTime, overlayParams_);
-}
-
-void SceneBoard::jackpotStepEnded() {
-    boardTimers_.resumeAfterJackpot(services.timers);
-    enterPhase(BoardPhase::FollowUp);
+    (*overlayParams_)["freeSpinTotalWin"] = win;
+    openOverlay(SceneBonusJackpot::kName, kAnnouncementTime, *overlayParams_);
+    forEachJackpotPresenter([win](JackpotPresenter& p) { p.jackpotOverlay(win); });
 }
 
 }  // namespace kelvarro

@@ -1,4 +1,5 @@
 #include "board/BoardFlow.h"
+#include <nlohmann/json.hpp>
 
 #include <array>
 #include <initializer_list>
@@ -37,21 +38,6 @@ const PhaseRow& rowOf(BoardPhase phase) {
     return kPhases[static_cast<std::size_t>(phase)];
 }
 
-constexpr std::array<std::pair<std::string_view, BoardInput>, 12> kButtons{{
-    {"Spin", In::Spin},
-    {"AutoPlay", In::Autoplay},
-    {"Menu", In::Menu},
-    {"PlusBet", In::Bet},
-    {"MinusBet", In::Bet},
-    {"Boost", In::Boost},
-    {"PayTable", In::PayTable},
-    {"Option", In::Option},
-    {"Buy", In::Buy},
-    {"Buy2", In::Buy2},
-    {"FreeCoins", In::FreeCoins},
-    {"Vungle", In::Vungle},
-}};
-
 void forEach(std::initializer_list<TimerId> ids, Scheduler& timers, bool (Scheduler::*act)(TimerId)) {
     for (TimerId id : ids)
         (timers.*act)(id);
@@ -75,14 +61,6 @@ bool accepts(BoardPhase phase, BoardInput input) {
             return true;
     }
     return false;
-}
-
-std::optional<BoardInput> inputOfButton(std::string_view id) {
-    for (const auto& [name, input] : kButtons) {
-        if (name == id)
-            return input;
-    }
-    return std::nullopt;
 }
 
 void BoardTimers::pauseForAnnouncement(Scheduler& timers, bool titleBoard) const {

@@ -3,7 +3,7 @@
 // and the named timers a spin runs on. The board keeps one phase at a time
 // and changes it in one place; a press that its phase does not take does
 // nothing, so a second spin can never start while one is under way.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string_view>
 
@@ -45,8 +45,6 @@ enum class BoardInput {
 
 // The one table of which input each phase takes.
 bool accepts(BoardPhase phase, BoardInput input);
-// The input a button of the bar stands for (by its id); none for others.
-std::optional<BoardInput> inputOfButton(std::string_view id);
 
 // The board's named timers. Each holds the last timer scheduled under its
 // name (0: none); pausing or resuming one that already fired does nothing.

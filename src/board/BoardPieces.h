@@ -21,28 +21,13 @@ struct CellRef {
 // One picture or sprite per cell, [column - 1][row - 1], the hidden row included.
 struct CellCovers {
     Matrix<SpritePtr> borders;
-    Matrix<ImagePtr> jackpot, sparkles;  // title board
-    Matrix<ImagePtr> fire, wild;         // deer
+    Matrix<ImagePtr> sparkles;  // boards whose win looks sparkle
 };
 
-inline constexpr int kJackpotFlights = 5;
-
+// The pieces the board keeps beyond its features' own.
 struct FeaturePieces {
     ImagePtr background;  // what the features shake
     std::shared_ptr<Rect> tint;
-    std::vector<SpritePtr> superRows;  // title: one per grid row
-    double superRowStartX = 0;
-    SpritePtr superFront;
-    ImagePtr superFrontImage;
-    double superFrontRestX = 0;
-    std::vector<SpritePtr> longBacks, longs;  // title: one per column
-    ImagePtr splitBefore, splitAfter;         // jaguar
-    SpritePtr splitSprite;
-    ImagePtr stack;  // deer
-    SpritePtr fire;
-    std::vector<ImagePtr> shower;  // title: the jackpot's coin shower
-    std::array<std::vector<DisplayPtr>, kJackpotFlights> coinFlights;
-    std::array<std::vector<PathPoint>, kJackpotFlights> coinPaths;
     std::vector<DisplayPtr> named;  // every piece with an id, for the dump
 };
 
@@ -67,9 +52,7 @@ struct WinLineState {
 // What the last spin left on show, until the next spin's clearing.
 struct ShownWin {
     std::vector<RunningEffect> effects;
-    std::vector<CellRef> borderVisibleIndex, fireVisibleIndex, wildVisibleIndex;
-    std::vector<CellRef> jackpotCells;
-    std::vector<int> longColumns;
+    std::vector<CellRef> borderVisibleIndex;
 };
 
 }  // namespace kelvarro

@@ -1,7 +1,9 @@
-// What the board shows of a spin, for the driver's dumps: the line on screen,
-// the cells whose win effect runs, the feature pieces in view and the jackpot
-// meter; and what stops when the board is left.
+// The board's features, built from its table and called at the spin's
+// moments; what the board shows of a spin, for the driver's dumps (the line on
+// screen, the cells whose win effect runs, the pieces in view and what the
+// features add); and what stops when the board is left.
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "board/SceneBoard.h"
 #include "core/Settings.h"
@@ -23,20 +25,46 @@ nlohmann::json cellList(const Cells& cells) {
     return list;
 }
 
-// The covers of a per-cell layer that are in view, as (column, row) pairs.
-template <class Matrix>
-nlohmann::json coversInView(const Matrix& covers) {
-    nlohmann::json list = nlohmann::json::array();
-    for (std::size_t c = 0; c < covers.size(); ++c) {
-        for (std::size_t r = 0; r < covers[c].size(); ++r) {
-            if (inView(*covers[c][r]))
-                list.push_back({c + 1, r + 1});
-        }
+}  // namespace
+
+// The board's features, as its table lists them, built into the layers it has.
+void SceneBoard::buildFeatures(const std::function<Group*(Layer)>& layer) {
+    stage_ = std::make_unique<FeatureStage>(FeatureStage{
+        services, images_, effects_, table_.reels, *machine_, spinObject_, layer,
+        [this](double delay, Scheduler::Callback action) { return timer(delay, std::move(action)); },
+        [this](bool on) { showTint(on); }, [this] { return pieces_.background; },
+        [this] {
+            return Point{status_.coinIcon->x, status_.coinIcon->y};
+        },
+        [this](std::string_view id) {
+            const DisplayObject& button = *boardButton_.at(std::string(id));
+            return Point{button.x, button.y};
+        }});
+    for (FeatureMaker make : table_.features) {
+        features_.push_back(make());
+        features_.back()->build(*stage_, pieces_.named);
     }
-    return list;
 }
 
-}  // namespace
+void SceneBoard::presentStep(SpinStep step) {
+    for (const auto& feature : features_)
+        feature->present(step);
+}
+
+void SceneBoard::forEachFeature(void (BoardFeature::*moment)()) {
+    for (const auto& feature : features_)
+        ((*feature).*moment)();
+}
+
+void SceneBoard::showTint(bool on) {
+    if (!pieces_.tint)
+        return;
+    if (table_.tintHidden) {
+        pieces_.tint->isVisible = on;
+    } else {
+        pieces_.tint->alpha = on ? table_.tintAlpha : 0;
+    }
+}
 
 void SceneBoard::stopPresentation() {
     cancelTimer(winLine_.timer);
@@ -67,25 +95,14 @@ nlohmann::json SceneBoard::presentationState() const {
         if (inView(*piece))
             pieces.push_back(piece->id);
     }
-    if (!pieces_.shower.empty() && inView(*pieces_.shower.front()))
-        pieces.push_back("jackpotCoinShower");
     nlohmann::json state = {
         {"line", line},
         {"effects", effects},
         {"borders", cellList(shown_.borderVisibleIndex)},
         {"pieces", pieces},
     };
-    if (!covers_.fire.empty())
-        state["covers"] = {{"fire", coversInView(covers_.fire)}, {"wild", coversInView(covers_.wild)}};
-    if (!covers_.jackpot.empty()) {
-        const PirateJackpot& j = gameSettings.pirateJackpot;
-        state["covers"] = {{"jackpot", coversInView(covers_.jackpot)}};
-        state["jackpotMeter"] = {{"amount", j.amount.get()},
-                                 {"number", j.number.get()},
-                                 {"total", j.total.get()},
-                                 {"amountText", status_.jackpotAmount.text->text()},
-                                 {"countText", status_.jackpotCount.text->text()}};
-    }
+    for (const auto& feature : features_)
+        feature->addState(state);
     return state;
 }
 

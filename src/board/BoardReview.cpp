@@ -8,7 +8,7 @@
 #include "board/SceneBoard.h"
 #include "core/GlobalVariable.h"
 #include "core/Settings.h"
-#include "lobby/UtilityPopup.h"
+#include "overlays/UtilityPopup.h"
 #include "rules/RuleContext.h"
 #include "runtime/Services.h"
 
@@ -30,7 +30,7 @@ bool SceneBoard::reviewDue() {
     if (spin.isFreespin || spin.isAutospin || spin.isSuperSpin || sequence_->started().kind != SpinKind::Paid)
         return false;
     GameSettings& s = gameSettings;
-    if (table_.machine == MachineId::Pirate) {
+    if (table_.review == ReviewPrompt::GoodWinAtSteadyLevel) {
         if (report.level < 2 || report.level != report.levelBefore)
             return false;
         ++spinTimeSinceLastPopup_;
@@ -52,14 +52,15 @@ bool SceneBoard::reviewDue() {
 }
 
 void SceneBoard::showReviewPopup() {
-    // Only the title board's prompt logs its analytics events.
-    UtilityPopup::generateReviewPopup(
-        services,
-        table_.machine == MachineId::Pirate ? UtilityPopup::Events::Logged : UtilityPopup::Events::Silent,
-        [this] {
-            services.timers.pause(boardTimers_.autospinTimerId);
-            services.timers.pause(boardTimers_.freespinTimerId);
-        });
+    // Only the prompt of good wins logs its analytics events.
+    UtilityPopup::generateReviewPopup(services,
+                                      table_.review == ReviewPrompt::GoodWinAtSteadyLevel
+                                          ? UtilityPopup::Events::Logged
+                                          : UtilityPopup::Events::Silent,
+                                      [this] {
+                                          services.timers.pause(boardTimers_.autospinTimerId);
+                                          services.timers.pause(boardTimers_.freespinTimerId);
+                                      });
 }
 
 }  // namespace kelvarro

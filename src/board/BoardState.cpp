@@ -1,7 +1,8 @@
 // What a board shows and holds, for the driver's dumps.
+#include <nlohmann/json.hpp>
 #include "board/SceneBoard.h"
+#include "outside/OutsideServices.h"
 #include "runtime/Alerts.h"
-#include "runtime/OutsideServices.h"
 #include "runtime/SceneManager.h"
 #include "runtime/Services.h"
 
@@ -34,17 +35,22 @@ void SceneBoard::enterPhase(BoardPhase phase) {
 void SceneBoard::refreshButtons() {
     const BoardPhase shown = leaving_ ? BoardPhase::Leaving : phase_;
     for (auto& [name, button] : boardButton_) {
-        const auto input = inputOfButton(name);
+        const auto found = buttonInput_.find(name);
+        if (found == buttonInput_.end()) {
+            button->setEnabled(false);
+            continue;
+        }
+        const BoardInput input = found->second;
         const bool stops = input == BoardInput::Spin && answers(shown, BoardInput::QuickStop);
-        button->setEnabled(input && (answers(shown, *input) || stops));
+        button->setEnabled(answers(shown, input) || stops);
     }
 }
 
 bool SceneBoard::covered() const {
     if (services.alerts.isOpen() || services.scenes.overlay())
         return true;
-    const OutsideServices* outside = services.outside;
-    return outside && outside->onScreen && !outside->onScreen().is_null();
+    const OutsideServices& outside = *services.outside;
+    return outside.onScreen && !outside.onScreen().is_null();
 }
 
 nlohmann::json SceneBoard::state() const {

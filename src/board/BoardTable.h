@@ -3,12 +3,15 @@
 // the reel geometry and sheet, the pictures and sounds, the per-board names and
 // the points where the spin cycle of one machine departs from the others.
 #include <array>
+#include <memory>
 #include <span>
 #include <string_view>
 
+#include "core/EnumArray.h"
 #include "core/GlobalVariable.h"
 #include "core/MachineId.h"
 #include "display/Looks.h"
+#include "rules/MachineDefinition.h"
 #include "runtime/Geometry.h"
 
 namespace kelvarro {
@@ -33,23 +36,34 @@ struct ReelGeometry {
     }
 };
 
-struct BoardSounds {
-    std::string_view openSound;
-    std::string_view backgroundSound;
-    std::string_view freespinBackgroundSound;
-    std::string_view winSound;
-    std::string_view winBigSound;  // empty: none
-    std::string_view winHugeSound;
-    std::string_view betSound;  // both bet buttons
-    std::string_view megaWinSound;
-    std::string_view jackpotSound;
-    // The features' sounds (empty: the board has no such feature).
-    std::string_view superSpinSound;            // title: the super-spin banner
-    std::string_view superSpinFireSound;        // title: a row's super symbols spread
-    std::string_view superSpinLongSpriteSound;  // title: the long sprites
-    std::string_view superSpinImageSound;       // jaguar: the split-symbol announcement
-    std::string_view superspinBackgroundSound;  // deer: the music of a fire sequence
+// The board's own sounds (the features play theirs); an empty file plays nothing there.
+enum class BoardSound {
+    Open,
+    Background,
+    FreespinBackground,
+    Win,
+    WinBig,
+    WinHuge,
+    Bet,  // both bet buttons
+    MegaWin,
+    Count
 };
+// Each sound's file, by name.
+using BoardSounds = EnumArray<BoardSound, std::string_view>;
+
+// What every board plays unless its table says otherwise.
+inline constexpr BoardSounds kSharedSounds = [] {
+    BoardSounds s;
+    s[BoardSound::Open] = "assets/sound/openSound.wav";
+    s[BoardSound::Background] = "assets/sound/spinBackgroundSound.wav";
+    s[BoardSound::FreespinBackground] = "assets/sound/freespinSound.wav";
+    s[BoardSound::Win] = "assets/sound/openSound.wav";
+    s[BoardSound::WinBig] = "assets/sound/winBigSound.wav";
+    s[BoardSound::WinHuge] = "assets/sound/winHugeSound.wav";
+    s[BoardSound::Bet] = "assets/sound/winLineSound.wav";
+    s[BoardSound::MegaWin] = "assets/sound/megaWinSound.wav";
+    return s;
+}();
 
 // How a winning cell shows its win.
 enum class WinEffect {
@@ -126,8 +140,18 @@ enum class Layer {
 };
 inline constexpr std::size_t kMaxLayers = 24;
 
+// How a board offers the review prompt after a spin.
+enum class ReviewPrompt {
+    GoodWinAtSteadyLevel,  // counted good wins at an unchanged level; its events logged
+    ByChance,              // a chance that shrinks after each prompt; silent
+};
+
+class BoardFeature;
+using FeatureMaker = std::unique_ptr<BoardFeature> (*)();
+
 struct BoardTable {
     MachineId machine;
+    const MachineDefinition& (*rules)();  // the machine's rules the board plays
     std::string_view background;
     ReelGeometry reels;
     BoardSounds sounds;
@@ -142,14 +166,16 @@ struct BoardTable {
     bool tint;  // a full-screen tint for the features
     Color tintColor;
     double tintAlpha;
-    bool tintHidden;     // hidden at rest (else transparent)
-    bool jackpotPieces;  // the jackpot frame, covers and texts
-    bool sparkles;       // a sparkle picture per cell
-    bool fireCovers;     // fire and wild covers per cell
+    bool tintHidden;           // hidden at rest (else transparent)
+    std::string_view sparkle;  // a sparkle picture per cell, for the sparkling win looks (empty: none)
+    std::span<const FeatureMaker> features;  // the board's features, each an object of its own
+    ReviewPrompt review;
+    bool freeCoinsAtOnce;  // the free coins paid at once (else counted up)
 
     std::span<const Layer> layerOrder() const { return {layers.data(), layerCount}; }
 };
 
+// The registry: every machine's board table, by id.
 const BoardTable& boardTable(MachineId machine);
 
 }  // namespace kelvarro

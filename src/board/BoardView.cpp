@@ -2,6 +2,7 @@
 // cells, the covers, the button bar and the status bar, from the tables
 // below.
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <utility>
 
@@ -10,7 +11,7 @@
 #include "core/UtilityBasic.h"
 #include "display/Looks.h"
 #include "lobby/FreeCoins.h"
-#include "lobby/SceneBonus.h"
+#include "overlays/SceneBonus.h"
 #include "rules/Levels.h"
 #include "runtime/Device.h"
 #include "runtime/Graphics.h"
@@ -20,34 +21,6 @@
 namespace kelvarro {
 
 namespace {
-
-struct ButtonLook {
-    const char* name;
-    const char* image;
-    const char* pressed;
-    Point at;
-};
-
-// The bar is the same on the three boards; handlers are bound by name in buildButtons.
-constexpr std::array<ButtonLook, 11> kButtonBar{{
-    {"Boost", "assets/graphics/boost.png", "assets/graphics/boostClick.png", eighths(-3.3, 2.8)},
-    {"Spin", "assets/graphics/spin.png", "assets/graphics/spinClick.png", eighths(3.3, 2.8)},
-    {"Buy", "assets/graphics/buy.png", "assets/graphics/buyClick.png", eighths(-1.1, -3.73)},
-    {"Buy2", "assets/graphics/buy.png", "assets/graphics/buyClick.png", eighths(1.05, -3.73)},
-    {"Option", "assets/graphics/option.png", "assets/graphics/optionClick.png", eighths(3.7, -3.73)},
-    {"FreeCoins", "assets/graphics/freeCoins.png", "assets/graphics/freeCoinsClick.png", eighths(3.45, -1.9)},
-    {"PlusBet", "assets/graphics/betPlus.png", "assets/graphics/betPlusClick.png", eighths(0.25, 3.55)},
-    {"MinusBet", "assets/graphics/betMinus.png", "assets/graphics/betMinusClick.png", eighths(-1.5, 3.55)},
-    {"PayTable", "assets/graphics/payTable.png", "assets/graphics/payTableClick.png", eighths(-2.15, 3.55)},
-    {"Menu", "assets/graphics/menu.png", "assets/graphics/menuClick.png", eighths(-3.7, -3.73)},
-    {"Vungle", "assets/graphics/vungle.png", "assets/graphics/vungleClick.png", eighths(3.45, 0.5)},
-}};
-
-struct ButtonAction {
-    const char* name;
-    void (SceneBoard::*action)();
-    bool logRelease;
-};
 
 // The status bar's pictures, lowest first; its texts follow in buildStatusBar.
 constexpr std::array<PictureLook, 5> kStatusPictures{{
@@ -68,8 +41,6 @@ constexpr Point kLevelBarAt = eighths(1.7, -3.73);
 constexpr TextLook kLevelText{eighths(2.6, -3.73), "center", 12, GlobalVariable::RouletteWhite};
 constexpr TextLook kFreeSpinCounter{eighths(3.3, 2.8), "center", 23, GlobalVariable::RouletteGold};
 constexpr TextLook kCountdownText{eighths(3.45, -1.5), "center", 12, GlobalVariable::RoulettePurple};
-constexpr TextLook kJackpotAmountText{eighths(0.15, -3.05), "center", 11, GlobalVariable::RouletteWhite};
-constexpr TextLook kJackpotCountText{eighths(2.15, -3.05), "center", 9, GlobalVariable::RouletteWhite};
 constexpr int kFlyingStars = 10;
 
 }  // namespace
@@ -89,24 +60,16 @@ std::vector<std::string> SceneBoard::picturesOf(MachineId machine) {
                                    "assets/graphics/levelBarFrame.png",
                                    "assets/graphics/star.png",
                                    kLastWinLabel.file};
-    for (const ButtonLook& look : kButtonBar) {
-        files.emplace_back(look.image);
-        files.emplace_back(look.pressed);
+    for (const BarButton& button : barButtons()) {
+        files.emplace_back(button.face.image);
+        files.emplace_back(button.face.pressed);
     }
     for (const PictureLook& look : kStatusPictures)
         files.emplace_back(look.file);
-    if (table.jackpotPieces) {
-        for (const char* file : {"assets/pirate/jackpotFrame.png", "assets/pirate/jackpot.png"})
-            files.emplace_back(file);
-    }
-    if (table.sparkles)
-        files.emplace_back("assets/pirate/sparkle.png");
-    if (table.fireCovers) {
-        for (const char* file : {"assets/deer/fireImage.png", "assets/deer/wildImage.png"})
-            files.emplace_back(file);
-    }
-    for (std::string& file : featurePicturesOf(machine))
-        files.push_back(std::move(file));
+    if (!table.sparkle.empty())
+        files.emplace_back(table.sparkle);
+    for (FeatureMaker make : table.features)
+        make()->addPictures(files);
     return files;
 }
 
@@ -115,10 +78,10 @@ void SceneBoard::create(const SceneParams&) {
     store.prefetch(picturesOf(table_.machine));
     store.prefetch(SceneBonus::pictures());
     const RuleContext& rules = *services.rules;
-    machine_ = std::make_unique<SlotMachine>(table_.machine, rules);
+    machine_ = std::make_unique<SlotMachine>(table_.rules(), rules);
     sequence_ = std::make_unique<SpinSequence>(*machine_);
     sequence_->setDurable(true);
-    overlayParams_ = {{"freeSpinNumber", 0}, {"freeSpinTotalWin", 0}, {"levelUpBonus", 0}};
+    *overlayParams_ = {{"freeSpinNumber", 0}, {"freeSpinTotalWin", 0}, {"levelUpBonus", 0}};
 
     std::map<Layer, Group*> layers;
     for (Layer layer : table_.layerOrder())
@@ -204,21 +167,6 @@ void SceneBoard::buildPieces(Group& root) {
         const auto it = std::find(order.begin(), order.end(), l);
         return it == order.end() ? nullptr : static_cast<Group*>(root.children()[it - order.begin()].get());
     };
-    const auto perCell = [&](Group& parent, const std::string& file, double w, double h) {
-        Props p;
-        p.file = file;
-        p.align = "topleft";
-        p.scale = {b.xScale * g.widthAfterScale / w, b.yScale * g.heightAfterScale / h};
-        p.alpha = 0;
-        Matrix<ImagePtr> made(kColumns);
-        for (int c = 1; c <= kColumns; ++c) {
-            for (int r = 1; r <= g.totalObject(); ++r) {
-                p.location = g.location(c, r);
-                made[c - 1].push_back(images_.createImage(parent, p));
-            }
-        }
-        return made;
-    };
 
     Props borders;
     borders.file = std::string("assets/graphics/border.png");
@@ -259,18 +207,9 @@ void SceneBoard::buildPieces(Group& root) {
         pieces_.tint = tint;
         pieces_.named.push_back(tint);
     }
-    if (table_.jackpotPieces) {
-        Props jackpotFrame;
-        jackpotFrame.file = std::string("assets/pirate/jackpotFrame.png");
-        jackpotFrame.location = Point{0, 0};
-        jackpotFrame.scale = {b.xScale / 1.5, b.yScale / 1.5};
-        images_.createImage(*layer(Layer::JackpotFrame), jackpotFrame);
-        covers_.jackpot =
-            perCell(*layer(Layer::JackpotCovers), "assets/pirate/jackpot.png", g.frameWidth, g.frameHeight);
-    }
-    if (table_.sparkles) {
+    if (!table_.sparkle.empty()) {
         Props sparkle;
-        sparkle.file = std::string("assets/pirate/sparkle.png");
+        sparkle.file = std::string(table_.sparkle);
         sparkle.scale = {b.xScale * g.widthAfterScale / 463, b.yScale * g.heightAfterScale / 463};
         sparkle.alpha = 0;
         covers_.sparkles.assign(kColumns, {});
@@ -282,16 +221,8 @@ void SceneBoard::buildPieces(Group& root) {
             }
         }
     }
-    if (table_.fireCovers) {
-        covers_.fire =
-            perCell(*layer(Layer::FireCovers), "assets/deer/fireImage.png", g.frameWidth, g.frameHeight);
-        covers_.wild =
-            perCell(*layer(Layer::WildCovers), "assets/deer/wildImage.png", g.frameWidth, g.frameHeight);
-    }
-    buildFeaturePieces(layer);
+    buildFeatures(layer);
     buildWinLines(*layer(Layer::WinLines));
-    if (table_.jackpotPieces)
-        buildJackpotPieces(*layer(Layer::CoinShower), *layer(Layer::CoinFlights));
 
     Props star;
     star.file = std::string("assets/graphics/flyingStar.png");
@@ -310,11 +241,6 @@ void SceneBoard::buildPieces(Group& root) {
     status_.freeSpinCounter.text->isVisible = false;
     status_.countdown.text = images_.createText(*layer(Layer::Countdown), textProps(kCountdownText, ""));
     refreshCountdown();
-    if (table_.jackpotPieces) {
-        Group& texts = *layer(Layer::JackpotTexts);
-        status_.jackpotAmount.text = images_.createText(texts, textProps(kJackpotAmountText, ""));
-        status_.jackpotCount.text = images_.createText(texts, textProps(kJackpotCountText, ""));
-    }
 }
 
 void SceneBoard::buildStatusBar(Group& layer) {
@@ -346,51 +272,29 @@ void SceneBoard::buildStatusBar(Group& layer) {
 }
 
 void SceneBoard::buildButtons(Group& layer) {
-    static const std::array<ButtonAction, 11> actions{{
-        {"Boost", &SceneBoard::onBoost, true},
-        {"Spin", nullptr, true},
-        {"Buy", &SceneBoard::openCoinShop, true},
-        {"Buy2", &SceneBoard::openGemShop, true},
-        {"Option", &SceneBoard::onOption, true},
-        {"FreeCoins", &SceneBoard::onFreeCoins, true},
-        {"PlusBet", &SceneBoard::onPlusBet, false},
-        {"MinusBet", &SceneBoard::onMinusBet, false},
-        {"PayTable", &SceneBoard::onPayTable, true},
-        {"Menu", &SceneBoard::onMenu, true},
-        {"Vungle", &SceneBoard::onVungle, false},
-    }};
     const auto& b = services.board;
     Props bar;
     bar.scale = {b.xScale / 2, b.yScale / 2};
-    std::vector<Point> places;
-    std::vector<std::array<std::string, 2>> files;
-    for (const ButtonLook& look : kButtonBar) {
-        places.push_back(look.at);
-        files.push_back({look.image, look.pressed});
-        bar.name.emplace_back(look.name);
-        const auto it = std::find_if(actions.begin(), actions.end(), [&](const ButtonAction& a) {
-            return std::string_view(a.name) == look.name;
-        });
-        if (!it->action) {
-            bar.event.emplace_back([this](const TouchEvent& e) { SpinEvent(e); });
-        } else {
-            // A press the phase does not take does nothing.
-            const BoardInput input = *inputOfButton(look.name);
-            bar.event.push_back(releaseHandler(
-                services.log, look.name,
-                [this, input, action = it->action] {
-                    if (takes(input))
-                        (this->*action)();
-                },
-                it->logRelease));
+    for (const BarButton& button : barButtons()) {
+        buttonInput_[button.face.name] = button.input;
+        if (!button.action) {
+            addButton(bar, button.face, [this](const TouchEvent& e) { SpinEvent(e); });
+            continue;
         }
+        // A press the phase does not take does nothing.
+        addButton(bar, button.face,
+                  releaseHandler(
+                      services.log, button.face.name,
+                      [this, input = button.input, action = button.action] {
+                          if (takes(input))
+                              (this->*action)();
+                      },
+                      button.logRelease));
     }
-    bar.location = places;
-    bar.file = files;
     boardButton_ = images_.newGeneralButtonArray(layer, bar);
 
     buildReelStop(layer);
-    const Point spinAt = kButtonBar[1].at;
+    const Point spinAt = barButtons()[kSpinButton].face.at;
     for (auto [image, target, id] : {std::tuple{"assets/graphics/spinAuto.png", &spinAuto_, "SpinAuto"},
                                      std::tuple{"assets/graphics/spinFree.png", &spinFree_, "SpinFree"}}) {
         Props p;
@@ -434,20 +338,8 @@ void SceneBoard::loadSounds() {
     const auto load = [this](std::string_view file) {
         return file.empty() ? SoundPtr{} : services.audio.load(std::string(file));
     };
-    sounds_ = {load(s.openSound),
-               load(s.backgroundSound),
-               load(s.freespinBackgroundSound),
-               load(s.winSound),
-               load(s.winBigSound),
-               load(s.winHugeSound),
-               load(s.betSound),
-               load(s.megaWinSound),
-               load(s.jackpotSound),
-               load(s.superSpinSound),
-               load(s.superSpinFireSound),
-               load(s.superSpinLongSpriteSound),
-               load(s.superSpinImageSound),
-               load(s.superspinBackgroundSound)};
+    for (std::size_t i = 0; i < Sounds::kSize; ++i)
+        sounds_.values[i] = load(s.values[i]);
 }
 
 void SceneBoard::updateTotalAmount() {
@@ -461,15 +353,8 @@ void SceneBoard::updateTotalAmount() {
     number(status_.totalBet, kTotalBetText, machine_->totalBet());
     number(status_.lastWin, kLastWinText, machine_->spinRuntime.lastWin);
     number(status_.freeSpinCounter, kFreeSpinCounter, machine_->spinSetting.freespinLeft + 1);
-    if (table_.jackpotPieces) {
-        const PirateJackpot& j = s.pirateJackpot;
-        number(status_.jackpotAmount, kJackpotAmountText, j.amount);
-        if (status_.jackpotCount.changed(j.number, j.total)) {
-            images_.updateText(
-                *status_.jackpotCount.text,
-                textProps(kJackpotCountText, fmt::format("{}/{}", j.number.get(), j.total.get())));
-        }
-    }
+    for (const auto& feature : features_)
+        feature->refresh();
 }
 
 void SceneBoard::refreshLevel() {

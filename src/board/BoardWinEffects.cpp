@@ -188,21 +188,14 @@ void SceneBoard::clearWinDisplay() {
             image->rotation = 0;
         }
     }
-    for (int c : shown_.longColumns) {
-        pieces_.longBacks[c - 1]->alpha = 0;
-        pieces_.longs[c - 1]->alpha = 0;
-    }
+    forEachFeature(&BoardFeature::clear);
     for (const CellRef& cell : shown_.borderVisibleIndex) {
         Sprite& border = *covers_.borders[cell.column - 1][cell.row - 1];
         border.pause();
         border.setFrame(kBorderRestFrame);
     }
-    if (pieces_.stack)
-        pieces_.stack->alpha = 0;
     shown_.effects.clear();
     shown_.borderVisibleIndex.clear();
-    shown_.longColumns.clear();
-    shown_.jackpotCells.clear();
 }
 
 }  // namespace kelvarro

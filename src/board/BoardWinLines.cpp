@@ -85,7 +85,7 @@ void SceneBoard::showNextWinningLine() {
         return;
     removeWinLine();
     if (!table_.framedLines)
-        play(2, sounds_.win);
+        play(2, sounds_[BoardSound::Win]);
     const auto i = static_cast<std::size_t>(winLine_.currentLineIndex - 1);
     const int run = i < rule.winningLineNumber.size() ? rule.winningLineNumber[i] : kColumns;
     drawWinLine(rule.winningLineIndex[i], std::clamp(run, 1, kColumns));

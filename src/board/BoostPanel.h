@@ -32,7 +32,6 @@ class BoostPanel {
     void showBoostPanel();
     void hideBoostPanel();
     bool isOpen() const { return open_; }
-    void setOpen(bool open) { open ? showBoostPanel() : hideBoostPanel(); }
 
     const Group& group() const { return *group_; }
 

@@ -1,4 +1,5 @@
 #include "board/SceneAutoplay.h"
+#include <nlohmann/json.hpp>
 
 #include <array>
 #include <vector>
@@ -6,7 +7,7 @@
 #include "core/Settings.h"
 #include "display/Looks.h"
 #include "display/UtilityImage.h"
-#include "lobby/UtilityPopup.h"
+#include "overlays/UtilityPopup.h"
 #include "runtime/Graphics.h"
 #include "runtime/SceneManager.h"
 #include "runtime/Services.h"

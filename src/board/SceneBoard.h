@@ -10,11 +10,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "board/Autoplay.h"
+#include "board/BoardFeature.h"
 #include "board/BoardFlow.h"
 #include "board/BoardPieces.h"
 #include "board/BoardTable.h"
@@ -46,8 +48,6 @@ class SceneBoard : public Scene, private JackpotPresenter {
 
     // Every picture a board of this machine is built from (for decoding ahead).
     static std::vector<std::string> picturesOf(MachineId machine);
-    // Those of its features (BoardFeaturePieces.cpp).
-    static std::vector<std::string> featurePicturesOf(MachineId machine);
 
   private:
     // A text that shows numbers: it is laid out anew only when they change,
@@ -63,14 +63,11 @@ class SceneBoard : public Scene, private JackpotPresenter {
         }
     };
     struct StatusTexts {
-        NumberText coins, gems, totalBet, lastWin, freeSpinCounter, countdown, jackpotAmount, jackpotCount;
+        NumberText coins, gems, totalBet, lastWin, freeSpinCounter, countdown;
         std::shared_ptr<Text> level;
         ImagePtr levelFill, levelStar, coinIcon;
     };
-    struct Sounds {
-        SoundPtr open, background, freespinBackground, win, winBig, winHuge, bet, megaWin, jackpot;
-        SoundPtr superSpin, superSpinFire, superSpinLongSprite, superSpinImage, superspinBackground;
-    };
+    using Sounds = EnumArray<BoardSound, SoundPtr>;
 
     // Building (BoardView.cpp).
     void buildReels(Group& layer);
@@ -78,14 +75,22 @@ class SceneBoard : public Scene, private JackpotPresenter {
     void buildReelStop(Group& layer);
     void buildStatusBar(Group& layer);
     void buildPieces(Group& layer);
-    void buildFeaturePieces(const std::function<Group*(Layer)>& layer);
-    void buildJackpotPieces(Group& shower, Group& flights);
+    void buildFeatures(const std::function<Group*(Layer)>& layer);
     void loadSounds();
     void updateTotalAmount();
     void refreshLevel();
     void refreshCountdown();
 
-    // Buttons (BoardButtons.cpp).
+    // Buttons (BoardButtons.cpp). A button of the bar: its look, the input it
+    // stands for, and what its release does (none: Spin's own touch handler).
+    struct BarButton {
+        ButtonFace face;
+        BoardInput input;
+        void (SceneBoard::*action)();
+        bool logRelease;
+    };
+    static constexpr std::size_t kSpinButton = 1;
+    static std::span<const BarButton> barButtons();
     void onBoost();
     void openCoinShop();
     void openGemShop();
@@ -154,13 +159,13 @@ class SceneBoard : public Scene, private JackpotPresenter {
 
     // What the board shows of a spin (BoardPresentation.cpp): the last win
     // cleared before a spin, the winning cells and lines after the payout, the
-    // features at their steps, the deer's held covers, the jackpot's moments.
+    // features at their steps and re-spins, the jackpot's moments.
     void clearWinDisplay();
     void showWinEffects();
     void showWinningLines(const PayoutReport& report);
     void presentStep(SpinStep step);
-    void showRespinCovers();
-    void endFireSequence();
+    void forEachFeature(void (BoardFeature::*moment)());
+    void showTint(bool on);
     void stopPresentation();
     nlohmann::json presentationState() const;
 
@@ -182,23 +187,8 @@ class SceneBoard : public Scene, private JackpotPresenter {
     // Runs now when the delay is 0, else on a scene timer.
     void after(double delay, Scheduler::Callback action);
 
-    // The features (BoardFeatures.cpp).
-    void showSuperSpinFront();
-    void spreadSuperSymbols();
-    void spreadSuperRow(int row);
-    void tiltSuperFrontImage(int row);
-    void stopSuperSpinSprites();
-    void showLongSprites();
-    bool isSuperColumn(int column) const;
-    void showSplitSymbolImage();
-    void startFireRespins();
-    void showFireEffect();
-    void showTint(bool on);
-
-    // The jackpot step's pieces (BoardJackpot.cpp).
-    void flyJackpotSymbols();
-    void showJackpotShower();
-    void hideJackpotShower();
+    // The jackpot step (BoardJackpot.cpp): its moments go on to the features that show them.
+    void forEachJackpotPresenter(const std::function<void(JackpotPresenter&)>& moment);
 
     // The review prompt after a spin (BoardReview.cpp).
     void offerReview();
@@ -226,6 +216,7 @@ class SceneBoard : public Scene, private JackpotPresenter {
     std::unique_ptr<BoostPanel> boostPanel_;
     std::vector<std::vector<std::shared_ptr<Sprite>>> spinObject_;
     std::map<std::string, std::shared_ptr<Button>> boardButton_;
+    std::map<std::string, BoardInput, std::less<>> buttonInput_;  // the input each button stands for
     ImagePtr spinAuto_, spinFree_;
     std::shared_ptr<Rect> reelStop_;
     std::shared_ptr<Text> autoplayCount_;  // the run's spins left, on the autospin picture
@@ -236,9 +227,12 @@ class SceneBoard : public Scene, private JackpotPresenter {
     std::shared_ptr<ActivityIndicator> busy_;
     StatusTexts status_;
     Sounds sounds_;
-    SceneParams overlayParams_;
+    JsonValue overlayParams_;
     CellCovers covers_;
     FeaturePieces pieces_;
+    // The board's features, as its table lists them, and what they reach of the board.
+    std::unique_ptr<FeatureStage> stage_;
+    std::vector<std::unique_ptr<BoardFeature>> features_;
     WinLineState winLine_;
     ShownWin shown_;
 

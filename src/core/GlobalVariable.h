@@ -29,17 +29,6 @@ inline constexpr std::array<int, 10> jaguarBigWinChange{0, 5, 20, 25, 25, 15, 4,
 inline constexpr int deerBigWinIncrease = 4;
 inline constexpr int deerBigWinMaxFrequency = 60;
 
-constexpr int bigWinIncrease(MachineId id) {
-    return id == MachineId::Pirate   ? pirateBigWinIncrease
-           : id == MachineId::Jaguar ? jaguarBigWinIncrease
-                                     : deerBigWinIncrease;
-}
-constexpr int bigWinMaxFrequency(MachineId id) {
-    return id == MachineId::Pirate   ? pirateBigWinMaxFrequency
-           : id == MachineId::Jaguar ? jaguarBigWinMaxFrequency
-                                     : deerBigWinMaxFrequency;
-}
-
 // --- Economy ----------------------------------------------------------------
 inline constexpr std::int64_t MinLineMultiplier = 100;
 inline constexpr std::int64_t MaxLineMultiplier = 10000000;

@@ -1,6 +1,7 @@
 #include "core/Settings.h"
 
 #include "core/GlobalVariable.h"
+#include "core/SettingsMembers.h"
 
 namespace kelvarro {
 
@@ -33,76 +34,118 @@ Field<std::int64_t>& GameSettings::bigWinFrequency(MachineId id) {
                                      : deerBigWinFrequency;
 }
 
-GameSettings createDefaultSettings(std::int64_t nowSeconds) {
-    GameSettings s;
-    s.totalAmount = 300000;
-    s.totalGem = 10;
-    s.totalScore = 1.0;
-    s.soundOn = true;
-    s.startTime = nowSeconds - 2 * GlobalVariable::bonusInterval;
-    s.menuBonusStartTime = nowSeconds - 2 * GlobalVariable::bonusInterval;
-    s.firstTimeUser = true;
-    s.firstTimePlay = true;
-    s.showNewGameAd = true;
-    s.showReview = true;
-    s.showBuyAd = true;
-    s.reviewFrequency = 5;
-    s.buyAdFrequency = 10;
-    s.lineMultiplier = 100;
-    s.pirateBigWinFrequency = 4;
-    s.jaguarBigWinFrequency = 4;
-    s.deerBigWinFrequency = 4;
-    s.totalBoostTimes = 0;
-    s.totalSpinTimes.present = true;
-    s.unlockStage.present = true;
-    for (MachineId id : kAllMachines) {
-        s.totalSpinTimes.of(id) = 0;
-        s.unlockStage.of(id) = false;
-    }
-    s.pirateJackpot.present = true;
-    s.pirateJackpot.amount = 0;
-    s.pirateJackpot.number = 0;
-    s.pirateJackpot.total = 50;
-    s.pirateJackpot.ratio = 0.05;
+namespace {
+
+using From = FreshValue::From;
+constexpr FreshValue value(double v) {
+    return {From::Value, v};
+}
+constexpr FreshValue secondsAgo(double seconds) {
+    return {From::SecondsAgo, seconds};
+}
+// Both bonus clocks start two bonus intervals before now, so that both bonuses can be collected at once.
+constexpr FreshValue kBonusClock = secondsAgo(2.0 * GlobalVariable::bonusInterval);
+
+const RecordMember kRecordMembers[] = {
+    {"totalAmount", &GameSettings::totalAmount, value(300000)},
+    {"totalGem", &GameSettings::totalGem, value(10)},
+    {"totalScore", &GameSettings::totalScore, value(1)},
+    {"soundOn", &GameSettings::soundOn, value(true)},
+    {"startTime", &GameSettings::startTime, kBonusClock},
+    {"menuBonusStartTime", &GameSettings::menuBonusStartTime, kBonusClock},
+    {"firstTimeUser", &GameSettings::firstTimeUser, value(true)},
+    {"firstTimePlay", &GameSettings::firstTimePlay, value(true)},
+    {"showNewGameAd", &GameSettings::showNewGameAd, value(true)},
+    {"showReview", &GameSettings::showReview, value(true)},
+    {"showBuyAd", &GameSettings::showBuyAd, value(true)},
+    {"reviewFrequency", &GameSettings::reviewFrequency, value(5)},
+    {"buyAdFrequency", &GameSettings::buyAdFrequency, value(10)},
+    {"lineMultiplier", &GameSettings::lineMultiplier, value(100)},
+    {"pirateBigWinFrequency", &GameSettings::pirateBigWinFrequency, value(4)},
+    {"jaguarBigWinFrequency", &GameSettings::jaguarBigWinFrequency, value(4)},
+    {"deerBigWinFrequency", &GameSettings::deerBigWinFrequency, value(4)},
+    {"totalBoostTimes", &GameSettings::totalBoostTimes, value(0)},
+    {"totalSpinTimes", &GameSettings::totalSpinTimes},
+    {"unlockStage", &GameSettings::unlockStage},
+    {"pirateJackpot", &GameSettings::pirateJackpot},
+    {"showAd", &GameSettings::showAd},
+    {"newGameBonus", &GameSettings::newGameBonus, value(true)},
+    {"firstStartTime", &GameSettings::firstStartTime, secondsAgo(0)},
+    {"pendingCredit", &GameSettings::pendingCredit},
+};
+
+template <class T>
+void setFresh(Field<T>& field, const FreshValue& fresh, std::int64_t nowSeconds) {
+    if (fresh.from == From::Value)
+        field = static_cast<T>(fresh.value);
+    else if (fresh.from == From::SecondsAgo)
+        field = static_cast<T>(nowSeconds - static_cast<std::int64_t>(fresh.value));
+}
+void setFresh(MachineCounts& counts, const FreshValue&, std::int64_t) {
+    counts.present = true;
+    for (MachineId id : kAllMachines)
+        counts.of(id) = 0;
+}
+void setFresh(MachineFlags& flags, const FreshValue&, std::int64_t) {
+    flags.present = true;
+    for (MachineId id : kAllMachines)
+        flags.of(id) = false;
+}
+void setFresh(PirateJackpot& jackpot, const FreshValue&, std::int64_t) {
+    jackpot.present = true;
+    jackpot.amount = 0;
+    jackpot.number = 0;
+    jackpot.total = 50;
+    jackpot.ratio = 0.05;
+}
+void setFresh(AdFlags& ads, const FreshValue&, std::int64_t) {
     for (const auto& advertiser : GlobalVariable::advertising)
-        s.showAd.set(std::string(advertiser.id), true);
-    s.newGameBonus = true;
-    s.firstStartTime = nowSeconds;
-    return s;
+        ads.set(std::string(advertiser.id), true);
 }
 
-namespace {
 template <class T>
 bool same(const Field<T>& a, const Field<T>& b) {
     return a.present() == b.present() && (!a.present() || a.get() == b.get());
 }
+template <class PerMachine>
+bool samePerMachine(const PerMachine& a, const PerMachine& b) {
+    bool equal = a.present == b.present && a.unknown == b.unknown;
+    for (MachineId id : kAllMachines)
+        equal = equal && same(a.of(id), b.of(id));
+    return equal;
+}
+bool same(const MachineCounts& a, const MachineCounts& b) {
+    return samePerMachine(a, b);
+}
+bool same(const MachineFlags& a, const MachineFlags& b) {
+    return samePerMachine(a, b);
+}
+bool same(const PirateJackpot& a, const PirateJackpot& b) {
+    return a.present == b.present && same(a.amount, b.amount) && same(a.number, b.number) &&
+           same(a.total, b.total) && same(a.ratio, b.ratio) && a.unknown == b.unknown;
+}
+bool same(const AdFlags& a, const AdFlags& b) {
+    return a.present == b.present && a.flags == b.flags;
+}
+
 }  // namespace
 
+std::span<const RecordMember> recordMembers() {
+    return kRecordMembers;
+}
+
+GameSettings createDefaultSettings(std::int64_t nowSeconds) {
+    GameSettings s;
+    for (const RecordMember& m : kRecordMembers)
+        std::visit([&](auto member) { setFresh(s.*member, m.fresh, nowSeconds); }, m.member);
+    return s;
+}
+
 bool sameRecord(const GameSettings& a, const GameSettings& b) {
-    bool equal =
-        same(a.totalAmount, b.totalAmount) && same(a.totalGem, b.totalGem) &&
-        same(a.totalScore, b.totalScore) && same(a.soundOn, b.soundOn) && same(a.startTime, b.startTime) &&
-        same(a.menuBonusStartTime, b.menuBonusStartTime) && same(a.firstTimeUser, b.firstTimeUser) &&
-        same(a.firstTimePlay, b.firstTimePlay) && same(a.showNewGameAd, b.showNewGameAd) &&
-        same(a.showReview, b.showReview) && same(a.showBuyAd, b.showBuyAd) &&
-        same(a.reviewFrequency, b.reviewFrequency) && same(a.buyAdFrequency, b.buyAdFrequency) &&
-        same(a.lineMultiplier, b.lineMultiplier) && same(a.pirateBigWinFrequency, b.pirateBigWinFrequency) &&
-        same(a.jaguarBigWinFrequency, b.jaguarBigWinFrequency) &&
-        same(a.deerBigWinFrequency, b.deerBigWinFrequency) && same(a.totalBoostTimes, b.totalBoostTimes) &&
-        same(a.newGameBonus, b.newGameBonus) && same(a.firstStartTime, b.firstStartTime) &&
-        same(a.pendingCredit, b.pendingCredit) && a.unknown == b.unknown;
-    equal = equal && a.totalSpinTimes.present == b.totalSpinTimes.present &&
-            a.totalSpinTimes.unknown == b.totalSpinTimes.unknown &&
-            a.unlockStage.present == b.unlockStage.present && a.unlockStage.unknown == b.unlockStage.unknown;
-    for (MachineId id : kAllMachines) {
-        equal = equal && same(a.totalSpinTimes.of(id), b.totalSpinTimes.of(id)) &&
-                same(a.unlockStage.of(id), b.unlockStage.of(id));
-    }
-    const PirateJackpot& ja = a.pirateJackpot;
-    const PirateJackpot& jb = b.pirateJackpot;
-    equal = equal && ja.present == jb.present && same(ja.amount, jb.amount) && same(ja.number, jb.number) &&
-            same(ja.total, jb.total) && same(ja.ratio, jb.ratio) && ja.unknown == jb.unknown;
-    return equal && a.showAd.present == b.showAd.present && a.showAd.flags == b.showAd.flags;
+    bool equal = a.unknown == b.unknown;
+    for (const RecordMember& m : kRecordMembers)
+        equal = equal && std::visit([&](auto member) { return same(a.*member, b.*member); }, m.member);
+    return equal;
 }
 
 std::optional<std::string> extraMember(const GameSettings& settings, std::string_view name) {

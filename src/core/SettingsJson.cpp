@@ -13,53 +13,14 @@
 #include <variant>
 #include <vector>
 
+#include "core/SettingsMembers.h"
+
 namespace kelvarro {
 
 namespace {
 
 // Ordered, so that unknown members keep the order they had in the file.
 using Json = nlohmann::ordered_json;
-
-using WholeMember = Field<std::int64_t> GameSettings::*;
-using RealMember = Field<double> GameSettings::*;
-using FlagMember = Field<bool> GameSettings::*;
-using Member =
-    std::variant<WholeMember, RealMember, FlagMember, MachineCounts GameSettings::*,
-                 MachineFlags GameSettings::*, PirateJackpot GameSettings::*, AdFlags GameSettings::*>;
-
-struct NamedMember {
-    std::string_view name;
-    Member member;
-};
-
-// The record's members in the order they are written.
-const std::array<NamedMember, 25> kRootMembers{{
-    {"totalAmount", &GameSettings::totalAmount},
-    {"totalGem", &GameSettings::totalGem},
-    {"totalScore", &GameSettings::totalScore},
-    {"soundOn", &GameSettings::soundOn},
-    {"startTime", &GameSettings::startTime},
-    {"menuBonusStartTime", &GameSettings::menuBonusStartTime},
-    {"firstTimeUser", &GameSettings::firstTimeUser},
-    {"firstTimePlay", &GameSettings::firstTimePlay},
-    {"showNewGameAd", &GameSettings::showNewGameAd},
-    {"showReview", &GameSettings::showReview},
-    {"showBuyAd", &GameSettings::showBuyAd},
-    {"reviewFrequency", &GameSettings::reviewFrequency},
-    {"buyAdFrequency", &GameSettings::buyAdFrequency},
-    {"lineMultiplier", &GameSettings::lineMultiplier},
-    {"pirateBigWinFrequency", &GameSettings::pirateBigWinFrequency},
-    {"jaguarBigWinFrequency", &GameSettings::jaguarBigWinFrequency},
-    {"deerBigWinFrequency", &GameSettings::deerBigWinFrequency},
-    {"totalBoostTimes", &GameSettings::totalBoostTimes},
-    {"totalSpinTimes", &GameSettings::totalSpinTimes},
-    {"unlockStage", &GameSettings::unlockStage},
-    {"pirateJackpot", &GameSettings::pirateJackpot},
-    {"showAd", &GameSettings::showAd},
-    {"newGameBonus", &GameSettings::newGameBonus},
-    {"firstStartTime", &GameSettings::firstStartTime},
-    {"pendingCredit", &GameSettings::pendingCredit},
-}};
 
 template <class... Ts>
 struct Overloaded : Ts... {
@@ -434,8 +395,8 @@ class Decoder {
 
     bool readRoot(const Json& root, GameSettings& settings) {
         for (auto it = root.begin(); it != root.end(); ++it) {
-            const NamedMember* known = nullptr;
-            for (const NamedMember& candidate : kRootMembers) {
+            const RecordMember* known = nullptr;
+            for (const RecordMember& candidate : recordMembers()) {
                 if (candidate.name == it.key())
                     known = &candidate;
             }
@@ -489,7 +450,7 @@ std::string withoutPrefix(std::string_view what) {
 std::string encodeSettings(const GameSettings& settings) {
     std::string text;
     ObjectWriter writer(text, true);
-    for (const NamedMember& named : kRootMembers) {
+    for (const RecordMember& named : recordMembers()) {
         std::visit(Overloaded{
                        [&](WholeMember member) { writer.field(named.name, settings.*member); },
                        [&](RealMember member) { writer.field(named.name, settings.*member); },

@@ -6,8 +6,8 @@
 #include "core/Settings.h"
 #include "lobby/FreeCoins.h"
 #include "lobby/SceneMenu.h"
-#include "lobby/UtilityPopup.h"
 #include "monetization/UtilityAds.h"
+#include "overlays/UtilityPopup.h"
 #include "rules/RuleContext.h"
 #include "runtime/Device.h"
 
@@ -24,10 +24,10 @@ void SceneMenu::refreshCountdown() {
 
 void SceneMenu::onCollectFreeCoins() {
     using namespace FreeCoins;
-    logEvent("MenuCollectFreeCoins");
+    logEvent(services, "MenuCollectFreeCoins");
     if (menuBonusRemaining() <= 0) {
         grantMenuBonus(true);
-        logEvent("MenuCollectFreeCoinsAddBonus");
+        logEvent(services, "MenuCollectFreeCoinsAddBonus");
         return;
     }
     if (gameSettings.totalGem < kMenuSpeedUpGems) {
@@ -35,7 +35,7 @@ void SceneMenu::onCollectFreeCoins() {
             std::string(kSpeedUpTitle), std::string(kGetGemsMessage),
             {std::string(kGetGems), std::string(kNextTime)},
             [this](const AlertEvent& e) { onGetMoreGems(e); }, kNextTimeInLobby);
-        logEvent("MenuCollectFreeCoinsAskBuyGems");
+        logEvent(services, "MenuCollectFreeCoinsAskBuyGems");
         return;
     }
     services.alerts.show(
@@ -44,9 +44,7 @@ void SceneMenu::onCollectFreeCoins() {
         [this](const AlertEvent& e) {
             if (e.action != "clicked" || e.index != 2)
                 return;
-            logEvent("MenuCollectFreeCoinsAddBonusUseGems");
-            if (!services.rules)
-                return;
+            logEvent(services, "MenuCollectFreeCoinsAddBonusUseGems");
             // The gems and the bonus they buy go to disk together.
             SaveBatch batch(*services.rules);
             gameSettings.totalGem -= kMenuSpeedUpGems;
@@ -54,7 +52,7 @@ void SceneMenu::onCollectFreeCoins() {
             grantMenuBonus(false);
         },
         1, 1);  // Enter says no: spending gems takes a tap
-    logEvent("MenuCollectFreeCoinsAskUseGems");
+    logEvent(services, "MenuCollectFreeCoinsAskUseGems");
 }
 
 void SceneMenu::grantMenuBonus(bool announce) {
@@ -73,7 +71,7 @@ void SceneMenu::grantMenuBonus(bool announce) {
             if (e.action != "clicked" || e.index != 1)
                 return;
             UtilityAds::createInterstitial(run, "CollectFreeCoins");
-            UtilityPopup::logEvent(run, "CollectFreeCoins");
+            logEvent(run, "CollectFreeCoins");
         },
         Alerts::kNoCancel);  // only "Play Now!" shows the ad
 }

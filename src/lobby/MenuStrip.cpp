@@ -3,13 +3,13 @@
 // that moves the cards and, at half speed, the background.
 #include <array>
 
+#include "core/GameLinks.h"
 #include "core/GlobalVariable.h"
 #include "core/Settings.h"
 #include "core/UtilityBasic.h"
-#include "lobby/GameLinks.h"
 #include "lobby/SceneMenu.h"
-#include "lobby/UtilityPopup.h"
 #include "monetization/UtilityAds.h"
+#include "overlays/UtilityPopup.h"
 #include "rules/Accounting.h"
 #include "runtime/Device.h"
 #include "runtime/Graphics.h"
@@ -231,12 +231,12 @@ void SceneMenu::releaseCard(const std::string& name) {
         return;
     }
     UtilityAds::createRewardedVideo(services, "MenuComingSoon");
-    logEvent("MenuComingSoon");
+    logEvent(services, "MenuComingSoon");
 }
 
 void SceneMenu::selectWorld(const std::string& scene) {
     selectedWorld_ = scene;
-    logEvent("MenuOpen" + scene);
+    logEvent(services, "MenuOpen" + scene);
     const auto machine = machineFromName(scene);
     if (!machine)
         return;
@@ -255,12 +255,12 @@ void SceneMenu::selectWorld(const std::string& scene) {
             kUnlockTitle, offer, {"UNLOCK NOW", "UNLOCK LATER"},
             [this](const AlertEvent& e) { onUnlockNow(e); }, kLater,
             kLater);  // Enter says no: spending gems takes a tap
-        logEvent("MenuOpenAskUseGem");
+        logEvent(services, "MenuOpenAskUseGem");
     } else {
         services.alerts.show(
             kUnlockTitle, offer + " Get more gems right now!", {"GET MORE NOW", "UNLOCK LATER"},
             [this](const AlertEvent& e) { onGetMoreGems(e); }, kLater);
-        logEvent("MenuOpenAskBuyGem");
+        logEvent(services, "MenuOpenAskBuyGem");
     }
 }
 
@@ -275,14 +275,14 @@ void SceneMenu::onUnlockNow(const AlertEvent& e) {
     gameSettings.unlockStage.of(*machine) = true;
     UtilityPopup::saveSettings(services);
     showLocks();
-    logEvent("MenuOpenUseGem");
+    logEvent(services, "MenuOpenUseGem");
 }
 
 // "GET MORE NOW" of the unlock alert and "Get Gems" of the bonus alert.
 void SceneMenu::onGetMoreGems(const AlertEvent& e) {
     if (e.action != "clicked" || e.index != 1)
         return;
-    logEvent("MenuCollectFreeCoinsOrNewStageBuyGems");
+    logEvent(services, "MenuCollectFreeCoinsOrNewStageBuyGems");
     openGemShop();
 }
 
@@ -305,10 +305,10 @@ bool SceneMenu::promotionTouch(const StripItem& promotion, const TouchEvent& e) 
     if (e.phase != TouchPhase::Ended)
         return true;
     const int index = promotion.name == kNewGame ? newGameIndex_ : newGameRightIndex_;
-    logEvent("MenuCrossPromo");
-    logEvent("MenuCrossPromo" + std::to_string(index));
+    logEvent(services, "MenuCrossPromo");
+    logEvent(services, "MenuCrossPromo" + std::to_string(index));
     services.device.openURL(std::string(GameLinks::newGameURL(index)));
-    if (gameSettings.newGameBonus && services.rules) {
+    if (gameSettings.newGameBonus) {
         // The flag and the coins it owes in one save.
         SaveBatch batch(*services.rules);
         gameSettings.newGameBonus = false;

@@ -1,13 +1,14 @@
 #include "lobby/SceneLoadingPage.h"
+#include <nlohmann/json.hpp>
 
 #include "core/Settings.h"
 #include "display/UtilityImage.h"
 #include "lobby/SceneMenu.h"
+#include "outside/OutsideServices.h"
 #include "rules/SpinSequence.h"
 #include "runtime/Device.h"
 #include "runtime/Graphics.h"
 #include "runtime/ImageStore.h"
-#include "runtime/OutsideServices.h"
 #include "runtime/SceneManager.h"
 
 namespace kelvarro {
@@ -52,8 +53,7 @@ void SceneLoadingPage::enter() {
     stayTimer_ = timer(kStayMs, [this] { goToLobby(); });
     checkTimer_ = timer(kCheckMs, [this] {
         checkTimer_ = 0;
-        const bool cached =
-            services.outside && services.outside->interstitial->hasCachedInterstitial(kInterstitialLocation);
+        const bool cached = services.outside->interstitial->hasCachedInterstitial(kInterstitialLocation);
         if (services.device.environment() == "simulator" || cached)
             goToLobby();
     });

@@ -27,8 +27,6 @@ class SceneLoadingPage : public Scene {
     void exit() override;
     nlohmann::json state() const override;
 
-    int lobbyRequests() const { return lobbyRequests_; }
-
   private:
     void goToLobby();
     TimerId stayTimer_ = 0;

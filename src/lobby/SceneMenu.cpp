@@ -1,19 +1,20 @@
 #include "lobby/SceneMenu.h"
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
 
+#include "core/GameLinks.h"
 #include "core/Settings.h"
 #include "core/UtilityBasic.h"
 #include "display/Looks.h"
 #include "display/UtilitySpecialEffect.h"
 #include "lobby/FreeCoins.h"
-#include "lobby/GameLinks.h"
-#include "lobby/SceneOption.h"
-#include "lobby/UtilityPopup.h"
 #include "monetization/SceneBuyCoins.h"
 #include "monetization/SceneBuyGems.h"
 #include "monetization/UtilityAds.h"
+#include "overlays/SceneOption.h"
+#include "overlays/UtilityPopup.h"
 #include "rules/Levels.h"
 #include "runtime/Device.h"
 #include "runtime/Graphics.h"
@@ -30,13 +31,6 @@ constexpr const char* kMusic = "assets/sound/menubackground.wav";
 constexpr const char* kBackground = "assets/menupage/background.png";
 constexpr const char* kFrame = "assets/menupage/lobbyFrame.png";
 constexpr const char* kStars = "assets/menupage/star.png";
-
-struct ButtonLook {
-    const char* name;
-    const char* image;
-    const char* pressed;
-    Point at;
-};
 
 constexpr Point kLevelBarAt = eighths(1.7, -3.73);
 
@@ -57,25 +51,39 @@ constexpr TextLook kGemsText{eighths(-0.05, -3.73), "left", 14, GlobalVariable::
 constexpr TextLook kLevelText{eighths(2.6, -3.73), "center", 12, GlobalVariable::RouletteWhite};
 constexpr TextLook kCountdownText{eighths(0, 3.55), "center", 12, GlobalVariable::RouletteGold};
 
-// Top buttons, then the bottom row from left to right.
-constexpr std::array<ButtonLook, 9> kButtons{{
-    {"Star", "assets/menupage/lobbyStar.png", "assets/menupage/lobbyStarClick.png", eighths(-3.7, -3.73)},
-    {"Buy", "assets/graphics/buy.png", "assets/graphics/buyClick.png", eighths(-1.1, -3.73)},
-    {"Buy2", "assets/graphics/buy.png", "assets/graphics/buyClick.png", eighths(1.05, -3.73)},
-    {"Option", "assets/graphics/option.png", "assets/graphics/optionClick.png", eighths(3.7, -3.73)},
-    {"BuyCoins", "assets/menupage/lobbyBuyCoins.png", "assets/menupage/lobbyBuyCoinsClick.png",
-     eighths(-3.15, 3.3)},
-    {"FreeCoins", "assets/menupage/lobbyFreeCoins.png", "assets/menupage/lobbyFreeCoinsClick.png",
-     eighths(-1.65, 3.3)},
-    {"CollectFreeCoins", "assets/menupage/lobbyCollectFreeCoins.png",
-     "assets/menupage/lobbyCollectFreeCoinsClick.png", eighths(0, 3.2)},
-    {"NextWorld", "assets/menupage/lobbyNextWorld.png", "assets/menupage/lobbyNextWorldClick.png",
-     eighths(1.65, 3.3)},
-    {"MoreGames", "assets/menupage/lobbyMoreGames.png", "assets/menupage/lobbyMoreGamesClick.png",
-     eighths(3.15, 3.3)},
-}};
-
 }  // namespace
+
+// Top buttons, then the bottom row from left to right: each button's look and
+// what it does, in one record.
+std::span<const SceneMenu::MenuButton> SceneMenu::menuButtons() {
+    static constexpr std::array<MenuButton, 9> kButtons{{
+        {{"Star", "assets/menupage/lobbyStar.png", "assets/menupage/lobbyStarClick.png",
+          eighths(-3.7, -3.73)},
+         &SceneMenu::onStar},
+        {{"Buy", "assets/graphics/buy.png", "assets/graphics/buyClick.png", eighths(-1.1, -3.73)},
+         &SceneMenu::onBuyCoins},
+        {{"Buy2", "assets/graphics/buy.png", "assets/graphics/buyClick.png", eighths(1.05, -3.73)},
+         &SceneMenu::onBuyGems},
+        {{"Option", "assets/graphics/option.png", "assets/graphics/optionClick.png", eighths(3.7, -3.73)},
+         &SceneMenu::onOption},
+        {{"BuyCoins", "assets/menupage/lobbyBuyCoins.png", "assets/menupage/lobbyBuyCoinsClick.png",
+          eighths(-3.15, 3.3)},
+         &SceneMenu::onBuyCoins},
+        {{"FreeCoins", "assets/menupage/lobbyFreeCoins.png", "assets/menupage/lobbyFreeCoinsClick.png",
+          eighths(-1.65, 3.3)},
+         &SceneMenu::onFreeCoins},
+        {{"CollectFreeCoins", "assets/menupage/lobbyCollectFreeCoins.png",
+          "assets/menupage/lobbyCollectFreeCoinsClick.png", eighths(0, 3.2)},
+         &SceneMenu::onCollectFreeCoins},
+        {{"NextWorld", "assets/menupage/lobbyNextWorld.png", "assets/menupage/lobbyNextWorldClick.png",
+          eighths(1.65, 3.3)},
+         &SceneMenu::onNextWorld},
+        {{"MoreGames", "assets/menupage/lobbyMoreGames.png", "assets/menupage/lobbyMoreGamesClick.png",
+          eighths(3.15, 3.3)},
+         &SceneMenu::onMoreGames},
+    }};
+    return kButtons;
+}
 
 double SceneMenu::backgroundX(double stripOffset, double screenWidth) {
     const double lowest = -(kBackgroundWidth / GlobalVariable::boardBackgroundWidth - 1) * screenWidth;
@@ -87,9 +95,9 @@ std::vector<std::string> SceneMenu::pictureFiles() {
     for (const PictureLook& look : kStatusPictures)
         files.emplace_back(look.file);
     files.insert(files.end(), kLevelBar.begin(), kLevelBar.end());
-    for (const ButtonLook& look : kButtons) {
-        files.emplace_back(look.image);
-        files.emplace_back(look.pressed);
+    for (const MenuButton& button : menuButtons()) {
+        files.emplace_back(button.face.image);
+        files.emplace_back(button.face.pressed);
     }
     const auto strip = stripPictures();
     files.insert(files.end(), strip.begin(), strip.end());
@@ -148,35 +156,14 @@ void SceneMenu::buildStatusBar(UtilityImage& images) {
 }
 
 void SceneMenu::buildButtons(UtilityImage& images) {
-    static const std::array<std::pair<const char*, void (SceneMenu::*)()>, 9> kActions{{
-        {"Star", &SceneMenu::onStar},
-        {"Buy", &SceneMenu::onBuyCoins},
-        {"Buy2", &SceneMenu::onBuyGems},
-        {"Option", &SceneMenu::onOption},
-        {"BuyCoins", &SceneMenu::onBuyCoins},
-        {"FreeCoins", &SceneMenu::onFreeCoins},
-        {"CollectFreeCoins", &SceneMenu::onCollectFreeCoins},
-        {"NextWorld", &SceneMenu::onNextWorld},
-        {"MoreGames", &SceneMenu::onMoreGames},
-    }};
-
     const auto& b = services.board;
     Props p;
     p.scale = {b.xScale / 2, b.yScale / 2};
-    std::vector<Point> places;
-    std::vector<std::array<std::string, 2>> files;
-    for (const ButtonLook& look : kButtons) {
-        places.push_back(look.at);
-        files.push_back({look.image, look.pressed});
-        p.name.emplace_back(look.name);
-        const auto bound = std::find_if(kActions.begin(), kActions.end(), [&](const auto& a) {
-            return std::string_view(a.first) == look.name;
-        });
-        p.event.emplace_back(
-            releaseHandler(services.log, look.name, [this, action = bound->second] { (this->*action)(); }));
+    for (const MenuButton& button : menuButtons()) {
+        addButton(p, button.face,
+                  releaseHandler(services.log, button.face.name,
+                                 [this, action = button.action] { (this->*action)(); }));
     }
-    p.location = places;
-    p.file = files;
     images.newGeneralButtonArray(view(), p);
     countdown_ = images.createText(view(), textProps(kCountdownText, ""));
     refreshCountdown();
@@ -196,9 +183,9 @@ void SceneMenu::enter() {
     soundListener_ = addFrameListener([this](double) { controlSound(); });
     amountListener_ = addFrameListener([this](double) { updateTotalAmount(); });
     scrollListener_ = addFrameListener([this](double) { scrollStep(); });
-    logEvent("BootupTotal");
+    logEvent(services, "BootupTotal");
     if (services.device.wallSeconds() - gameSettings.firstStartTime > GlobalVariable::showAdTime) {
-        logEvent("BootupInterstitialTotal");
+        logEvent(services, "BootupInterstitialTotal");
         UtilityAds::createInterstitial(services, "Bootup");
     }
 }
@@ -227,10 +214,6 @@ void SceneMenu::updateTotalAmount() {
     gems_->setText(commaOf(gameSettings.totalGem));
 }
 
-void SceneMenu::logEvent(const std::string& name) {
-    UtilityPopup::logEvent(services, name);
-}
-
 void SceneMenu::openOverlay(const std::string& name, double time, const SceneParams& params) {
     // Overlays that are not part of the game yet: the press is logged and nothing opens.
     if (!services.scenes.isRegistered(name)) {
@@ -241,17 +224,17 @@ void SceneMenu::openOverlay(const std::string& name, double time, const ScenePar
 }
 
 void SceneMenu::onStar() {
-    logEvent("MenuStar");
+    logEvent(services, "MenuStar");
     openOverlay(kCoinShop, 0, {{"showBuyAd", true}});
 }
 
 void SceneMenu::onBuyCoins() {
-    logEvent("MenuBuyCoins");
+    logEvent(services, "MenuBuyCoins");
     openOverlay(kCoinShop, kOverlayTime, SceneParams::object());
 }
 
 void SceneMenu::onBuyGems() {
-    logEvent("MenuBuyGems");
+    logEvent(services, "MenuBuyGems");
     openOverlay(kGemShop, kOverlayTime, SceneParams::object());
 }
 
@@ -260,7 +243,7 @@ void SceneMenu::openGemShop() {
 }
 
 void SceneMenu::onOption() {
-    logEvent("MenuOptions");
+    logEvent(services, "MenuOptions");
     openOverlay(SceneOption::kName, kOverlayTime, SceneParams::object());
 }
 
@@ -269,17 +252,17 @@ void SceneMenu::onFreeCoins() {
         UtilityAds::addVungleBonus(services);
         return;
     }
-    logEvent("MenuFreeCoins");
+    logEvent(services, "MenuFreeCoins");
     UtilityAds::createRewardedVideo(services, "MenuFreeCoins");
 }
 
 void SceneMenu::onNextWorld() {
-    logEvent("MenuNextWorld");
+    logEvent(services, "MenuNextWorld");
     services.device.openURL(std::string(GameLinks::newGameURL(newGameIndex_)));
 }
 
 void SceneMenu::onMoreGames() {
-    logEvent("MenuMoreGamesClicked");
+    logEvent(services, "MenuMoreGamesClicked");
     UtilityAds::createInterstitial(services, "MenuMoreGames");
 }
 

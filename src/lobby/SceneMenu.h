@@ -5,6 +5,7 @@
 // hourly free coins, falling stars and the lobby's music. It is built afresh
 // at every visit, so the level, the promotions and the bonus are current.
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,12 @@ class SceneMenu : public Scene {
     // Composition and buttons (SceneMenu.cpp).
     void buildBackground(UtilityImage& images);
     void buildStatusBar(UtilityImage& images);
+    // A button of the lobby: its look and the handler its release runs.
+    struct MenuButton {
+        ButtonFace face;
+        void (SceneMenu::*action)();
+    };
+    static std::span<const MenuButton> menuButtons();
     void buildButtons(UtilityImage& images);
     void buildDecoration(UtilityImage& images);
     void updateTotalAmount();
@@ -71,7 +78,6 @@ class SceneMenu : public Scene {
     void onFreeCoins();
     void onNextWorld();
     void onMoreGames();
-    void logEvent(const std::string& name);
 
     // The strip, the worlds and the promotions (MenuStrip.cpp).
     static std::vector<std::string> stripPictures();

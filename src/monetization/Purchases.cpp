@@ -54,7 +54,7 @@ struct Credit {
 };
 
 bool savesHeld(const Services& services) {
-    return services.settingsStore && services.settingsStore->savingHeld();
+    return services.settingsStore->savingHeld();
 }
 
 Credit notSavedYet(Services& services, const StoreTransaction& t, const std::string& why) {
@@ -197,15 +197,10 @@ void handleTransaction(Services& services, const StoreEvent& event) {
     services.log.line(event.name + " " + t.state + " " + t.errorType + " " + t.errorString);
     std::string message;
     if (t.state == "purchased") {
-        if (!services.rules) {
-            services.log.line("transaction " + t.identifier +
-                              " arrived before the settings; kept by the store");
-            return;  // not finished: the store hands it over again
-        }
         const Credit credit = creditPurchase(services, t);
         if (!credit.message.empty())
             notice(services, credit.message);
-        if (credit.finish && services.outside)
+        if (credit.finish)
             services.outside->store->finishTransaction(t);
         return;
     } else if (t.state == "consumed") {
@@ -219,8 +214,7 @@ void handleTransaction(Services& services, const StoreEvent& event) {
     }
     if (!message.empty())
         notice(services, message);
-    if (services.outside)
-        services.outside->store->finishTransaction(t);
+    services.outside->store->finishTransaction(t);
 }
 
 }  // namespace kelvarro::Purchases

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/OutsideServices.h"
+#include "outside/OutsideServices.h"
 
 namespace kelvarro {
 

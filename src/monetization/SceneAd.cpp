@@ -1,4 +1,5 @@
 #include "monetization/SceneAd.h"
+#include <nlohmann/json.hpp>
 
 #include <array>
 
@@ -77,8 +78,7 @@ void SceneAd::onClick() {
         services.log.line("SceneAd: no web link for " + adId_);
     if (adType_ == "zarudi" && !adId_.empty())
         gameSettings.showAd.set(adId_, false);
-    if (services.rules)
-        services.rules->saveSettings();
+    services.rules->saveSettings();
 }
 
 void SceneAd::onBack() {

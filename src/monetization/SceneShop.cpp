@@ -1,4 +1,5 @@
 #include "monetization/SceneShop.h"
+#include <nlohmann/json.hpp>
 
 #include <array>
 
@@ -133,14 +134,14 @@ Button::Handler SceneShop::handler(const std::string& id, void (SceneShop::*acti
 
 void SceneShop::enter() {
     if (offer_) {
-        logEvent(look_.offerOpenEvent);
+        logEvent(services, look_.offerOpenEvent);
         select(kOfferRow);
         offerPage_->isVisible = true;
         for (auto& button : offerButtons_)
             button->setEnabled(true);
     } else {
         setAreasTouchable(true);
-        logEvent(look_.openEvent);
+        logEvent(services, look_.openEvent);
         select(kPlainRow);
     }
     setUpStore();
@@ -150,7 +151,7 @@ void SceneShop::enter() {
 void SceneShop::exit() {
     setAreasTouchable(false);
     // While no shop is open the game's own handler takes the store's events.
-    if (services.outside && !productList_.empty())
+    if (!productList_.empty())
         services.outside->store->init(services.outside->usingAndroidStore,
                                       services.outside->gameTransactionHandler);
 }
@@ -164,7 +165,7 @@ void SceneShop::setAreasTouchable(bool on) {
         rows_[row - 1]->setTouchListener([this, row](const TouchEvent& e) {
             if (e.phase == TouchPhase::Ended) {
                 select(row);
-                logEvent(look_.selectEvent + std::to_string(row));
+                logEvent(services, look_.selectEvent + std::to_string(row));
             }
             return true;
         });
@@ -181,9 +182,7 @@ void SceneShop::setAreasTouchable(bool on) {
 }
 
 void SceneShop::setUpStore() {
-    OutsideServices* outside = services.outside;
-    if (!outside)
-        return;
+    OutsideServices* outside = services.outside.get();
     Services& s = services;
     TransactionHandler handle = [&s](const StoreEvent& event) { Purchases::handleTransaction(s, event); };
     if (outside->usingAndroidStore) {
@@ -197,7 +196,7 @@ void SceneShop::setUpStore() {
 }
 
 void SceneShop::prepareProducts() {
-    if (!services.outside || !services.outside->store->isActive())
+    if (!services.outside->store->isActive())
         return;
     products_.clear();
     for (int row = 1; row <= kRows; ++row) {
@@ -222,18 +221,18 @@ void SceneShop::select(int row) {
 
 void SceneShop::onBack() {
     services.scenes.closeOverlay(*this);
-    logEvent(look_.exitEvent);
+    logEvent(services, look_.exitEvent);
 }
 
 void SceneShop::onSwitch() {
     services.scenes.switchOverlay(
         *this, look_.otherShop,
         SceneOptions{"", 0, look_.otherGetsEmptyRecord ? SceneParams::object() : SceneParams(), true});
-    logEvent(look_.switchEvent);
+    logEvent(services, look_.switchEvent);
 }
 
 void SceneShop::onBuy() {
-    logEvent(look_.buyClickEvent);
+    logEvent(services, look_.buyClickEvent);
     if (selected_ == 0)
         return notice("Please select a package to continue.");
     const std::string name(Purchases::packageAt(look_.currency, selected_).name);
@@ -251,18 +250,14 @@ void SceneShop::onBuy() {
         return notice("Store purchases are not available, please try again later");
     if (!product->productIdentifier)
         return;
-    if (services.settingsStore && services.settingsStore->savingHeld())
+    if (services.settingsStore->savingHeld())
         return notice(std::string(Purchases::kNoPurchaseWhileHeld));
-    logEvent(look_.buyEvent + *product->productIdentifier);
+    logEvent(services, look_.buyEvent + *product->productIdentifier);
     store.purchase(*product->productIdentifier);
 }
 
 void SceneShop::notice(const std::string& message) {
     services.alerts.show("Notice", message, {"OK"});
-}
-
-void SceneShop::logEvent(const std::string& name) {
-    UtilityAds::logEvent(services, name);
 }
 
 KeyTable SceneShop::keyTable() const {

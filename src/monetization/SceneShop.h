@@ -68,7 +68,6 @@ class SceneShop : public Scene {
     void onBuy();
     void onSwitch();
     void notice(const std::string& message);
-    void logEvent(const std::string& name);
 
     const ShopLook& look_;
     bool offer_ = false;

@@ -1,4 +1,5 @@
 #include "monetization/UtilityAds.h"
+#include <nlohmann/json.hpp>
 
 #include <string>
 
@@ -8,9 +9,9 @@
 #include "monetization/AdLinks.h"
 #include "monetization/SceneAd.h"
 #include "monetization/SceneBuyCoins.h"
+#include "outside/OutsideServices.h"
 #include "rules/Accounting.h"
 #include "runtime/Device.h"
-#include "runtime/OutsideServices.h"
 #include "runtime/SceneManager.h"
 #include "runtime/Services.h"
 
@@ -32,20 +33,13 @@ void rewardLater(Services& services) {
 
 }  // namespace
 
-void logEvent(Services& services, const std::string& name) {
-    if (services.outside && services.outside->analytics)
-        services.outside->analytics->logEvent(name);
-}
-
 bool luckyDraw(Rng& cosmetic) {
     return cosmetic.uniform(1, 10) <= 3;
 }
 
 void createInterstitial(Services& services, std::string_view prefix) {
     services.log.line("interstitial requested: " + std::string(prefix));
-    OutsideServices* outside = services.outside;
-    if (!outside)
-        return;
+    OutsideServices* outside = services.outside.get();
     // Only what a service reports it showed is logged and rewarded.
     if (outside->interstitial->hasCachedInterstitial(kCachedInterstitial)) {
         if (outside->interstitial->showInterstitial(kCachedInterstitial))
@@ -66,7 +60,7 @@ void createInterstitial(Services& services, std::string_view prefix) {
         createZarudiInterstitial(services, *advertiser, prefix);
     } else if (isVideoAdAvailable(services)) {
         services.timers.schedule(kPromptDelayMs, [&services] {
-            if (services.outside && services.outside->videoOfferPrompt)
+            if (services.outside->videoOfferPrompt)
                 services.outside->videoOfferPrompt(services);
             else
                 services.log.line("no video offer prompt to show");
@@ -76,9 +70,7 @@ void createInterstitial(Services& services, std::string_view prefix) {
 
 void createRewardedVideo(Services& services, std::string_view prefix) {
     services.log.line("rewarded video requested: " + std::string(prefix));
-    OutsideServices* outside = services.outside;
-    if (!outside)
-        return;
+    OutsideServices* outside = services.outside.get();
     outside->rewardedVideo->makeCurrentProvider();
     if (outside->rewardedVideo->isVideoAvailable()) {
         if (!outside->rewardedVideo->showVideo())
@@ -94,8 +86,7 @@ void createRewardedVideo(Services& services, std::string_view prefix) {
 }
 
 void addVungleBonus(Services& services) {
-    if (services.rules)
-        updateScore(*services.rules, GlobalVariable::vungleMenupageBonusAmount);
+    updateScore(*services.rules, GlobalVariable::vungleMenupageBonusAmount);
 }
 
 bool followHouseAd(Services& services, const std::string& picture) {
@@ -103,7 +94,7 @@ bool followHouseAd(Services& services, const std::string& picture) {
         if (!services.scenes.isRegistered(SceneBuyCoins::kName))
             return false;
         services.scenes.showOverlay(SceneBuyCoins::kName,
-                                    SceneOptions{"zoomOutIn", 0, {{"showBuyAd", true}}, true});
+                                    SceneOptions{"zoomOutIn", 0, SceneParams{{"showBuyAd", true}}, true});
         return true;
     }
     for (const auto& advertiser : GlobalVariable::advertising) {
@@ -120,7 +111,7 @@ bool followHouseAd(Services& services, const std::string& picture) {
 }
 
 bool isVideoAdAvailable(Services& services) {
-    if (services.device.isSimulator() || !services.outside)
+    if (services.device.isSimulator())
         return false;
     services.outside->rewardedVideo->makeCurrentProvider();
     return services.outside->rewardedVideo->isVideoAvailable() ||
@@ -136,11 +127,11 @@ void createZarudiInterstitial(Services& services, std::string_view advertiser, s
     options.effect = "zoomOutIn";
     options.time = 0;
     options.isModal = true;
-    options.params = {{"adArray",
-                       {{"picture", std::string(entry->fullPage.picture)},
-                        {"link", AdLinks::linkFor(entry->fullPage.linkKey)}}},
-                      {"adId", std::string(advertiser)},
-                      {"adType", "zarudi"}};
+    options.params = nlohmann::json{{"adArray",
+                                     {{"picture", std::string(entry->fullPage.picture)},
+                                      {"link", AdLinks::linkFor(entry->fullPage.linkKey)}}},
+                                    {"adId", std::string(advertiser)},
+                                    {"adType", "zarudi"}};
     services.scenes.showOverlay(SceneAd::kName, std::move(options));
     logEvent(services, joined(joined(prefix, "ZarudiInterstitial"), advertiser));
 }

@@ -44,8 +44,5 @@ inline constexpr const char* kOfferPicture = "assets/graphics/advertisementBuy.p
 // The 3-in-10 chance that lets the mediation zone show although an advertiser is eligible.
 bool luckyDraw(Rng& cosmetic);
 
-// One analytics event, when the game has a logger.
-void logEvent(Services& services, const std::string& name);
-
 }  // namespace UtilityAds
 }  // namespace kelvarro

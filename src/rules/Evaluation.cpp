@@ -191,12 +191,12 @@ int evaluateUnits(SlotRule& rule, const Log& log) {
 int evaluateLines(SlotRule& rule, const Log& log) {
     rule.winningLineIndex.clear();
     rule.winningLineNumber.clear();
-    return rule.machine == MachineId::Jaguar ? evaluateUnits(rule, log) : evaluateRuns(rule);
+    return rule.payByUnits ? evaluateUnits(rule, log) : evaluateRuns(rule);
 }
 
 WinCells winningCellsOf(const SlotRule& rule) {
     const int* grid = rule.endingFrameIndex.flat();
-    const bool runs = rule.machine != MachineId::Jaguar;
+    const bool runs = !rule.payByUnits;
     WinCells cells;
     for (std::size_t i = 0; i < rule.winningLineIndex.size(); ++i) {
         const int line = rule.winningLineIndex[i];

@@ -9,11 +9,12 @@
 
 #include "core/Log.h"
 #include "core/Random.h"
-#include "core/RecallStore.h"
 #include "core/Scheduler.h"
 #include "core/Settings.h"
 
 namespace kelvarro {
+
+class RecallStore;
 
 // True when the record reached the disk.
 using SettingsSaver = std::function<bool(const GameSettings&)>;

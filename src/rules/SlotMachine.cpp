@@ -5,6 +5,7 @@
 
 #include "rules/Evaluation.h"
 #include "rules/Generators.h"
+#include "rules/MachineDefinition.h"
 
 namespace kelvarro {
 
@@ -21,6 +22,9 @@ std::string_view spinKindName(SpinKind kind) {
 }
 
 SlotMachine::SlotMachine(MachineId machine, const RuleContext& context)
+    : SlotMachine(machineDefinition(machine), context) {}
+
+SlotMachine::SlotMachine(const MachineDefinition& machine, const RuleContext& context)
     : slotRule(makeSlotRule(machine)), context_(context) {
     spinSetting.freeSpinNumber = slotRule.freeSpinNumber;
     spinSetting.SuperSpinNumber = slotRule.SuperSpinNumber > 0 ? slotRule.SuperSpinNumber : 3;
@@ -46,30 +50,26 @@ SpinStart SlotMachine::performSpin() {
     if (!freeOfCharge)
         deductSpinCost(context_, totalBet(), slotRule.useBoostNumber);
 
+    const MachineDefinition& rules = definition();
     Rng& rng = context_.rng;
     if (respin) {
-        generateRespinResult(slotRule, rng);
+        rules.respinDraw(slotRule, rng);
         start.generator = Generator::Respin;
-    } else if (spinSetting.isFreespin && machine() == MachineId::Pirate) {
-        generateRandomResult(slotRule, rng);
-    } else if (spinSetting.isFreespin && machine() == MachineId::Deer) {
-        generateFreeSpinResult(slotRule, rng);
-        start.generator = Generator::FreeSpin;
+    } else if (spinSetting.isFreespin && rules.freeSpinDraw) {
+        start.generator = rules.freeSpinDraw(slotRule, rng);
     } else {
-        // Every other spin, and every jaguar spin, free spins included.
+        // Paid spins, and free spins on a machine that chooses them alike.
         const Outcome outcome = chooseSpinOutcome(slotRule, context_);
         start.generator = outcome.generator;
         start.superCount = outcome.superCount;
     }
     lastSuperCount = start.superCount;
 
-    if (machine() == MachineId::Deer) {
-        if (!respin) {
-            spinSetting.isFirstSuperSpin = checkSuperSpin(slotRule, context_.log);
-            start.superSpin = spinSetting.isFirstSuperSpin;
-        }
-    } else {
+    if (!rules.fireSequence) {
         start.superSpin = checkSuperSpin(slotRule, context_.log);
+    } else if (!respin) {
+        spinSetting.isFirstSuperSpin = checkSuperSpin(slotRule, context_.log);
+        start.superSpin = spinSetting.isFirstSuperSpin;
     }
     return start;
 }
@@ -79,8 +79,9 @@ void SlotMachine::startFireRespins() {
 }
 
 void SlotMachine::spreadSuperSymbols() {
-    kelvarro::spreadSuperSymbols(slotRule, context_.rng, lastSuperCount == 3,
-                                 context_.settings.pirateBigWinFrequency, &spreadCells);
+    if (const auto spread = definition().spreadSuper)
+        spread(slotRule, context_.rng, lastSuperCount == 3, context_.settings.bigWinFrequency(machine()),
+               &spreadCells);
 }
 
 void SlotMachine::startFreeSpin() {
@@ -140,7 +141,7 @@ PayoutReport SlotMachine::checkPayout() {
         slotRule.winningLineIndex.clear();
         slotRule.winningLineNumber.clear();
     }
-    if (machine() == MachineId::Deer && firePrologue(report))
+    if (definition().fireSequence && firePrologue(report))
         return report;
     report.evaluated = true;
 
@@ -180,7 +181,7 @@ PayoutReport SlotMachine::checkPayout() {
         }
     }
 
-    report.jackpotStepOwed = machine() == MachineId::Pirate && !spinSetting.isFreespin;
+    report.jackpotStepOwed = definition().jackpotStep && !spinSetting.isFreespin;
     report.bigWin = report.win >= 3 * report.totalBet;
 
     if (report.freeSpinsStarted) {
@@ -190,7 +191,7 @@ PayoutReport SlotMachine::checkPayout() {
     } else if (report.level > report.levelBefore) {
         report.overlay = Overlay::LevelClear;
         report.levelUpBonus = computeLevelUpBonus(report.level);
-        if (machine() == MachineId::Jaguar) {
+        if (definition().levelBonusAtOnce) {
             context_.settings.totalAmount += report.levelUpBonus;
         } else {
             updateScore(context_, report.levelUpBonus, creditOfThisSpin());

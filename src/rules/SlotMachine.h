@@ -78,11 +78,12 @@ class SlotMachine {
 
     // The context must outlive the machine and every timer it starts.
     SlotMachine(MachineId machine, const RuleContext& context);
+    SlotMachine(const MachineDefinition& machine, const RuleContext& context);
 
     MachineId machine() const { return slotRule.machine; }
+    const MachineDefinition& definition() const { return *slotRule.definition; }
     const RuleContext& context() const { return context_; }
     std::int64_t totalBet() const { return slotRule.totalBet(context_.settings.lineMultiplier); }
-    bool inFireSequence() const { return spinSetting.isSuperSpin; }
     // The simulator plays on without money: no spin is refused, balances may go negative.
     void setFundsTest(bool on) { fundsTest_ = on; }
 
@@ -90,16 +91,16 @@ class SlotMachine {
     FundsDecision checkFunds() const;
     // The rule half of a spin: funds test, deduction, outcome.
     SpinStart performSpin();
-    // Deer: when the first reel of a trigger spin stops.
+    // Machines with a fire sequence: its re-spins are counted when the first
+    // reel of a trigger spin stops; the fire and wild cells are held for each.
     void startFireRespins();
-    // Deer: the fire and wild cells of the grid, held for the next re-spin.
     void holdFireCells();
-    // Title machine: spread the super symbols of column 1 before the evaluation.
+    // Machines whose super symbols spread: the spread, before the evaluation.
     void spreadSuperSymbols();
     // The evaluation and its follow-up: triggers, lines, credit, score,
     // free-spin counting, level-up.
     PayoutReport checkPayout();
-    // Title machine: the after-spin jackpot step.
+    // Machines with the jackpot: the after-spin jackpot step.
     void runJackpotStep(JackpotPresenter* presenter = nullptr);
     bool jackpotStepRunning() const { return jackpotStep_.running(); }
     // The gradual credits that the current spin's payout started and that are

@@ -23,6 +23,15 @@ struct PayRow {
     int at(int position) const { return position >= 1 && position <= entries ? entry[position - 1] : 0; }
 };
 
+// Paytable rows for runs: the payouts of 5, 4, 3 (and 2) in a row.
+constexpr PayRow row5432(int five, int four, int three, int two) {
+    return PayRow{{five, four, three, two}, 4};
+}
+constexpr PayRow row543(int five, int four, int three) {
+    return PayRow{{five, four, three}, 3};
+}
+inline constexpr PayRow kNoPay{{0}, 1};
+
 inline constexpr int kMaxPaylines = 50;
 
 // One cell of a winning run, as handed to the win presentation.
@@ -42,8 +51,11 @@ struct ColumnDraw {
     int by = 0;
 };
 
+struct MachineDefinition;
+
 struct SlotRule {
     MachineId machine{};
+    const MachineDefinition* definition = nullptr;  // the machine these tables are of
     int visibleRows = 3;
     int totalLineBet = 0;  // the number of paylines
     std::span<const Payline> payoffLineIndex;
@@ -62,6 +74,8 @@ struct SlotRule {
     int freeSpinNumber = 8;
     int SuperSpinNumber = 0;                         // deer: the trigger spin and two re-spins
     std::array<ColumnDraw, kColumns> randomDraws{};  // per column, every row alike
+    // Lines pay by the units their symbols count (jaguar's split symbols), else by runs.
+    bool payByUnits = false;
 
     // Derived from the tables above by makeSlotRule, for the evaluation:
     // each payline's cells as flat grid indices, and per symbol id the
@@ -86,7 +100,9 @@ struct SlotRule {
     std::int64_t totalBet(std::int64_t lineMultiplier) const { return lineMultiplier * totalLineBet; }
 };
 
-// A fresh rule record for a board of that machine.
+// A fresh rule record for a board of that machine: its tables and what the
+// evaluation derives from them.
+SlotRule makeSlotRule(const MachineDefinition& machine);
 SlotRule makeSlotRule(MachineId machine);
 
 }  // namespace kelvarro

@@ -1,4 +1,5 @@
 #include "rules/SpinRecall.h"
+#include <nlohmann/json.hpp>
 
 #include <string>
 
@@ -52,7 +53,7 @@ Holdings holdingsOf(const GameSettings& settings) {
 
 void SpinRecall::begin(SlotMachine& machine, const Holdings& before, std::int64_t wallSeconds) {
     GameSettings& settings = machine.context().settings;
-    draft_ =
+    *draft_ =
         Json{{"n", nextSpinNumber(settings)},
              {"time", wallSeconds},
              {"machine", std::string(sceneName(machine.machine()))},
@@ -73,27 +74,27 @@ void SpinRecall::begin(SlotMachine& machine, const Holdings& before, std::int64_
 void SpinRecall::addPart(const char* part, std::int64_t coins) {
     if (coins == 0)
         return;
-    draft_["parts"][part] = draft_["parts"][part].get<std::int64_t>() + coins;
-    draft_["win"] = draft_["win"].get<std::int64_t>() + coins;
+    (*draft_)["parts"][part] = (*draft_)["parts"][part].get<std::int64_t>() + coins;
+    (*draft_)["win"] = (*draft_)["win"].get<std::int64_t>() + coins;
 }
 
 void SpinRecall::paid(const SpinStart& start, const SlotMachine& machine, const PayoutReport& report) {
     if (!active())
         return;
     if (start.kind == SpinKind::Paid) {
-        draft_["grid"] = gridOf(machine);
-        draft_["winningLines"] = winningLinesOf(machine, report);
+        (*draft_)["grid"] = gridOf(machine);
+        (*draft_)["winningLines"] = winningLinesOf(machine, report);
         addPart(start.superSpin ? "superSpin" : "lines", report.win);
     } else {
-        draft_["chain"].push_back(Json{{"kind", std::string(spinKindName(start.kind))},
-                                       {"grid", gridOf(machine)},
-                                       {"winningLines", winningLinesOf(machine, report)},
-                                       {"win", report.win}});
+        (*draft_)["chain"].push_back(Json{{"kind", std::string(spinKindName(start.kind))},
+                                          {"grid", gridOf(machine)},
+                                          {"winningLines", winningLinesOf(machine, report)},
+                                          {"win", report.win}});
         addPart(start.kind == SpinKind::Free ? "freeSpins" : "superSpin", report.win);
     }
     if (report.levelUpBonus > 0) {
         addPart("levelUp", report.levelUpBonus);
-        draft_["bonus"] = draft_["bonus"].get<std::int64_t>() + report.levelUpBonus;
+        (*draft_)["bonus"] = (*draft_)["bonus"].get<std::int64_t>() + report.levelUpBonus;
     }
 }
 
@@ -106,8 +107,8 @@ void SpinRecall::jackpotPaid(std::int64_t win) {
 // Coins or gems that arrived from outside while it ran (a purchase answered
 // late, say) come between this record and the next, not into it.
 Json SpinRecall::finish(const GameSettings& /*settings*/) {
-    Json record = std::move(draft_);
-    draft_ = Json();
+    Json record = std::move(*draft_);
+    *draft_ = Json();
     const std::int64_t boost = record.value("boost", 1);
     record["balanceAfter"] = record.value("balanceBefore", std::int64_t{0}) -
                              record.value("bet", std::int64_t{0}) + record.value("win", std::int64_t{0});
@@ -115,11 +116,15 @@ Json SpinRecall::finish(const GameSettings& /*settings*/) {
     return record;
 }
 
+bool SpinRecall::active() const {
+    return !draft_->is_null();
+}
+
 void SpinRecall::resume(Json draft) {
     if (!draft.is_object())
         return;
-    draft_ = std::move(draft);
-    draft_["resumed"] = true;
+    *draft_ = std::move(draft);
+    (*draft_)["resumed"] = true;
 }
 
 }  // namespace kelvarro

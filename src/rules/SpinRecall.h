@@ -3,7 +3,9 @@
 // and re-spins it leads to are played, and kept with the spin under way so a
 // later run can finish it.
 #include <cstdint>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
+
+#include "core/JsonValue.h"
 
 #include "rules/SlotMachine.h"
 
@@ -31,15 +33,15 @@ class SpinRecall {
     // The record as it goes into the recall, once the spin and its chain are settled.
     nlohmann::json finish(const GameSettings& settings);
 
-    bool active() const { return !draft_.is_null(); }
-    const nlohmann::json& draft() const { return draft_; }
+    bool active() const;
+    const nlohmann::json& draft() const { return *draft_; }
     // Takes up a draft a run left, marked as resumed.
     void resume(nlohmann::json draft);
 
   private:
     void addPart(const char* part, std::int64_t coins);
 
-    nlohmann::json draft_;
+    JsonValue draft_;
 };
 
 }  // namespace kelvarro

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "core/RecallStore.h"
 #include "rules/SpinSequence.h"
 
 namespace kelvarro {

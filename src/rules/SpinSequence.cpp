@@ -1,4 +1,7 @@
 #include "rules/SpinSequence.h"
+#include "core/RecallStore.h"
+
+#include "rules/MachineDefinition.h"
 
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -23,44 +26,15 @@ std::string_view spinStepName(SpinStep step) {
     return "payout";
 }
 
-SpinPlan planSpin(MachineId machine, const SpinStart& start) {
-    using namespace SpinTiming;
-    constexpr double T = totalSpinTime;
+SpinPlan planSpin(const MachineDefinition& machine, const SpinStart& start) {
     SpinPlan plan;
-    if (start.refused())
-        return plan;
-    switch (machine) {
-        case MachineId::Pirate:
-            if (!start.superSpin) {
-                plan.push_back({SpinStep::Payout, plainPayoutFactor * T});
-                break;
-            }
-            plan.push_back({SpinStep::SuperFront, T});
-            plan.push_back({SpinStep::SpreadSuperSymbols, T + superFrontTime});
-            if (start.superCount == 3) {
-                const double longAt = T + superFrontTime + superSheetTime;
-                plan.push_back({SpinStep::LongSprites, longAt});
-                plan.push_back({SpinStep::Payout, longAt + longSpriteTime});
-            } else {
-                plan.push_back({SpinStep::Payout, T + superFrontTime + superSheetTime});
-            }
-            break;
-        case MachineId::Jaguar:
-            if (start.superSpin) {
-                plan.push_back({SpinStep::SplitSymbol, T});
-                plan.push_back({SpinStep::Payout, T + splitSymbolTime});
-            } else {
-                plan.push_back({SpinStep::Payout, plainPayoutFactor * T});
-            }
-            break;
-        case MachineId::Deer:
-            // A re-spin keeps the sequence it belongs to; only a new fire column starts one.
-            if (start.kind != SpinKind::Respin && start.superSpin)
-                plan.push_back({SpinStep::FireRespins, firstLineSpinTime});
-            plan.push_back({SpinStep::Payout, T});
-            break;
-    }
+    if (!start.refused())
+        machine.plan(start, plan);
     return plan;
+}
+
+SpinPlan planSpin(MachineId machine, const SpinStart& start) {
+    return planSpin(machineDefinition(machine), start);
 }
 
 SpinStart SpinSequence::start() {
@@ -69,7 +43,7 @@ SpinStart SpinSequence::start() {
     SaveBatch batch(context);
     const Holdings before = holdingsOf(context.settings);
     start_ = machine_.performSpin();
-    plan_ = planSpin(machine_.machine(), start_);
+    plan_ = planSpin(machine_.definition(), start_);
     report_ = PayoutReport{};
     jackpot_.paid = 0;
     if (!start_.refused()) {
@@ -85,7 +59,7 @@ SpinStart SpinSequence::start() {
 
 void SpinSequence::restore(const SpinStart& start, bool respinOwed, bool freeSpinOwed) {
     start_ = start;
-    plan_ = planSpin(machine_.machine(), start_);
+    plan_ = planSpin(machine_.definition(), start_);
     report_ = PayoutReport{};
     report_.respinOwed = respinOwed;
     report_.nextFreeSpinOwed = freeSpinOwed;
@@ -242,7 +216,7 @@ std::string spinTraceLine(const SpinRecord& record) {
     out["jackpot"] = {{"amount", settings.pirateJackpot.amount.get()},
                       {"number", settings.pirateJackpot.number.get()},
                       {"total", settings.pirateJackpot.total.get()}};
-    if (rule.machine == MachineId::Pirate)
+    if (rule.definition->superCountInTrace)
         out["superCount"] = record.superCount;
     return out.dump();
 }

@@ -48,7 +48,9 @@ struct TimedStep {
 };
 using SpinPlan = FixedList<TimedStep, 4>;
 
-// When the steps of a spin that has just started come, in order.
+// When the steps of a spin that has just started come, in order (none for a refused one).
+struct MachineDefinition;
+SpinPlan planSpin(const MachineDefinition& machine, const SpinStart& start);
 SpinPlan planSpin(MachineId machine, const SpinStart& start);
 
 // One spin as played, for traces and counts.

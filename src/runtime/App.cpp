@@ -7,6 +7,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/RecallStore.h"
+#include "core/Settings.h"
+#include "core/SettingsStore.h"
+#include "outside/OutsideServices.h"
+#include "rules/RuleContext.h"
 #include "runtime/AlertView.h"
 #include "runtime/Notice.h"
 #include "runtime/Text.h"
@@ -21,7 +26,23 @@ constexpr std::array<KeyBinding, 2> kCoverKeys{{
     {"Escape", "AdClose"},
     {"Escape", "StoreCancel"},
 }};
+// A store that keeps nothing and says so, for a run that has not loaded the settings.
+class NoSettingsStore : public SettingsStore {
+  public:
+    bool save(const GameSettings&) override { return false; }
+    bool savingHeld() const override { return true; }
+};
 }  // namespace
+
+// What the scenes reach before the start-up hands over the game's own parts.
+struct App::StandIns {
+    StandIns(Rng& gameplay, Scheduler& timers, const Log& log)
+        : rules{gameSettings, gameplay, timers, log, [](const GameSettings&) { return false; }} {}
+    OutsideServices outside;
+    NoSettingsStore settingsStore;
+    MemoryRecallStore recall;
+    RuleContext rules;
+};
 
 App::App(AppOptions options, Log log)
     : options_(std::move(options)),
@@ -81,9 +102,13 @@ App::App(AppOptions options, Log log)
     notice_ = std::make_unique<Notice>(noticeLayer_, *graphics_, timers_);
 
     const ScreenMetrics& m = graphics_->metrics();
-    services_ = std::make_unique<Services>(Services{
-        log_, *graphics_, tweens_, timers_, *audio_, alerts_, *device_, *scenes_, frames_, gameplay_,
-        cosmetic_, GlobalVariable::boardSpaceForVisible(m.visibleWidth, m.visibleHeight), nullptr, nullptr});
+    standIns_ = std::make_unique<StandIns>(gameplay_, timers_, log_);
+    services_ = std::make_unique<Services>(
+        Services{log_, *graphics_, tweens_, timers_, *audio_, alerts_, *device_, *scenes_, frames_, gameplay_,
+                 cosmetic_, GlobalVariable::boardSpaceForVisible(m.visibleWidth, m.visibleHeight),
+                 ServiceSlot<OutsideServices>(standIns_->outside),
+                 ServiceSlot<SettingsStore>(standIns_->settingsStore),
+                 ServiceSlot<RecallStore>(standIns_->recall), ServiceSlot<RuleContext>(standIns_->rules)});
     scenes_->setServices(services_.get());
     scenes_->beforeSceneBuilt = [this] { adoptWindowShape(); };
     input_ = std::make_unique<Input>([this] { return touchRoots(); });
@@ -106,6 +131,7 @@ App::~App() {
     tweens_.cancelAll();
     timers_.clear();
     services_.reset();
+    standIns_.reset();
     device_.reset();
     audio_.reset();
     graphics_.reset();

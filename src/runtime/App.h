@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "core/Log.h"
 #include "core/Random.h"
@@ -70,7 +70,6 @@ class App {
     Device& device() { return *device_; }
     FrameListeners& frames() { return frames_; }
     Group& stage() { return *stage_; }
-    Group& alertLayer() { return *alertLayer_; }
     // News for the player over the scenes that stops nothing (a spin finished at the start).
     Notice& notice() { return *notice_; }
     // Where the outside services cover the game (a store's confirmation, an ad):
@@ -185,6 +184,8 @@ class App {
     std::unique_ptr<Device> device_;
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<Notice> notice_;
+    struct StandIns;
+    std::unique_ptr<StandIns> standIns_;
     std::unique_ptr<Services> services_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<Pointer> pointer_;

@@ -50,7 +50,6 @@ class Audio {
 
     // Relative sound paths start from this folder.
     void setRoot(std::filesystem::path root) { root_ = std::move(root); }
-    void setSoundSwitch(std::function<bool()> soundOn) { soundOn_ = std::move(soundOn); }
 
   private:
     const Log& log_;

@@ -1,5 +1,6 @@
+#include <nlohmann/json.hpp>
+#include "outside/OutsideServices.h"
 #include "runtime/App.h"
-#include "runtime/OutsideServices.h"
 #include "runtime/Script.h"
 #include "runtime/Widgets.h"
 
@@ -24,15 +25,6 @@ void collectButtons(Scene* scene, const char* layer, nlohmann::json& out) {
 
 }  // namespace
 
-nlohmann::json OutsideServices::state() const {
-    auto of = [](const auto& service) { return service ? service->state() : nlohmann::json(nullptr); };
-    return {{"store", of(store)},
-            {"rewardedVideo", of(rewardedVideo)},
-            {"interstitial", of(interstitial)},
-            {"mediation", of(mediation)},
-            {"onScreen", onScreen ? onScreen() : nlohmann::json(nullptr)}};
-}
-
 nlohmann::json dumpState(App& app) {
     nlohmann::json j;
     auto& scenes = app.scenes();
@@ -56,10 +48,9 @@ nlohmann::json dumpState(App& app) {
     j["overlayState"] = scenes.overlay() ? scenes.overlay()->state() : nlohmann::json(nullptr);
     j["settings"] = app.settingsDump ? app.settingsDump() : nlohmann::json(nullptr);
     j["openedUrls"] = app.device().openedUrls();
-    const OutsideServices* outside = app.services().outside;
-    j["analytics"] =
-        outside && outside->analytics ? outside->analytics->runEvents() : std::vector<std::string>{};
-    j["services"] = outside ? outside->state() : nlohmann::json(nullptr);
+    const OutsideServices& outside = *app.services().outside;
+    j["analytics"] = outside.analytics->runEvents();
+    j["services"] = outside.state();
     nlohmann::json audio;
     for (int c = 1; c <= Audio::kChannels; ++c)
         audio[std::to_string(c)] = app.audio().isPlaying(c);

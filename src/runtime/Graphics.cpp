@@ -196,7 +196,6 @@ Point Graphics::windowToContent(int wx, int wy) const {
 }
 
 void Graphics::draw(const DisplayObject& root) {
-    quads_ = 0;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     // Only the visible area: beside it, the bars of a window whose shape is not yet laid out for.
@@ -274,7 +273,6 @@ void Graphics::quad(const Texture* texture, const PixelRect& source, const Point
             SDL_RenderGeometry(renderer_, handle, vertices, 4, indices, 6);
         }
     }
-    ++quads_;
 }
 
 // An upright, unmirrored rectangle (the common case: no rotation, no corner
@@ -317,7 +315,6 @@ bool Graphics::drawUpright(const Texture* texture, const PixelRect& source, cons
             SDL_SetTextureColorMod(handle, c.r, c.g, c.b);
             SDL_SetTextureAlphaMod(handle, c.a);
             SDL_RenderCopyF(renderer_, handle, nullptr, &dst);
-            ++quads_;
             return true;
         }
         SDL_SetTextureColorMod(texture->handle, c.r, c.g, c.b);
@@ -325,7 +322,6 @@ bool Graphics::drawUpright(const Texture* texture, const PixelRect& source, cons
         // The placeholder is one pixel standing for its declared size.
         SDL_RenderCopyF(renderer_, texture->handle, texture->placeholder ? nullptr : &src, &dst);
     }
-    ++quads_;
     return true;
 }
 

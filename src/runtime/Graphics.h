@@ -119,7 +119,6 @@ class Graphics : public Painter {
 
     void quad(const Texture* texture, const PixelRect& source, const Point corners[4],
               const Color& color) override;
-    std::size_t quadsDrawn() const { return quads_; }
 
   private:
     bool drawUpright(const Texture* texture, const PixelRect& source, const Point px[4], SDL_Color c);
@@ -138,7 +137,6 @@ class Graphics : public Painter {
     int normalWidth_ = 0, normalHeight_ = 0;     // the last size neither maximised nor fullscreen
     std::unique_ptr<ImageStore> images_;
     std::unique_ptr<Fonts> fonts_;
-    std::size_t quads_ = 0;
     bool software_ = false;  // SDL's software triangles overflow on big pieces: those are split
 };
 

@@ -13,7 +13,6 @@ class Pointer {
     Pointer& operator=(const Pointer&) = delete;
 
     void showHand(bool hand);
-    bool showsHand() const { return hand_; }
 
   private:
     SDL_Cursor* handCursor_ = nullptr;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "runtime/DisplayObject.h"
 #include "runtime/FrameListeners.h"
@@ -31,7 +31,7 @@ class Scene {
     virtual void exit() {}
     virtual void destroy() {}
     // The scene's own state for test dumps; null when it offers none.
-    virtual nlohmann::json state() const { return nullptr; }
+    virtual nlohmann::json state() const;
     // Which key presses which of the scene's buttons; none unless the scene says.
     virtual KeyTable keyTable() const { return {}; }
 

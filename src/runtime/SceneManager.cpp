@@ -3,12 +3,18 @@
 #include <algorithm>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "runtime/Graphics.h"
 #include "runtime/Tween.h"
 
 namespace kelvarro {
 
 Scene::~Scene() = default;
+
+nlohmann::json Scene::state() const {
+    return nullptr;
+}
 
 TimerId Scene::timer(double delayMs, Scheduler::Callback callback, int iterations) {
     const TimerId id = services.timers.schedule(delayMs, std::move(callback), iterations);
@@ -75,9 +81,6 @@ void SceneManager::registerScene(const std::string& name, SceneFactory factory) 
 void SceneManager::gotoScene(const std::string& name, SceneOptions options) {
     pending_.push_back({Request::Goto, name, std::move(options)});
 }
-void SceneManager::removeScene(const std::string& name) {
-    pending_.push_back({Request::Remove, name, {}});
-}
 void SceneManager::removeOtherScenes() {
     pending_.push_back({Request::RemoveOthers, {}, {}});
 }
@@ -139,9 +142,6 @@ void SceneManager::applyPending() {
             case Request::Goto:
                 doGoto(r.name, r.options);
                 break;
-            case Request::Remove:
-                doRemove(r.name);
-                break;
             case Request::RemoveOthers: {
                 std::vector<std::string> others;
                 for (const auto& s : loaded_) {
@@ -195,7 +195,7 @@ void SceneManager::doGoto(const std::string& name, const SceneOptions& options) 
         loaded_.push_back(std::move(made));
         next->view().isVisible = false;
         sceneLayer_.insert(next->viewPtr());
-        next->create(options.params);
+        next->create(*options.params);
     }
     if (next == current_)
         return;
@@ -258,7 +258,7 @@ void SceneManager::doShowOverlay(const std::string& name, const SceneOptions& op
     shown->view().x = -kContentWidth / 2;
     shown->view().y = -kContentHeight / 2;
     overlayLayer_.insert(shown->viewPtr());
-    shown->create(options.params);
+    shown->create(*options.params);
     if (options.time > 0 && !options.effect.empty()) {
         overlayTransition_ = {true, now_, options.time, nullptr, shown, false};
         overlayLayer_.setScale(0.001, 0.001);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/JsonValue.h"
 #include "core/Log.h"
 #include "runtime/Scene.h"
 
@@ -19,7 +20,7 @@ namespace kelvarro {
 struct SceneOptions {
     std::string effect;  // "fade" for scenes, "zoomOutIn" for overlays; empty: none
     double time = 0;     // ms
-    SceneParams params;  // handed to create
+    JsonValue params;    // handed to create
     bool isModal = true;
     // Overlays: runs once the overlay has closed, however it closed (not when
     // the whole manager is torn down).
@@ -44,7 +45,6 @@ class SceneManager {
     bool isRegistered(const std::string& name) const { return factories_.count(name) > 0; }
 
     void gotoScene(const std::string& name, SceneOptions options = {});
-    void removeScene(const std::string& name);
     void removeOtherScenes();  // every loaded scene but the current one
     void showOverlay(const std::string& name, SceneOptions options = {});
     // Closes the topmost overlay.
@@ -73,7 +73,7 @@ class SceneManager {
 
   private:
     struct Request {
-        enum Kind { Goto, Remove, RemoveOthers, ShowOverlay, HideOverlay } kind;
+        enum Kind { Goto, RemoveOthers, ShowOverlay, HideOverlay } kind;
         std::string name;
         SceneOptions options;
         const Scene* overlay = nullptr;  // HideOverlay: which one (null: the topmost)

@@ -1,4 +1,5 @@
 #include "runtime/Script.h"
+#include <nlohmann/json.hpp>
 
 #include <fmt/format.h>
 

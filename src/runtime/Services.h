@@ -25,6 +25,27 @@ class SettingsStore;
 class RecallStore;
 struct RuleContext;
 
+// One of the game's parts a scene reaches through Services. It always names
+// one: the app's do-nothing stand-in until the game points it at its own, and
+// that stand-in again after reset().
+template <class T>
+class ServiceSlot {
+  public:
+    explicit ServiceSlot(T& standIn) : standIn_(&standIn), current_(&standIn) {}
+    ServiceSlot& operator=(T& part) {
+        current_ = &part;
+        return *this;
+    }
+    void reset() { current_ = standIn_; }
+    T& operator*() const { return *current_; }
+    T* operator->() const { return current_; }
+    T* get() const { return current_; }
+
+  private:
+    T* standIn_;
+    T* current_;
+};
+
 struct Services {
     const Log& log;
     Graphics& graphics;
@@ -38,13 +59,19 @@ struct Services {
     Rng& gameplay;  // outcomes of play, seeded by --seed
     Rng& cosmetic;  // looks only (effects, line colours); never gameplay
     GlobalVariable::BoardSpace board;
-    OutsideServices* outside = nullptr;      // set by the game at start-up
-    SettingsStore* settingsStore = nullptr;  // where saveSettings writes; set at start-up
-    RecallStore* recall = nullptr;           // the last paid spins on record; set at start-up
+    // Until the start-up points them at the game's own, these are stand-ins
+    // that do nothing: services that never start, a store and a context that
+    // save nothing (and say so), no spins on record.
+    ServiceSlot<OutsideServices> outside;
+    ServiceSlot<SettingsStore> settingsStore;  // where saveSettings writes
+    ServiceSlot<RecallStore> recall;           // the last paid spins on record
+    ServiceSlot<RuleContext> rules;            // the rules' context for the whole run
     // The pictures a scene will be built from, so they can be decoded ahead; set by the game.
     std::function<std::vector<std::string>(std::string_view scene)> scenePictures{};
-    RuleContext* rules = nullptr;  // the rules' context for the whole run; set at start-up
-    TraceFile spinTrace{};         // one line per spin with --trace; closed (writes nothing) without
+    TraceFile spinTrace{};  // one line per spin with --trace; closed (writes nothing) without
 };
+
+// Logs one analytics event through the outside services' logger.
+void logEvent(Services& services, std::string_view name);
 
 }  // namespace kelvarro

@@ -35,7 +35,6 @@ class Rect : public DisplayObject {
     Color fill;
     double width() const override { return w_; }
     double height() const override { return h_; }
-    void setSize(double w, double h) { w_ = w, h_ = h; }
     void draw(Painter& painter, const Affine& world, double alpha) const override;
 
   private:

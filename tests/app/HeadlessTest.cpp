@@ -88,6 +88,42 @@ TEST_F(Headless, ABadScriptIsRefusedBeforeTheStartUpTouchesTheRecord) {
     EXPECT_FALSE(std::filesystem::exists(dir / "gamesettings.json"));
 }
 
+TEST_F(Headless, AMissingOrIncompleteAssetTreeStopsTheStartWithTheReason) {
+    namespace fs = std::filesystem;
+    const fs::path empty = dir / "empty", partial = dir / "partial";
+    fs::create_directories(empty);
+    fs::create_directories(partial / "assets");
+    std::ofstream(partial / "assets" / "manifest.txt") << "assets/here.png\nassets/gone.png\n";
+    std::ofstream(partial / "assets" / "here.png") << "x";
+    const struct {
+        fs::path root;
+        std::string reason;
+    } cases[] = {
+        {empty, "assets/manifest.txt is missing"},
+        {partial, "incomplete: 1 of 2 files missing, assets/gone.png the first"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.root.string());
+        EXPECT_EQ(run("quit\n", "--assets " + c.root.string()), 1);
+        EXPECT_NE(err().find(c.reason), std::string::npos) << err();
+        EXPECT_FALSE(fs::exists(dir / "gamesettings.json"));
+    }
+}
+
+TEST_F(Headless, StartedFromAFolderWithAnAssetsFolderTheGameStillUsesItsOwn) {
+    namespace fs = std::filesystem;
+    const fs::path elsewhere = dir / "elsewhere";
+    fs::create_directories(elsewhere / "assets");
+    std::ofstream(elsewhere / "assets" / "manifest.txt") << "assets/none.png\n";
+    std::ofstream(dir / "script.txt") << "wait 3500\nexpect-scene SceneMenu\nquit\n";
+    const std::string command = "cd " + elsewhere.string() + " && " + std::string(KELVARRO_BINARY) +
+                                " --headless --country US --wall-clock 1700000000 --data-dir " +
+                                dir.string() + " --script " + (dir / "script.txt").string() + " 2>" +
+                                (dir / "err.txt").string();
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 0) << err();
+    EXPECT_EQ(err().find("missing picture"), std::string::npos) << err();
+}
+
 TEST_F(Headless, ADumpOrShotThatCannotBeWrittenFailsTheScript) {
     for (const char* line : {"dump /dev/full\n", "shot /dev/full\n"}) {
         EXPECT_EQ(run(line), 1) << line;

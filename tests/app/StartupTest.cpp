@@ -48,8 +48,8 @@ TEST(Startup, RunsItsStepsInOrderAndOpensTheLoadingPage) {
     EXPECT_FALSE(gameSettings.showAd.get("oldVegas"));
     EXPECT_EQ(gameSettings.firstStartTime.get(), 1'700'000'000);
     EXPECT_EQ(app.scenes().currentName(), SceneLoadingPage::kName);
-    EXPECT_EQ(app.services().outside, &outside);
-    EXPECT_EQ(app.services().settingsStore, &store);
+    EXPECT_EQ(app.services().outside.get(), &outside);
+    EXPECT_EQ(app.services().settingsStore.get(), &store);
 
     app.device().fireResume();
     EXPECT_EQ(calls.back(), "start abc def");
@@ -66,7 +66,7 @@ TEST(Startup, TheRulesContextOfTheRunSavesThroughTheStoreAndDrawsFromTheGameplay
     GameRun run;
     runStartup(*app, outside, store, {"", "", ""}, run);
 
-    RuleContext* rules = app->services().rules;
+    RuleContext* rules = app->services().rules.get();
     ASSERT_NE(rules, nullptr);
     EXPECT_EQ(rules, run.rules.get());
     EXPECT_EQ(&rules->settings, &gameSettings);

@@ -143,9 +143,10 @@ const auto* const kCleanup = ::testing::AddGlobalTestEnvironment(new ScratchClea
 // The lobby's cards and the paytable pages name each machine from the one table of names.
 TEST(MachineTitles, CardsAndPaytablesReadTheTableOfNames) {
     using kelvarro::MachineId;
-    for (const auto& [machine, card] : {std::pair{MachineId::Pirate, "art/menupage/scenePirate.svg"},
-                                        std::pair{MachineId::Jaguar, "art/menupage/sceneJaguar.svg"},
-                                        std::pair{MachineId::Deer, "art/menupage/sceneDeer.svg"}}) {
+    for (const auto& [machine, card] :
+         {std::pair{MachineId::Pirate, KELVARRO_ART_DIR "/menupage/scenePirate.svg"},
+          std::pair{MachineId::Jaguar, KELVARRO_ART_DIR "/menupage/sceneJaguar.svg"},
+          std::pair{MachineId::Deer, KELVARRO_ART_DIR "/menupage/sceneDeer.svg"}}) {
         const std::string title(kelvarro::machineTitle(machine));
         const std::string drawn = expandMachineTitles(readText(card));
         EXPECT_NE(drawn.find(">" + title + "<"), std::string::npos) << card;

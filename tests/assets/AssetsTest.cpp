@@ -18,7 +18,7 @@ using kelvarro::assetgen::readAssetTable;
 
 namespace {
 
-const fs::path kTable = "tests/assets/assets.table";
+const fs::path kTable = KELVARRO_ASSET_TABLE;
 
 class AssetsTest : public ::testing::Test {
   protected:

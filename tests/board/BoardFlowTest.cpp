@@ -10,10 +10,10 @@
 
 #include "board/BoardFixture.h"
 #include "core/GlobalVariable.h"
-#include "lobby/SceneBonusLevelClear.h"
-#include "lobby/UtilityPopup.h"
 #include "monetization/SceneAd.h"
 #include "monetization/UtilityAds.h"
+#include "overlays/SceneBonusLevelClear.h"
+#include "overlays/UtilityPopup.h"
 #include "rules/SpinSequence.h"
 
 namespace kelvarro {

@@ -3,9 +3,9 @@
 // silence in free spins and autospin, and the end of all prompts.
 #include <gtest/gtest.h>
 
-#include "lobby/GameLinks.h"
+#include "core/GameLinks.h"
 #include "lobby/LobbyFixture.h"
-#include "lobby/UtilityPopup.h"
+#include "overlays/UtilityPopup.h"
 
 namespace kelvarro {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "core/Settings.h"
 #include "lobby/SceneMenu.h"
-#include "runtime/OutsideServices.h"
+#include "outside/OutsideServices.h"
 #include "runtime/TestApp.h"
 
 namespace kelvarro {
@@ -31,7 +31,7 @@ class LoadingPage : public ::testing::Test {
         app = std::make_unique<App>(o, log.log());
         ASSERT_TRUE(app->ok());
         outside.interstitial = std::make_unique<FakeInterstitials>(&cached);
-        app->services().outside = &outside;
+        app->services().outside = outside;
         app->scenes().registerScene(SceneLoadingPage::kName,
                                     [](Services& s) { return std::make_unique<SceneLoadingPage>(s); });
         app->scenes().registerScene(SceneMenu::kName, [this](Services& s) {

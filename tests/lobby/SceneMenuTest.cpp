@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "LobbyFixture.h"
-#include "lobby/GameLinks.h"
+#include "core/GameLinks.h"
 #include "runtime/Audio.h"
 #include "runtime/Text.h"
 

@@ -119,7 +119,7 @@ TEST(AnalyticsKey, AKeyOfTheWrongFormSwitchesAnalyticsOffWithoutShowingIt) {
           Case{"ABCDEFGHIJ012345678", false}, Case{"ABCDEFGHIJ0123456789X", false}}) {
         SCOPED_TRACE(c.key);
         ShopWorld w(freshFolder("k"), {}, Credentials{"", "", c.key});
-        UtilityAds::logEvent(w.services(), "Probe");
+        logEvent(w.services(), "Probe");
         const auto events = w.outside.analytics->runEvents();
         EXPECT_EQ(events.size(), c.on ? 1u : 0u);
         EXPECT_EQ(w.log.count("analytics is off"), c.on ? 0 : 1);

@@ -15,10 +15,10 @@
 #include "app/GameWorld.h"
 #include "core/Settings.h"
 #include "core/SettingsStore.h"
-#include "runtime/DesktopServices.h"
+#include "outside/DesktopServices.h"
+#include "outside/TestStore.h"
 #include "runtime/Script.h"
 #include "runtime/TestApp.h"
-#include "runtime/TestStore.h"
 
 namespace kelvarro::test {
 

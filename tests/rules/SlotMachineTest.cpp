@@ -9,6 +9,7 @@
 #include "rules/Generators.h"
 #include "rules/Jackpot.h"
 #include "rules/SpinSequence.h"
+#include "rules/machines/Deer.h"
 
 namespace kelvarro {
 namespace {

@@ -1,11 +1,13 @@
 // Paid spins on record, and a run ended at any save of a spin settled once,
 // with what the uninterrupted run would have paid.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <vector>
 
 #include "RulesFixture.h"
+#include "core/RecallStore.h"
 #include "rules/Accounting.h"
 #include "rules/KeptSpinCheck.h"
 #include "rules/SpinSequence.h"

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <map>
@@ -127,7 +128,7 @@ TEST_F(ScenesTest, ModalOverlayGetsItsParamsZoomsInAndShieldsTheSceneBelow) {
     };
     app->scenes().gotoScene("A");
     app->settle();
-    app->scenes().showOverlay("Over", {"zoomOutIn", 150, {{"freeSpinNumber", 5}}, true});
+    app->scenes().showOverlay("Over", {"zoomOutIn", 150, nlohmann::json{{"freeSpinNumber", 5}}, true});
     app->settle();
     auto* overlay = dynamic_cast<LambdaScene*>(app->scenes().overlay());
     ASSERT_NE(overlay, nullptr);

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <sstream>
 
-#include "runtime/LocalAnalytics.h"
+#include "outside/LocalAnalytics.h"
 #include "runtime/Script.h"
 #include "runtime/Shapes.h"
 #include "runtime/TestApp.h"
@@ -218,12 +219,12 @@ TEST_F(ScriptDriver, TheDumpListsTheAnalyticsEventsOfTheRun) {
     OutsideServices outside;
     outside.analytics = std::make_unique<LocalAnalytics>(
         dir / LocalAnalytics::kFileName, [] { return std::int64_t{5}; }, log.log());
-    app->services().outside = &outside;
+    app->services().outside = outside;
     outside.analytics->logEvent("SceneJaguarSpin");
     outside.analytics->logEvent("SceneJaguarSpin2000");
     ASSERT_EQ(run("dump " + dump + "\n"), 0) << err.str();
     EXPECT_EQ(read()["analytics"], (std::vector<std::string>{"SceneJaguarSpin", "SceneJaguarSpin2000"}));
-    app->services().outside = nullptr;
+    app->services().outside.reset();
 }
 
 TEST(ScriptParse, BadLinesAreRefusedWithAReason) {

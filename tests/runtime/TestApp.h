@@ -9,11 +9,12 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "outside/OutsideServices.h"
 #include "runtime/App.h"
-#include "runtime/OutsideServices.h"
 
 namespace kelvarro::test {
 

@@ -2,6 +2,7 @@
 
 #include "core/Scheduler.h"
 #include "core/Settings.h"
+#include "rules/MachineDefinition.h"
 
 namespace kelvarro::sim {
 
@@ -12,7 +13,8 @@ RunSummary run(const RunOptions& options, const std::function<void(const SpinRec
     Scheduler scheduler;
     const Log log = Log::silent();
     const RuleContext context{settings, rng, scheduler, log, {}};
-    SlotMachine machine(options.machine, context);
+    SlotMachine machine(options.definition ? *options.definition : machineDefinition(options.machine),
+                        context);
     machine.setFundsTest(false);
     machine.slotRule.useBoostNumber = options.boost;
 

@@ -14,7 +14,8 @@ namespace kelvarro::sim {
 
 struct RunOptions {
     MachineId machine = MachineId::Pirate;
-    std::int64_t spins = 0;  // paid spins
+    const MachineDefinition* definition = nullptr;  // rules to play in place of the machine's own
+    std::int64_t spins = 0;                         // paid spins
     std::uint64_t seed = 1;
     std::int64_t lineMultiplier = 100;
     int boost = 1;

@@ -1,0 +1,90 @@
+#include "board/BoardFeature.h"
+
+#include "runtime/Services.h"
+
+namespace kelvarro {
+
+std::vector<DisplayPtr> buildPieces(FeatureStage& stage, const FeaturePiece& piece,
+                                    std::vector<DisplayPtr>& named) {
+    const auto& b = stage.services.board;
+    const ReelGeometry& g = stage.reels;
+    using Count = FeaturePiece::Count;
+    const int count = piece.count == Count::PerRow      ? g.totalObject()
+                      : piece.count == Count::PerColumn ? kColumns
+                                                        : 1;
+    std::vector<DisplayPtr> made;
+    for (int i = 1; i <= count; ++i) {
+        const FeaturePiece::Placement place = piece.place(g, i);
+        Props p;
+        p.file = std::string(piece.file);
+        p.location = place.at;
+        p.align = piece.align;
+        p.alpha = 0;
+        const double w = piece.frameWidth, h = piece.frameHeight;
+        if (place.uniform) {
+            p.scale = {b.xScale * place.size.x / w, b.xScale * place.size.x / w};
+        } else if (place.size.x > 0) {
+            p.scale = {b.xScale * place.size.x / w, b.yScale * place.size.y / h};
+        } else {
+            p.scale = {b.xScale * place.factor, b.yScale * place.factor};
+        }
+        DisplayPtr one;
+        Group& layer = *stage.layer(piece.layer);
+        if (piece.numFrames > 0) {
+            p.width = piece.frameWidth;
+            p.height = piece.frameHeight;
+            p.numFrames = piece.numFrames;
+            p.time = piece.time;
+            p.loop = 1;
+            one = stage.images.createSprite(layer, p);
+        } else {
+            one = stage.images.createImage(layer, p);
+        }
+        one->id = count > 1 ? piece.id + std::to_string(i) : piece.id;
+        named.push_back(one);
+        made.push_back(std::move(one));
+    }
+    return made;
+}
+
+Matrix<ImagePtr> coverEveryCell(UtilityImage& images, const ReelGeometry& g, double xScale, double yScale,
+                                Group& parent, const std::string& file, double width, double height) {
+    Props p;
+    p.file = file;
+    p.align = "topleft";
+    p.scale = {xScale * g.widthAfterScale / width, yScale * g.heightAfterScale / height};
+    p.alpha = 0;
+    Matrix<ImagePtr> made(kColumns);
+    for (int c = 1; c <= kColumns; ++c) {
+        for (int r = 1; r <= g.totalObject(); ++r) {
+            p.location = g.location(c, r);
+            made[c - 1].push_back(images.createImage(parent, p));
+        }
+    }
+    return made;
+}
+
+void playSheet(Sprite& sprite) {
+    sprite.alpha = 1;
+    sprite.setSequence("seq");
+    sprite.play();
+}
+
+void tweenTo(Services& services, const DisplayPtr& object, const TweenProps& to, double delay, double time) {
+    TweenParams p;
+    p.to = to;
+    p.delay = delay;
+    p.time = time;
+    services.tweens.to(object, std::move(p));
+}
+
+void playSound(Services& services, int channel, const SoundPtr& sound, int loops) {
+    if (sound)
+        services.audio.play(channel, sound, loops);
+}
+
+SoundPtr loadSound(Services& services, std::string_view file) {
+    return file.empty() ? SoundPtr{} : services.audio.load(std::string(file));
+}
+
+}  // namespace kelvarro

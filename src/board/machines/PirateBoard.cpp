@@ -1,0 +1,539 @@
+// The title machine's board: its table and its super-spin feature (the
+// banner, the rows' sprites sweeping the super symbols along their rows, the
+// banner's tilt, the long sprites of all-super columns).
+#include <fmt/format.h>
+
+#include <climits>
+
+#include "board/BoardFeature.h"
+#include "board/machines/Boards.h"
+#include "core/Settings.h"
+#include "core/UtilityBasic.h"
+#include "display/Looks.h"
+#include "overlays/SceneInfoPirate.h"
+#include "rules/machines/Pirate.h"
+#include "runtime/Graphics.h"
+#include "runtime/Services.h"
+
+namespace kelvarro {
+
+namespace {
+
+using enum WinEffect;
+using Count = FeaturePiece::Count;
+using Placement = FeaturePiece::Placement;
+
+// The title board's win looks by symbol id (roles: 1-9 regular, 10 scatter, 11 wild, 12 jackpot).
+constexpr std::array<SymbolLook, 12> kPirateLooks{{
+    {1, SpinSparkle, {{{1, 1, 1}}}},
+    {2, SpinSparkle, {{{2, 2, 1}}}},
+    {3, SpinSparkle, {{{3, 3, 1}}}},
+    {4, SpinSparkle, {{{4, 4, 1}}}},
+    {5, Spin, {{{5, 5, 1}}}},
+    {6, Spin, {{{6, 6, 1}}}},
+    {7, Dim, {{{7, 7, 1}}}},
+    {8, Dim, {{{8, 8, 1}}}},
+    {9, Dim, {{{9, 9, 1}}}},
+    {10, OwnSequence, {{{10, 10, 2}}}},
+    {11, OwnSequence, {{{11, 11, 1}, {13, 18, 1}, {11, 11, 13}, {13, 18, 1}, {11, 11, 12}}}},
+    {12,
+     OwnSequenceSparkle,
+     {{{12, 12, 16},
+       {19, 23, 1},
+       {24, 24, 8},
+       {23, 19, 1},
+       {12, 12, 16},
+       {19, 23, 1},
+       {24, 24, 8},
+       {23, 19, 1},
+       {12, 12, 1}}}},
+}};
+
+constexpr double kFrontShake = 1500;
+constexpr double kFrontImageDelay = 0.7 * 1500;
+constexpr double kFrontImageMove = 0.6 * 1500;
+constexpr double kFrontImageAway = 100;  // off the left edge
+constexpr double kSpreadShake = 1000;
+constexpr double kRowStagger = 500;
+constexpr double kTiltStagger = 100;
+constexpr double kTiltTime = 100;
+constexpr double kTiltPerRow = 20;  // degrees
+constexpr double kRowSweep = 1000;
+constexpr double kStopAfterLastRow = 1200;
+constexpr double kFrontImageLeave = 500;
+constexpr double kFrontImageShrink = 2.8;
+
+double longHeight(const ReelGeometry& g) {
+    return 3.1 * g.heightAfterScale + 2 * g.seperation.y;
+}
+
+// Lowest first within a layer.
+constexpr FeaturePiece kLongBack{Layer::LongSprites,
+                                 "LongBackSprite",
+                                 "assets/pirate/longBackSprite.png",
+                                 183,
+                                 347,
+                                 1,
+                                 2000,
+                                 "topleft",
+                                 Count::PerColumn,
+                                 [](const ReelGeometry& g, int i) {
+                                     return Placement{
+                                         {g.location(i, 2).x, g.firstLocation.y - 0.75 * g.seperation.y},
+                                         {g.widthAfterScale, longHeight(g)}};
+                                 }};
+constexpr FeaturePiece kLong{Layer::LongSprites,
+                             "LongSprite",
+                             "assets/pirate/longSprite.png",
+                             779,
+                             957,
+                             1,
+                             1000,
+                             "topcenter",
+                             Count::PerColumn,
+                             [](const ReelGeometry& g, int i) {
+                                 return Placement{
+                                     {g.firstLocation.x + (i - 0.4) * g.pitch().x, g.firstLocation.y},
+                                     {2.5 * g.widthAfterScale, longHeight(g)}};
+                             }};
+constexpr FeaturePiece kSuperRow{Layer::SuperRows,
+                                 "SuperSpinSprite",
+                                 "assets/pirate/superSpinSprite.png",
+                                 96,
+                                 96,
+                                 20,
+                                 1000,
+                                 "bottomcenter",
+                                 Count::PerRow,
+                                 [](const ReelGeometry& g, int i) {
+                                     return Placement{{g.firstLocation.x + 1.5 * g.pitch().x,
+                                                       g.firstLocation.y + (i - 1 + 0.05) * g.pitch().y},
+                                                      {1.2 * g.widthAfterScale, 1.2 * g.heightAfterScale}};
+                                 }};
+constexpr FeaturePiece kSuperFront{
+    Layer::SuperFront,
+    "SuperSpinFrontSprite",
+    "assets/pirate/superSpinFrontSprite.png",
+    192,
+    192,
+    30,
+    1500,
+    "centerright",
+    Count::One,
+    [](const ReelGeometry& g, int) {
+        return Placement{{-0.2 * 80, 0}, {6 * g.widthAfterScale, 6 * g.widthAfterScale}, 1, true};
+    }};
+constexpr FeaturePiece kSuperFrontImage{Layer::SuperFrontImage,
+                                        "SuperSpinFrontImage",
+                                        "assets/pirate/superImage.png",
+                                        0,
+                                        0,
+                                        0,
+                                        0,
+                                        "center",
+                                        Count::One,
+                                        [](const ReelGeometry&, int) {
+                                            return Placement{{0, 0.5 * 45}, {}, 1 / kFrontImageShrink};
+                                        }};
+constexpr std::array<const FeaturePiece*, 5> kSuperSpinPieces{&kLongBack, &kLong, &kSuperRow, &kSuperFront,
+                                                              &kSuperFrontImage};
+
+template <class T>
+std::shared_ptr<T> as(const DisplayPtr& piece) {
+    return std::dynamic_pointer_cast<T>(piece);
+}
+
+class SuperSpin final : public BoardFeature {
+  public:
+    void addPictures(std::vector<std::string>& files) const override {
+        for (const FeaturePiece* piece : kSuperSpinPieces)
+            files.emplace_back(piece->file);
+    }
+
+    void build(FeatureStage& stage, std::vector<DisplayPtr>& named) override {
+        stage_ = &stage;
+        for (const DisplayPtr& piece : buildPieces(stage, kLongBack, named))
+            longBacks_.push_back(as<Sprite>(piece));
+        for (const DisplayPtr& piece : buildPieces(stage, kLong, named))
+            longs_.push_back(as<Sprite>(piece));
+        for (const DisplayPtr& piece : buildPieces(stage, kSuperRow, named)) {
+            rows_.push_back(as<Sprite>(piece));
+            rowStartX_ = piece->x;
+        }
+        front_ = as<Sprite>(buildPieces(stage, kSuperFront, named).front());
+        frontImage_ = as<Image>(buildPieces(stage, kSuperFrontImage, named).front());
+        // Turns about a point left of its centre; rests a little left of the first column.
+        frontImage_->anchorX = 0.27;
+        frontImage_->anchorY = 0.6;
+        const ReelGeometry& g = stage.reels;
+        const double x1 = stage.images.place(g.location(1, 1)).x;
+        const double x2 = stage.images.place(g.location(2, 1)).x;
+        frontRestX_ = x1 - 1.1 * (x2 - x1);
+        frontImage_->x = frontRestX_;
+        Services& s = stage.services;
+        bannerSound_ = loadSound(s, "assets/sound/superSpinSoundPirate.wav");
+        rowSound_ = loadSound(s, "assets/sound/superSpinFireSoundPirate.wav");
+        longSound_ = loadSound(s, "assets/sound/superSpinLongSpriteSound.wav");
+    }
+
+    void present(SpinStep step) override {
+        if (step == SpinStep::SuperFront)
+            showFront();
+        else if (step == SpinStep::SpreadSuperSymbols)
+            spread();
+        else if (step == SpinStep::LongSprites)
+            showLongSprites();
+    }
+
+    void clear() override {
+        for (int c : longColumns_) {
+            longBacks_[c - 1]->alpha = 0;
+            longs_[c - 1]->alpha = 0;
+        }
+        longColumns_.clear();
+    }
+
+  private:
+    Services& services() const { return stage_->services; }
+    double visibleLeft() const { return services().graphics.metrics().visibleLeft; }
+    const SlotRule& rule() const { return stage_->machine.slotRule; }
+
+    void showFront() {
+        stage_->effects.shakeObject(stage_->background(), kFrontShake);
+        playSound(services(), 2, bannerSound_);
+        playSheet(*front_);
+        frontImage_->x = visibleLeft() - kFrontImageAway;
+        TweenProps in;
+        in.x = frontRestX_;
+        in.alpha = 1;
+        tweenTo(services(), frontImage_, in, kFrontImageDelay, kFrontImageMove);
+    }
+
+    // The rules have spread the super symbols already; the rows' sprites sweep
+    // them in one row after another, the lower rows tilting the banner.
+    void spread() {
+        stage_->effects.shakeObject(stage_->background(), kSpreadShake);
+        const Grid& grid = rule().endingFrameIndex;
+        double d = 0;
+        for (int row = 2; row <= grid.rows(); ++row) {
+            if (grid.at(1, row) != rule().superIndex)
+                continue;
+            after(d, [this, row] { spreadRow(row); });
+            if (row > 2) {
+                after(d, [this, row] { tilt(row); });
+                d += kTiltStagger;
+            }
+            d += kRowStagger;
+        }
+        stage_->timer(d + kStopAfterLastRow, [this] { stopSprites(); });
+    }
+
+    void after(double delay, Scheduler::Callback action) {
+        if (delay <= 0)
+            action();
+        else
+            stage_->timer(delay, std::move(action));
+    }
+
+    void spreadRow(int row) {
+        playSound(services(), 2, rowSound_);
+        const ScreenMetrics& m = services().graphics.metrics();
+        const SpritePtr& sprite = rows_[row - 1];
+        playSheet(*sprite);
+        TweenProps away;
+        away.x = m.visibleLeft + m.visibleWidth;
+        tweenTo(services(), sprite, away, 0, kRowSweep);
+        const int super = rule().superIndex;
+        for (const WinCell& cell : stage_->machine.spreadCells) {
+            if (cell.row != row)
+                continue;
+            // The cell turns as the sprite passes over it.
+            const int column = cell.column;
+            stage_->timer(kRowSweep * (column + 1) / 7, [this, column, row, super] {
+                stage_->cells[column - 1][row - 1]->setFrame(super);
+            });
+        }
+    }
+
+    void tilt(int row) {
+        TweenProps tilt;
+        tilt.rotation = (row - 2) * kTiltPerRow;
+        tweenTo(services(), frontImage_, tilt, 0, kTiltTime);
+    }
+
+    void stopSprites() {
+        for (const SpritePtr& sprite : rows_) {
+            services().tweens.cancelObject(sprite.get());
+            sprite->alpha = 0;
+            sprite->pause();
+            sprite->x = rowStartX_;
+        }
+        front_->alpha = 0;
+        front_->pause();
+        TweenProps away;
+        away.rotation = 0;
+        away.alpha = 0;
+        away.x = visibleLeft() - kFrontImageAway;
+        tweenTo(services(), frontImage_, away, 0, kFrontImageLeave);
+    }
+
+    bool isSuperColumn(int column) const {
+        const Grid& grid = rule().endingFrameIndex;
+        for (int row = 2; row <= grid.rows(); ++row) {
+            if (grid.at(column, row) != rule().superIndex)
+                return false;
+        }
+        return true;
+    }
+
+    void showLongSprites() {
+        playSound(services(), 2, longSound_);
+        const Grid& grid = rule().endingFrameIndex;
+        for (int c = 1; c <= kColumns; ++c) {
+            if (!isSuperColumn(c))
+                continue;
+            for (int row = 2; row <= grid.rows(); ++row)
+                stage_->cells[c - 1][row - 1]->alpha = 0;
+            playSheet(*longBacks_[c - 1]);
+            playSheet(*longs_[c - 1]);
+            longColumns_.push_back(c);
+        }
+    }
+
+    FeatureStage* stage_ = nullptr;
+    std::vector<SpritePtr> rows_, longBacks_, longs_;  // one per grid row; one per column
+    double rowStartX_ = 0;
+    SpritePtr front_;
+    ImagePtr frontImage_;
+    double frontRestX_ = 0;
+    std::vector<int> longColumns_;  // shown until the next spin's clearing
+    SoundPtr bannerSound_, rowSound_, longSound_;
+};
+
+// The progressive jackpot on the board: its frame and meter, a cover per
+// cell that flies to the meter, the coin shower of a paid jackpot and the
+// coins that fly from the bar to the balance as it is credited.
+constexpr double kSymbolFlight = 500;
+constexpr double kSymbolFlightAlpha = 0.6;
+constexpr double kCoinFlight = 500;
+constexpr int kCoinFlights = 5;
+constexpr double kFlightStagger = 500.0 / kCoinFlights;
+constexpr double kMeterLeftOfCount = 25;  // where the symbols land: left of the count text
+constexpr const char* kJackpotFrame = "assets/pirate/jackpotFrame.png";
+constexpr const char* kJackpotCover = "assets/pirate/jackpot.png";
+constexpr const char* kCoin = "assets/pirate/coin.png";
+constexpr TextLook kAmountText{eighths(0.15, -3.05), "center", 11, GlobalVariable::RouletteWhite};
+constexpr TextLook kCountText{eighths(2.15, -3.05), "center", 9, GlobalVariable::RouletteWhite};
+
+// The covers of a per-cell layer that are in view, as (column, row) pairs.
+nlohmann::json coversInView(const Matrix<ImagePtr>& covers) {
+    nlohmann::json list = nlohmann::json::array();
+    for (std::size_t c = 0; c < covers.size(); ++c) {
+        for (std::size_t r = 0; r < covers[c].size(); ++r) {
+            const DisplayObject& o = *covers[c][r];
+            if (o.effectivelyVisible() && o.alpha > 0.001)
+                list.push_back({c + 1, r + 1});
+        }
+    }
+    return list;
+}
+
+class JackpotMeter final : public BoardFeature, private JackpotPresenter {
+  public:
+    void addPictures(std::vector<std::string>& files) const override {
+        for (const char* file : {kJackpotFrame, kJackpotCover, kCoin})
+            files.emplace_back(file);
+    }
+
+    void build(FeatureStage& stage, std::vector<DisplayPtr>&) override {
+        stage_ = &stage;
+        const auto& b = stage.services.board;
+        const ReelGeometry& g = stage.reels;
+        Props frame;
+        frame.file = std::string(kJackpotFrame);
+        frame.location = Point{0, 0};
+        frame.scale = {b.xScale / 1.5, b.yScale / 1.5};
+        stage.images.createImage(*stage.layer(Layer::JackpotFrame), frame);
+        covers_ = coverEveryCell(stage.images, g, b.xScale, b.yScale, *stage.layer(Layer::JackpotCovers),
+                                 kJackpotCover, g.frameWidth, g.frameHeight);
+        shower_ = stage.effects.createRisingObjectWithTag(*stage.layer(Layer::CoinShower), kCoin, 45, 200,
+                                                          1000, "jackpotimage");
+        hideShower();
+        Props coin;
+        coin.file = std::string(kCoin);
+        coin.scale = {b.mScale / 2, b.mScale / 2};
+        coin.alpha = 0;
+        coin.location = Point{0, 0};
+        for (auto& flight : flights_) {
+            for (int i = 0; i < 10; ++i)
+                flight.push_back(stage.images.createImage(*stage.layer(Layer::CoinFlights), coin));
+        }
+        Group& texts = *stage.layer(Layer::JackpotTexts);
+        amount_ = stage.images.createText(texts, textProps(kAmountText, ""));
+        count_ = stage.images.createText(texts, textProps(kCountText, ""));
+        sound_ = loadSound(stage.services, "assets/sound/jackpotSound.wav");
+    }
+
+    void present(SpinStep) override {}
+
+    void clear() override { cells_.clear(); }
+
+    void refresh() override {
+        const PirateJackpot& j = gameSettings.pirateJackpot;
+        const std::array<std::int64_t, 3> now{j.amount.get(), j.number.get(), j.total.get()};
+        if (now == shown_)
+            return;
+        if (now[0] != shown_[0])
+            stage_->images.updateText(*amount_, textProps(kAmountText, commaOf(now[0])));
+        if (now[1] != shown_[1] || now[2] != shown_[2])
+            stage_->images.updateText(*count_, textProps(kCountText, fmt::format("{}/{}", now[1], now[2])));
+        shown_ = now;
+    }
+
+    void addState(nlohmann::json& presentation) const override {
+        if (!shower_.empty() && inView(*shower_.front()))
+            presentation["pieces"].push_back("jackpotCoinShower");
+        const PirateJackpot& j = gameSettings.pirateJackpot;
+        presentation["covers"] = {{"jackpot", coversInView(covers_)}};
+        presentation["jackpotMeter"] = {{"amount", j.amount.get()},
+                                        {"number", j.number.get()},
+                                        {"total", j.total.get()},
+                                        {"amountText", amount_->text()},
+                                        {"countText", count_->text()}};
+    }
+
+    JackpotPresenter* jackpotPresenter() override { return this; }
+
+  private:
+    static bool inView(const DisplayObject& o) { return o.effectivelyVisible() && o.alpha > 0.001; }
+    Services& services() const { return stage_->services; }
+
+    void jackpotSymbolsCounted(int) override {
+        const SlotRule& rule = stage_->machine.slotRule;
+        const Grid& grid = rule.endingFrameIndex;
+        cells_.clear();
+        for (int row = 2; row <= grid.rows(); ++row) {
+            for (int column = 1; column <= kColumns; ++column) {
+                if (grid.at(column, row) == rule.jackpotIndex)
+                    cells_.push_back({column, row});
+            }
+        }
+    }
+
+    void jackpotSymbolsFly(int) override {
+        const Point target{count_->x - kMeterLeftOfCount, stage_->coinCounter().y};
+        for (const auto& [column, row] : cells_) {
+            const ImagePtr& cover = covers_[column - 1][row - 1];
+            const Point home{cover->x, cover->y};
+            cover->alpha = 1;
+            TweenProps to;
+            to.x = target.x;
+            to.y = target.y;
+            to.alpha = kSymbolFlightAlpha;
+            tweenTo(services(), cover, to, 0, kSymbolFlight);
+            stage_->timer(kSymbolFlight, [cover = cover.get(), home] {
+                cover->setPosition(home.x, home.y);
+                cover->alpha = 0;
+            });
+        }
+    }
+
+    void jackpotAwarded(std::int64_t) override {
+        showShower();
+        playSound(services(), 4, sound_);
+        stage_->timer(JackpotTiming::showerTime, [this] { hideShower(); });
+    }
+
+    void jackpotCredited(std::int64_t) override {
+        const Point boost = stage_->buttonAt("Boost");
+        const Point spin = stage_->buttonAt("Spin");
+        const Point counter = stage_->coinCounter();
+        for (int p = 1; p <= kCoinFlights; ++p) {
+            const Point start{boost.x + (spin.x - boost.x) * p / kCoinFlights, boost.y};
+            const auto i = static_cast<std::size_t>(p - 1);
+            stage_->effects.createFlyingObjects(flights_[i], start, counter, kCoinFlight, paths_[i],
+                                                "jackpotFlyingObject", kFlightStagger * (p - 1));
+        }
+    }
+
+    void showShower() {
+        services().tweens.resumeTag("jackpotimage");
+        for (const ImagePtr& coin : shower_)
+            coin->alpha = 1;
+    }
+
+    void hideShower() {
+        services().tweens.pauseTag("jackpotimage");
+        for (const ImagePtr& coin : shower_)
+            coin->alpha = 0;
+    }
+
+    FeatureStage* stage_ = nullptr;
+    Matrix<ImagePtr> covers_;
+    std::vector<std::pair<int, int>> cells_;  // the jackpot symbols of the step, (column, row)
+    std::vector<ImagePtr> shower_;
+    std::array<std::vector<DisplayPtr>, kCoinFlights> flights_;
+    std::array<std::vector<PathPoint>, kCoinFlights> paths_;
+    std::shared_ptr<Text> amount_, count_;
+    std::array<std::int64_t, 3> shown_{INT64_MIN, INT64_MIN, INT64_MIN};
+    SoundPtr sound_;
+};
+
+constexpr std::array<FeatureMaker, 2> kFeatures{
+    [] { return std::unique_ptr<BoardFeature>(std::make_unique<SuperSpin>()); },
+    [] { return std::unique_ptr<BoardFeature>(std::make_unique<JackpotMeter>()); }};
+
+constexpr BoardSounds withPirateSounds(BoardSounds s) {
+    s[BoardSound::Open] = "assets/sound/openSoundPirate.wav";
+    return s;
+}
+
+const BoardTable kPirate{
+    MachineId::Pirate,
+    pirateDefinition,
+    "assets/pirate/background.png",
+    {3,
+     "assets/pirate/slotGraphics.png",
+     173,
+     173,
+     36,
+     12,
+     1.05 * 80,
+     1.78 * 45,
+     {0.1 * 80, 0.1 * 45},
+     eighths(-2.81, -2.67),
+     true,
+     true},
+    withPirateSounds(kSharedSounds),
+    {false, true, 5, true, true, true, 5},
+    {4000, 5, 8, {1, 2, 5, 6}, kPirateLooks},
+    true,
+    SceneInfoPirate::kName,
+    "ScenePirateVideo",
+    "ScenePirateFreeCoins",
+    {Layer::Background,      Layer::Cells,         Layer::Borders,
+     Layer::Frame,           Layer::LongSprites,   Layer::WinLines,
+     Layer::JackpotFrame,    Layer::JackpotCovers, Layer::SuperRows,
+     Layer::SuperFront,      Layer::Sparkles,      Layer::SuperFrontImage,
+     Layer::Drawer,          Layer::Badges,        Layer::Status,
+     Layer::JackpotTexts,    Layer::FlyingStars,   Layer::Buttons,
+     Layer::FreeSpinCounter, Layer::Countdown,     Layer::CoinShower,
+     Layer::CoinFlights,     Layer::Busy},
+    23,
+    false,
+    GlobalVariable::RouletteBlack,
+    0,
+    false,
+    "assets/pirate/sparkle.png",
+    kFeatures,
+    ReviewPrompt::GoodWinAtSteadyLevel,
+    false,
+};
+
+}  // namespace
+
+const BoardTable& pirateBoard() {
+    return kPirate;
+}
+
+}  // namespace kelvarro
