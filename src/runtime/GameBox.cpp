@@ -21,7 +21,9 @@ constexpr double kOverlap = 0.5;  // content units
 void addNineParts(Group& group, const TexturePtr& texture, double corner, double scale, double w, double h) {
     const double d = texture->density;
     const double pw = texture->logicalWidth(), ph = texture->logicalHeight();
-    const double c = std::min({corner, pw / 2, ph / 2});
+    // The middle keeps a few pixels of its own, however small the picture (a placeholder).
+    const double middle = 3 / d;
+    const double c = std::max(0.0, std::min({corner, (pw - middle) / 2, (ph - middle) / 2}));
     const double shown = std::min({c * scale, w / 2, h / 2});  // the corners' size on screen
     const double xs[4] = {0, c, pw - c, pw};
     const double ys[4] = {0, c, ph - c, ph};
