@@ -51,6 +51,7 @@ std::vector<KeyHelpLine> keyHelpLines() {
         {"Escape", "close what is open, else back to the lobby"},
         {"Left, Right", "in the lobby: move the worlds a card"},
         {"Enter", "in the lobby: enter the world in the middle"},
+        {"Enter, Escape", "on an alert: its green answer, or its no"},
         {"F11", "fullscreen or window"},
         {"F1, ?", "this help"},
         {"Ctrl+Q", "quit"},

@@ -21,6 +21,7 @@
 #include "monetization/SceneAd.h"
 #include "monetization/SceneBuyCoins.h"
 #include "monetization/SceneBuyGems.h"
+#include "monetization/UtilityAds.h"
 #include "overlays/SceneBonusFreeSpin.h"
 #include "overlays/SceneBonusFreeSpinTotalWin.h"
 #include "overlays/SceneBonusJackpot.h"
@@ -192,7 +193,7 @@ void runStartup(App& app, OutsideServices& outside, SettingsStore& store, const 
     setAsideUnreadableSpinUnderWay(app, store);
     const auto underWay = machineOfSpinUnderWay(gameSettings);
     const bool boardWillPlay = underWay && (firstScene.empty() || firstScene == sceneName(*underWay));
-    resumeInterruptedSpin(
+    const std::int64_t resumedWin = resumeInterruptedSpin(
         gameSettings, [&store](const GameSettings& s) { return saveSettings(store, s); }, log,
         run.recall.get(), boardWillPlay ? OwedSpins::LeaveForTheBoard : OwedSpins::PlayNow,
         [] {
@@ -219,8 +220,17 @@ void runStartup(App& app, OutsideServices& outside, SettingsStore& store, const 
         Purchases::handleTransaction(services, event);
     };
     outside.store->init(outside.usingAndroidStore, outside.gameTransactionHandler);
+    outside.store->describeProducts(
+        [](const std::string& product) { return Purchases::describeProduct(product); });
+    outside.houseAdTapped = [&services](const std::string& picture) {
+        return UtilityAds::followHouseAd(services, picture);
+    };
     if (const std::string notice = outside.store->troubleNotice(); !notice.empty())
         app.alerts().show("Notice", notice, {"OK"});
+    // A spin the last run left under way was just finished and paid: the player hears of it once,
+    // without a stop to the play (a run of autoplay goes on).
+    if (resumedWin > 0)
+        app.notice().show(resumedNotice(resumedWin));
     app.soundOn = [] { return gameSettings.soundOn.get(); };
     app.gameKey = [&services](SDL_Keycode key) { return gameKey(services, key); };
     app.keyHelp = keyHelpLines();
@@ -238,6 +248,10 @@ void runStartup(App& app, OutsideServices& outside, SettingsStore& store, const 
     // The loading page, without a transition.
     app.scenes().gotoScene(firstScene.empty() ? SceneLoadingPage::kName : firstScene, SceneOptions{});
     app.settle();
+}
+
+std::string resumedNotice(std::int64_t coins) {
+    return "Your last spin was finished: +" + UtilityBasic::commaWhole(coins) + " coins";
 }
 
 }  // namespace kelvarro

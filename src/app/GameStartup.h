@@ -2,6 +2,7 @@
 // The start-up, run once before the first scene is shown: content settings,
 // platform and outside services, the settings record (load or create,
 // migration, country filter, save), the resume handler, and the loading page.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,9 @@
 #include "runtime/App.h"
 
 namespace kelvarro {
+
+// The notice over the first scene when the start-up finished a spin the last run left under way.
+std::string resumedNotice(std::int64_t coins);
 
 struct Credentials {
     std::string interstitialAppId;

@@ -230,16 +230,19 @@ void SceneBoard::onFreeCoins() {
                              });
         return;
     }
-    services.alerts.show(std::string(kSpeedUpTitle), useGemsMessage(kBoardSpeedUpGems),
-                         {std::string(kNextTime), std::string(kUseGems)}, [this](const AlertEvent& e) {
-                             if (e.action != "clicked" || e.index != 2)
-                                 return;
-                             // The gems and the bonus they buy go to disk together.
-                             SaveBatch batch(*services.rules);
-                             gameSettings.totalGem -= kBoardSpeedUpGems;
-                             services.rules->saveSettingsDurably();
-                             grantFreeBonus(false);
-                         });
+    services.alerts.show(
+        std::string(kSpeedUpTitle), useGemsMessage(kBoardSpeedUpGems),
+        {std::string(kNextTime), std::string(kUseGems)},
+        [this](const AlertEvent& e) {
+            if (e.action != "clicked" || e.index != 2)
+                return;
+            // The gems and the bonus they buy go to disk together.
+            SaveBatch batch(*services.rules);
+            gameSettings.totalGem -= kBoardSpeedUpGems;
+            services.rules->saveSettingsDurably();
+            grantFreeBonus(false);
+        },
+        1, 1);  // Enter says no: spending gems takes a tap
 }
 
 void SceneBoard::grantFreeBonus(bool announce) {

@@ -38,17 +38,20 @@ void SceneMenu::onCollectFreeCoins() {
         logEvent(services, "MenuCollectFreeCoinsAskBuyGems");
         return;
     }
-    services.alerts.show(std::string(kSpeedUpTitle), useGemsMessage(kMenuSpeedUpGems),
-                         {std::string(kNextTime), std::string(kUseGems)}, [this](const AlertEvent& e) {
-                             if (e.action != "clicked" || e.index != 2)
-                                 return;
-                             logEvent(services, "MenuCollectFreeCoinsAddBonusUseGems");
-                             // The gems and the bonus they buy go to disk together.
-                             SaveBatch batch(*services.rules);
-                             gameSettings.totalGem -= kMenuSpeedUpGems;
-                             services.rules->saveSettingsDurably();
-                             grantMenuBonus(false);
-                         });
+    services.alerts.show(
+        std::string(kSpeedUpTitle), useGemsMessage(kMenuSpeedUpGems),
+        {std::string(kNextTime), std::string(kUseGems)},
+        [this](const AlertEvent& e) {
+            if (e.action != "clicked" || e.index != 2)
+                return;
+            logEvent(services, "MenuCollectFreeCoinsAddBonusUseGems");
+            // The gems and the bonus they buy go to disk together.
+            SaveBatch batch(*services.rules);
+            gameSettings.totalGem -= kMenuSpeedUpGems;
+            services.rules->saveSettingsDurably();
+            grantMenuBonus(false);
+        },
+        1, 1);  // Enter says no: spending gems takes a tap
     logEvent(services, "MenuCollectFreeCoinsAskUseGems");
 }
 

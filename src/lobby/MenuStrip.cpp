@@ -16,6 +16,7 @@
 #include "runtime/ImageStore.h"
 #include "runtime/SceneManager.h"
 #include "runtime/Sprite.h"
+#include "runtime/Text.h"
 
 namespace kelvarro {
 
@@ -28,6 +29,12 @@ constexpr const char* kUnlockTitle = "Unlock New World";
 constexpr int kLater = 2;  // the unlock offers' "no": UNLOCK LATER
 constexpr const char* kPromotionSheet = "assets/menupage/newGame.png";
 constexpr double kPromotionFrameWidth = 195, kPromotionFrameHeight = 279;
+constexpr const char* kLockPicture = "assets/menupage/lobbyLock.png";
+constexpr double kLockAt = 0.45;       // of the card's height from its top
+constexpr double kLockScale = 0.65;    // of mScale
+constexpr double kLockLevelAt = 0.35;  // of the lock's height below its centre: on its plate
+constexpr double kLockLevelSize = 14;
+constexpr double kLockShadow = 1.2;  // the level's black copy, right and down
 
 struct StripLook {
     const char* name;
@@ -72,7 +79,7 @@ void restore(const DisplayPtr& normal, const DisplayPtr& pressed) {
 }  // namespace
 
 std::vector<std::string> SceneMenu::stripPictures() {
-    std::vector<std::string> files{kPromotionSheet};
+    std::vector<std::string> files{kPromotionSheet, kLockPicture};
     for (const StripLook& look : kStrip) {
         if (look.file)
             files.emplace_back(look.file);
@@ -122,11 +129,48 @@ void SceneMenu::addCard(UtilityImage& images, const std::string& name, const std
     card.normal->id = name;
     card.pressed->id = name + "Over";
     card.baseX = card.normal->x;
+    addLock(card);
     card.normal->setTouchListener([this, name](const TouchEvent& e) {
         const StripItem* self = item(name);
         return self && cardTouch(*self, e);
     });
     items_.push_back(std::move(card));
+}
+
+// A world that opens at a later level wears a lock with that level until the player reaches it
+// or buys it.
+void SceneMenu::addLock(StripItem& card) {
+    const auto machine = machineFromName(card.name);
+    if (!machine || GlobalVariable::stageUnlock(*machine) <= 1)
+        return;
+    const auto& b = services.board;
+    card.lock = strip_->content().add<Group>();
+    card.lock->setPosition(card.normal->x,
+                           card.normal->y + card.normal->height() * card.normal->yScale * kLockAt);
+    auto lock = card.lock->add<Image>(services.graphics.images().load(kLockPicture));
+    lock->setScale(b.mScale * kLockScale, b.mScale * kLockScale);
+    const std::string level = "Level " + std::to_string(GlobalVariable::stageUnlock(*machine));
+    const double below = lock->height() * lock->yScale * kLockLevelAt;
+    for (const bool shadow : {true, false}) {
+        auto text = card.lock->add<Text>(
+            services.graphics.fonts(), level, std::string(GlobalVariable::font), kLockLevelSize,
+            shadow ? GlobalVariable::RouletteBlack : GlobalVariable::RouletteGold);
+        text->setPosition(shadow ? kLockShadow : 0, below + (shadow ? kLockShadow : 0));
+    }
+    card.lock->id = card.name + "Lock";
+    card.lock->isVisible = !worldIsOpen(*machine);
+}
+
+bool SceneMenu::worldIsOpen(MachineId machine) const {
+    return level_ >= GlobalVariable::stageUnlock(machine) || gameSettings.unlockStage.of(machine);
+}
+
+void SceneMenu::showLocks() {
+    for (const StripItem& i : items_) {
+        const auto machine = machineFromName(i.name);
+        if (i.lock && machine)
+            i.lock->isVisible = !worldIsOpen(*machine);
+    }
 }
 
 void SceneMenu::addPromotion(UtilityImage& images, const std::string& name, double x) {
@@ -205,7 +249,7 @@ void SceneMenu::selectWorld(const std::string& scene) {
         return;
     const int stage = GlobalVariable::stageUnlock(*machine);
     const int price = GlobalVariable::gemNumberToUnlock(*machine);
-    if (level_ >= stage || gameSettings.unlockStage.of(*machine)) {
+    if (worldIsOpen(*machine)) {
         services.scenes.gotoScene(scene, SceneOptions{"fade", kBoardFade, {}, true});
         busy_->isVisible = true;
         busy_->start();
@@ -216,7 +260,8 @@ void SceneMenu::selectWorld(const std::string& scene) {
     if (gameSettings.totalGem >= price) {
         services.alerts.show(
             kUnlockTitle, offer, {"UNLOCK NOW", "UNLOCK LATER"},
-            [this](const AlertEvent& e) { onUnlockNow(e); }, kLater);
+            [this](const AlertEvent& e) { onUnlockNow(e); }, kLater,
+            kLater);  // Enter says no: spending gems takes a tap
         logEvent(services, "MenuOpenAskUseGem");
     } else {
         services.alerts.show(
@@ -236,6 +281,7 @@ void SceneMenu::onUnlockNow(const AlertEvent& e) {
     gameSettings.totalGem -= price;
     gameSettings.unlockStage.of(*machine) = true;
     UtilityPopup::saveSettings(services);
+    showLocks();
     logEvent(services, "MenuOpenUseGem");
 }
 
@@ -290,6 +336,8 @@ void SceneMenu::scrollStep() {
         i.normal->x = i.baseX + offset;
         if (i.pressed)
             i.pressed->x = i.baseX + offset;
+        if (i.lock)
+            i.lock->x = i.baseX + offset;
     }
 }
 

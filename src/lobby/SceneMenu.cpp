@@ -269,7 +269,13 @@ void SceneMenu::onMoreGames() {
 
 nlohmann::json SceneMenu::state() const {
     const bool bonusOwed = gameSettings.newGameBonus;
+    nlohmann::json locked = nlohmann::json::array();
+    for (const StripItem& i : items_) {
+        if (i.lock && i.lock->isVisible)
+            locked.push_back(i.name);
+    }
     return {{"level", level_},
+            {"lockedWorlds", locked},
             {"selectedWorld", selectedWorld_},
             {"stripOffset", strip_->scrollX()},
             {"backgroundX", background_->x - screenLeft_},

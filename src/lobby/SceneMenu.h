@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/MachineId.h"
 #include "display/UtilityImage.h"
 #include "runtime/Alerts.h"
 #include "runtime/Audio.h"
@@ -53,6 +54,7 @@ class SceneMenu : public Scene {
         DisplayPtr normal, pressed;  // pressed: null for the promotions
         double baseX = 0;            // in the strip's content, at offset 0
         std::string name;
+        GroupPtr lock = nullptr;  // a world not open yet: its lock and level, over the card
     };
 
     // Composition and buttons (SceneMenu.cpp).
@@ -91,6 +93,9 @@ class SceneMenu : public Scene {
     void openGemShop();
     void drawPromotions();
     void scrollStep();
+    void addLock(StripItem& card);
+    void showLocks();
+    bool worldIsOpen(MachineId machine) const;
     StripItem* item(const std::string& name);
 
     // The lobby's hourly free coins (MenuBonus.cpp).

@@ -1,11 +1,14 @@
 #include "monetization/Purchases.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "core/GlobalVariable.h"
 #include "core/Settings.h"
 #include "core/SettingsStore.h"
+#include "core/UtilityBasic.h"
 #include "rules/RuleContext.h"
 #include "runtime/Alerts.h"
 #include "runtime/Services.h"
@@ -122,6 +125,36 @@ std::vector<std::string> productList(Currency currency, bool android) {
     return list;
 }
 
+std::string describeProduct(std::string_view productIdentifier) {
+    const Package* package = packageForProduct(productIdentifier);
+    if (!package)
+        return {};
+    const auto index = static_cast<std::size_t>(package->row - 1);
+    const bool coins = package->currency == Currency::Coins;
+    const double price = coins ? GlobalVariable::coinsBuyPrice[index] : GlobalVariable::gemsBuyPrice[index];
+    char dollars[32];
+    std::snprintf(dollars, sizeof dollars, "$%.2f", price);
+    return std::string(package->name) + "\n" + UtilityBasic::commaWhole(amountOf(*package)) +
+           (coins ? " coins" : " gems") + " for " + dollars;
+}
+
+std::string failureMessage(const std::string& errorType, const std::string& errorString) {
+    // The stores' types are words run together ("paymentDeclined"): written out, in lower case.
+    std::string words;
+    for (char c : errorType) {
+        if (std::isupper(static_cast<unsigned char>(c)) && !words.empty())
+            words += ' ';
+        words += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    std::string message = "Transaction failed";
+    message += words.empty() ? "." : ": " + words + ".";
+    if (!errorString.empty())
+        message += " " + errorString;
+    if (message.back() != '.' && message.back() != '!' && message.back() != '?')
+        message += '.';
+    return message;
+}
+
 bool wasCredited(const GameSettings& settings, const std::string& transaction) {
     const auto& items = settings.creditedTransactions.items;
     if (std::find(items.begin(), items.end(), transaction) != items.end())
@@ -148,7 +181,7 @@ void handleTransaction(Services& services, const StoreEvent& event) {
     } else if (t.state == "cancelled") {
         message = "Transaction cancelled by user.";
     } else if (t.state == "failed") {
-        message = "Transaction failed, type: " + t.errorType + " " + t.errorString;
+        message = failureMessage(t.errorType, t.errorString);
     } else {
         message = "Unknown event";
     }

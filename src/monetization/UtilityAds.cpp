@@ -8,6 +8,7 @@
 #include "core/UtilityBasic.h"
 #include "monetization/AdLinks.h"
 #include "monetization/SceneAd.h"
+#include "monetization/SceneBuyCoins.h"
 #include "outside/OutsideServices.h"
 #include "rules/Accounting.h"
 #include "runtime/Device.h"
@@ -86,6 +87,27 @@ void createRewardedVideo(Services& services, std::string_view prefix) {
 
 void addVungleBonus(Services& services) {
     updateScore(*services.rules, GlobalVariable::vungleMenupageBonusAmount);
+}
+
+bool followHouseAd(Services& services, const std::string& picture) {
+    if (picture == kOfferPicture) {
+        if (!services.scenes.isRegistered(SceneBuyCoins::kName))
+            return false;
+        services.scenes.showOverlay(SceneBuyCoins::kName,
+                                    SceneOptions{"zoomOutIn", 0, SceneParams{{"showBuyAd", true}}, true});
+        return true;
+    }
+    for (const auto& advertiser : GlobalVariable::advertising) {
+        if (advertiser.fullPage.picture != picture)
+            continue;
+        const std::string link = AdLinks::linkFor(advertiser.fullPage.linkKey);
+        if (AdLinks::isWebLink(link))
+            services.device.openURL(link);
+        else
+            services.log.line("house ad: no web link for " + std::string(advertiser.id));
+        return false;
+    }
+    return false;
 }
 
 bool isVideoAdAvailable(Services& services) {

@@ -36,6 +36,11 @@ void addVungleBonus(Services& services);
 bool isVideoAdAvailable(Services& services);
 // Opens the advertiser's full page (SceneAd) and logs prefix + "ZarudiInterstitial" + advertiser.
 void createZarudiInterstitial(Services& services, std::string_view advertiser, std::string_view prefix);
+// A tap on a house ad's picture: a partner's picture opens the partner's link (false: the ad
+// stays), the game's own offer picture opens the coin shop's offer page (true: the ad closes).
+bool followHouseAd(Services& services, const std::string& picture);
+inline constexpr const char* kOfferPicture = "assets/graphics/advertisementBuy.png";
+
 // The 3-in-10 chance that lets the mediation zone show although an advertiser is eligible.
 bool luckyDraw(Rng& cosmetic);
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/GameBox.h"
 #include "runtime/Graphics.h"
 #include "runtime/Shapes.h"
 #include "runtime/Text.h"
@@ -16,18 +17,15 @@ constexpr const char* kFont = "DejaVu Sans";
 constexpr const char* kBoldFont = "DejaVu Sans Bold";
 constexpr double kTickMs = 100;
 
-std::shared_ptr<Button> plainButton(Group& layer, Fonts& fonts, const std::string& id,
-                                    const std::string& label, double w, double h, Point at,
-                                    std::function<void()> action) {
-    auto button = layer.add<Button>(id, w, h, Color{0.85, 0.86, 0.9, 1}, Color{0.6, 0.64, 0.72, 1},
-                                    [action = std::move(action)](const TouchEvent& e) {
-                                        if (e.phase == TouchPhase::Ended)
-                                            action();
-                                    });
-    button->setPosition(at.x, at.y);
-    auto text = layer.add<Text>(fonts, label, kBoldFont, 10, Color{0.05, 0.3, 0.8, 1});
-    text->setPosition(at.x, at.y);
-    return button;
+// A button of the game's own look; `yes` marks the answer that goes on (Buy).
+std::shared_ptr<Button> boxButton(Group& layer, Graphics& graphics, const std::string& id,
+                                  const std::string& label, double w, double h, Point at, bool yes,
+                                  std::function<void()> action) {
+    return GameBox::addButton(layer, graphics, id, label, at, w, h, yes,
+                              [action = std::move(action)](const TouchEvent& e) {
+                                  if (e.phase == TouchPhase::Ended)
+                                      action();
+                              });
 }
 }  // namespace
 
@@ -62,7 +60,14 @@ bool CoverScreen::showAd(const std::string& source, const std::string& picture, 
                                 m.visibleHeight / std::max(1.0, image->height()));
     image->setScale(fit, fit);
     image->setPosition(kContentWidth / 2, kContentHeight / 2);
-    image->setTouchListener([](const TouchEvent&) { return true; });
+    image->setTouchListener([this](const TouchEvent& e) {
+        if (e.phase == TouchPhase::Ended && kind_ == "ad" && onPictureTap) {
+            log_.line("cover: the picture " + picture_ + " tapped");
+            if (onPictureTap(picture_))
+                finish();
+        }
+        return true;
+    });
     auto tag = layer_->add<Text>(graphics_.fonts(), "Ad", kBoldFont, 8, Color{1, 1, 1, 0.8});
     tag->anchorX = tag->anchorY = 0;
     tag->setPosition(m.visibleLeft + 6, m.visibleTop + 4);
@@ -88,21 +93,22 @@ void CoverScreen::tick() {
     if (!countdown)
         return;
     const double left = endsAt_ - timers_.now();
+    // Only what is so: the video's end, when it can be closed. (Any reward is the game's, on its own time.)
     if (left > 1e-6) {
-        countdown->setText("Reward in " + std::to_string(static_cast<int>(std::ceil(left / 1000 - 1e-9))) +
+        countdown->setText("Ends in " + std::to_string(static_cast<int>(std::ceil(left / 1000 - 1e-9))) +
                            " s");
         return;
     }
     timers_.cancel(ticker_);
     ticker_ = 0;
-    countdown->setText("Reward earned");
+    countdown->setText("");
     addClose();
 }
 
 void CoverScreen::addClose() {
     const ScreenMetrics& m = graphics_.metrics();
-    const Point at{m.visibleLeft + m.visibleWidth - 30, m.visibleTop + m.visibleHeight - 18};
-    plainButton(*layer_, graphics_.fonts(), "AdClose", "Close", 48, 22, at, [this] { finish(); });
+    const Point at{m.visibleLeft + m.visibleWidth - 40, m.visibleTop + m.visibleHeight - 20};
+    boxButton(*layer_, graphics_, "AdClose", "Close", 64, 26, at, false, [this] { finish(); });
 }
 
 bool CoverScreen::showConfirmation(const std::string& title, const std::string& message,
@@ -112,17 +118,20 @@ bool CoverScreen::showConfirmation(const std::string& title, const std::string& 
     layer_->clear();
     kind_ = "confirmation";
     source_ = "test store";
+    message_ = message;
     picture_.clear();
     addBackdrop();
     layer_->children().front()->alpha = 0.55;
-    const double cx = kContentWidth / 2, cy = kContentHeight / 2, w = 280, pad = 12;
-    auto heading = std::make_shared<Text>(graphics_.fonts(), title, kBoldFont, 12, Color{0.1, 0.1, 0.1, 1});
+    const double cx = kContentWidth / 2, cy = kContentHeight / 2, w = 290, pad = 12 + GameBox::kRim;
+    auto heading = std::make_shared<Text>(graphics_.fonts(), title, std::string(GameBox::kTitleFont), 15,
+                                          GameBox::kTitleInk);
     heading->setWrapWidth(w - 2 * pad);
-    auto body = std::make_shared<Text>(graphics_.fonts(), message, kFont, 10, Color{0.15, 0.15, 0.15, 1});
+    auto body = std::make_shared<Text>(graphics_.fonts(), message, kFont, 10, GameBox::kTextInk);
     body->setWrapWidth(w - 2 * pad);
-    const double h = pad + heading->height() + 8 + body->height() + pad + 24 + pad;
+    const double buttonH = 26;
+    const double h = pad + heading->height() + 8 + body->height() + pad + buttonH + pad;
     const double top = cy - h / 2;
-    layer_->add<Rect>(w, h, Color{0.95, 0.95, 0.96, 1})->setPosition(cx, cy);
+    GameBox::addPanel(*layer_, graphics_, {cx, cy}, w, h);
     heading->anchorY = body->anchorY = 0;
     heading->setPosition(cx, top + pad);
     body->setPosition(cx, top + pad + heading->height() + 8);
@@ -132,11 +141,11 @@ bool CoverScreen::showConfirmation(const std::string& title, const std::string& 
         finish();
         answer(buy);
     };
-    const double by = top + h - pad - 12, bw = (w - 3 * pad) / 2;
-    plainButton(*layer_, graphics_.fonts(), "StoreCancel", "Cancel", bw, 24, {cx - (bw + pad) / 2, by},
-                [respond] { respond(false); });
-    plainButton(*layer_, graphics_.fonts(), "StoreConfirm", "Buy", bw, 24, {cx + (bw + pad) / 2, by},
-                [respond] { respond(true); });
+    const double by = top + h - pad - buttonH / 2, bw = (w - 2 * pad - 12) / 2;
+    boxButton(*layer_, graphics_, "StoreCancel", "Cancel", bw, buttonH, {cx - (bw + 12) / 2, by}, false,
+              [respond] { respond(false); });
+    boxButton(*layer_, graphics_, "StoreConfirm", "Buy", bw, buttonH, {cx + (bw + 12) / 2, by}, true,
+              [respond] { respond(true); });
     return true;
 }
 
@@ -171,6 +180,8 @@ nlohmann::json CoverScreen::state() const {
     if (!busy())
         return nullptr;
     nlohmann::json j{{"kind", kind_}, {"source", source_}};
+    if (kind_ == "confirmation")
+        j["message"] = message_;
     if (kind_ == "ad") {
         j["picture"] = picture_;
         j["remainingMs"] = endsAt_ > 0 ? std::max(0.0, endsAt_ - timers_.now()) : 0.0;

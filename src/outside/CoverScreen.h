@@ -40,8 +40,13 @@ class CoverScreen {
     bool showConfirmation(const std::string& title, const std::string& message,
                           std::function<void(bool)> answer);
 
-    // null, or {"kind": "ad"|"confirmation", "source", "picture", "remainingMs", "closable"}.
+    // null, or {"kind": "ad"|"confirmation", "source", "picture", "remainingMs", "closable"}
+    // (a confirmation: "message" instead of the ad's members).
     nlohmann::json state() const;
+
+    // What a tap on an ad's picture does, by the picture: true when it leads into the game,
+    // and the ad then closes (a partner's link opens beside it; the ad stays).
+    std::function<bool(const std::string& picture)> onPictureTap;
 
   private:
     void addBackdrop();
@@ -53,7 +58,7 @@ class CoverScreen {
     Graphics& graphics_;
     Scheduler& timers_;
     Log log_;
-    std::string kind_, source_, picture_;
+    std::string kind_, source_, picture_, message_;
     double endsAt_ = 0;
     TimerId ticker_ = 0;
     std::weak_ptr<Text> countdown_;  // the layer owns it

@@ -18,6 +18,9 @@ void installDesktopServices(OutsideServices& outside, App& app, const std::files
     outside.interstitial = std::make_unique<HouseInterstitialNetwork>(config.interstitial, context);
     outside.mediation = std::make_unique<HouseMediation>(config.mediation, context);
     outside.onScreen = [cover] { return cover->state(); };
+    cover->onPictureTap = [&outside](const std::string& picture) {
+        return outside.houseAdTapped && outside.houseAdTapped(picture);
+    };
 }
 
 DesktopConfig readDesktopConfig(App& app, const std::filesystem::path& folder) {

@@ -53,6 +53,9 @@ class PurchaseStore {
     virtual void consumePurchase(const std::vector<std::string>& /*products*/) {}
     // Asks the player to buy one product; the answer comes as a transaction event.
     virtual void purchase(const std::string& /*productIdentifier*/) {}
+    // How the game names its products to the player (name, amount and price), for a store
+    // that asks in the game's own words; empty for one it does not sell.
+    virtual void describeProducts(std::function<std::string(const std::string& productIdentifier)>) {}
     // The game has credited (or given up on) the transaction: the store forgets it.
     virtual void finishTransaction(const StoreTransaction& /*transaction*/) {}
     virtual bool isActive() const { return false; }
@@ -131,6 +134,10 @@ struct OutsideServices {
     TransactionHandler gameTransactionHandler;
     // The prompt that offers a rewarded video, when the game has one.
     std::function<void(Services&)> videoOfferPrompt;
+
+    // What a tap on a house ad's picture does (set at start-up): true when it leads into the game,
+    // which closes the ad.
+    std::function<bool(const std::string& picture)> houseAdTapped;
 
     // What the services show over the game now, for dumps (null: nothing).
     std::function<nlohmann::json()> onScreen;

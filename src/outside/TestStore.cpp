@@ -117,10 +117,13 @@ void TestStore::purchase(const std::string& productIdentifier) {
                       productIdentifier, "", ""});
         return;
     }
-    const bool shown = cover_->showConfirmation(
-        "Confirm your in-app purchase",
-        "Buy " + productIdentifier + "?\n\nThis is a test purchase, no money is charged.",
-        [this, productIdentifier](bool buy) { answer(productIdentifier, buy); });
+    // The player reads what the game calls the product; its store id is for the log.
+    const std::string what = describe_ ? describe_(productIdentifier) : std::string();
+    const bool shown =
+        cover_->showConfirmation("Confirm your in-app purchase",
+                                 (what.empty() ? std::string("Buy this product?") : what) +
+                                     "\n\nThis is a test purchase, no money is charged.",
+                                 [this, productIdentifier](bool buy) { answer(productIdentifier, buy); });
     if (!shown) {
         log_.line("test store: purchase of " + productIdentifier + " refused, the screen is busy");
         return;

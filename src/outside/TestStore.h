@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,9 @@ class TestStore : public PurchaseStore {
     void init(bool androidInterface, TransactionHandler handler) override;
     void consumePurchase(const std::vector<std::string>& products) override;
     void purchase(const std::string& productIdentifier) override;
+    void describeProducts(std::function<std::string(const std::string&)> describe) override {
+        describe_ = std::move(describe);
+    }
     void finishTransaction(const StoreTransaction& transaction) override;
     bool isActive() const override;
     bool canMakePurchases() const override { return config_.canMakePurchases; }
@@ -58,6 +62,7 @@ class TestStore : public PurchaseStore {
     StoreConfig config_;
     std::filesystem::path file_;
     std::shared_ptr<CoverScreen> cover_;
+    std::function<std::string(const std::string&)> describe_;
     Scheduler& timers_;
     Log log_;
     std::atomic<bool> damaged_{false};  // the file (or its backup) did not decode at the start

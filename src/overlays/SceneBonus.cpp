@@ -15,7 +15,9 @@ namespace kelvarro {
 namespace {
 
 constexpr double kDim = 0.3;
-constexpr double kShadowShift = 2;  // board units, right and down
+// A text's black copy lies right and down by this share of its size (2 board units at 36),
+// so a small text reads as one with its shadow, not as two.
+constexpr double kShadowShare = 2.0 / 36;
 constexpr int kSparkleSize = 192;
 constexpr int kSparkleFrames = 20;
 
@@ -69,7 +71,8 @@ void SceneBonus::addTexts() {
         p.fontSize = t.fontSize;
         p.box = t.box;
         p.color = GlobalVariable::RouletteBlack;
-        p.location = Point{kShadowShift, t.y + kShadowShift};
+        const double shift = t.fontSize * kShadowShare;
+        p.location = Point{shift, t.y + shift};
         images.createText(view(), p);
         p.color = t.color;
         p.location = Point{0, t.y};

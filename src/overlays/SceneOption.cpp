@@ -33,6 +33,10 @@ struct OptionButton {
 };
 
 constexpr double kOverlayTime = 150;
+// The speaker at the sound row's start: with its waves while sound is on, crossed out while off.
+constexpr Point kSpeakerAt{-152, -70};
+constexpr const char* kSpeakerOn = "assets/graphics/soundOnIcon.png";
+constexpr const char* kSpeakerOff = "assets/graphics/soundOffIcon.png";
 
 }  // namespace
 
@@ -67,6 +71,11 @@ void SceneOption::create(const SceneParams&) {
     panel.location = Point{0, 0};
     panel.scale = {b.xScale, b.yScale};
     images.createImage(view(), panel);
+    panel.location = kSpeakerAt;
+    for (const char* file : {kSpeakerOn, kSpeakerOff}) {
+        panel.file = std::string(file);
+        speakers_.push_back(images.createImage(view(), panel));
+    }
 
     Props p;
     p.scale = {b.mScale, b.mScale};
@@ -93,6 +102,8 @@ void SceneOption::showSwitch() {
     hidden->isVisible = false;
     shown->isVisible = true;
     view().insert(shown);
+    speakers_[0]->isVisible = on;
+    speakers_[1]->isVisible = !on;
 }
 
 void SceneOption::onBack() {
@@ -134,7 +145,8 @@ KeyTable SceneOption::keyTable() const {
 }
 
 nlohmann::json SceneOption::state() const {
-    return {{"soundShown", buttons_.at("SoundOn")->isVisible ? "SoundOn" : "SoundOff"}};
+    return {{"soundShown", buttons_.at("SoundOn")->isVisible ? "SoundOn" : "SoundOff"},
+            {"speaker", speakers_[0]->isVisible ? "on" : "muted"}};
 }
 
 }  // namespace kelvarro

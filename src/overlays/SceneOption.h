@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/Scene.h"
 #include "runtime/Widgets.h"
@@ -31,6 +32,7 @@ class SceneOption : public Scene {
     void onRecall();
     void showSwitch();
     std::map<std::string, std::shared_ptr<Button>> buttons_;
+    std::vector<DisplayPtr> speakers_;  // with waves, muted
 };
 
 }  // namespace kelvarro

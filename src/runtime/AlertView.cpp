@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/GameBox.h"
 #include "runtime/Graphics.h"
 #include "runtime/Shapes.h"
 #include "runtime/Text.h"
@@ -10,61 +11,56 @@
 namespace kelvarro {
 
 namespace {
-constexpr const char* kAlertFont = "DejaVu Sans";
-constexpr const char* kAlertBoldFont = "DejaVu Sans Bold";
+constexpr double kPanelWidth = 280, kPad = 12 + GameBox::kRim;
+constexpr double kTitleSize = 16, kMessageSize = 10.5, kButtonH = 26, kGap = 6;
 }  // namespace
 
-void buildAlertView(Group& layer, Alerts& alerts, Fonts& fonts, const ScreenMetrics& m) {
+void buildAlertView(Group& layer, Alerts& alerts, Graphics& graphics, const ScreenMetrics& m) {
     layer.clear();
     const Alert* alert = alerts.current();
     if (!alert)
         return;
+    Fonts& fonts = graphics.fonts();
 
     // The dim layer takes every touch, so nothing below the alert gets one.
     auto dim = addScreenDim(layer, m, 0.45);
     dim->setTouchListener([](const TouchEvent&) { return true; });
 
-    const double panelW = 270, pad = 12;
-    auto title = std::make_shared<Text>(fonts, alert->title, kAlertBoldFont, 13, Color{0.1, 0.1, 0.1, 1});
-    title->setWrapWidth(panelW - 2 * pad);
+    const double inner = kPanelWidth - 2 * kPad;
+    auto title = std::make_shared<Text>(fonts, alert->title, std::string(GameBox::kTitleFont), kTitleSize,
+                                        GameBox::kTitleInk);
+    title->setWrapWidth(inner);
     auto message =
-        std::make_shared<Text>(fonts, alert->message, kAlertFont, 10.5, Color{0.15, 0.15, 0.15, 1});
-    message->setWrapWidth(panelW - 2 * pad);
+        std::make_shared<Text>(fonts, alert->message, GameBox::kTextFont, kMessageSize, GameBox::kTextInk);
+    message->setWrapWidth(inner);
 
     const int n = static_cast<int>(alert->buttons.size());
     const bool stacked = n > 2;
-    const double buttonH = 26;
-    const double buttonsH = stacked ? n * buttonH + (n - 1) * 4 : buttonH;
-    const double panelH = pad + title->height() + 6 + message->height() + pad + buttonsH + pad;
+    const double buttonsH = stacked ? n * kButtonH + (n - 1) * kGap : kButtonH;
+    const double panelH = kPad + title->height() + kGap + message->height() + kPad + buttonsH + kPad;
     const double cx = kContentWidth / 2, cy = kContentHeight / 2;
     const double top = cy - panelH / 2;
 
-    auto panel = layer.add<Rect>(panelW, panelH, Color{0.94, 0.94, 0.95, 1});
-    panel->setPosition(cx, cy);
-
+    GameBox::addPanel(layer, graphics, {cx, cy}, kPanelWidth, panelH);
     title->anchorY = 0;
-    title->setPosition(cx, top + pad);
+    title->setPosition(cx, top + kPad);
     layer.insert(title);
     message->anchorY = 0;
-    message->setPosition(cx, top + pad + title->height() + 6);
+    message->setPosition(cx, top + kPad + title->height() + kGap);
     layer.insert(message);
 
-    const double buttonsTop = top + panelH - pad - buttonsH;
-    const double rowW = panelW - 2 * pad;
+    const double buttonsTop = top + panelH - kPad - buttonsH;
     for (int i = 0; i < n; ++i) {
-        const double w = stacked ? rowW : (rowW - (n - 1) * 8) / n;
-        const double x = stacked ? cx : cx - rowW / 2 + w / 2 + i * (w + 8);
-        const double y = stacked ? buttonsTop + buttonH / 2 + i * (buttonH + 4) : buttonsTop + buttonH / 2;
+        const double w = stacked ? inner : (inner - (n - 1) * 10) / n;
+        const double x = stacked ? cx : cx - inner / 2 + w / 2 + i * (w + 10);
+        const double y =
+            stacked ? buttonsTop + kButtonH / 2 + i * (kButtonH + kGap) : buttonsTop + kButtonH / 2;
         const int index = i + 1;
-        auto button =
-            layer.add<Button>("alert" + std::to_string(index), w, buttonH, Color{0.82, 0.84, 0.88, 1},
-                              Color{0.62, 0.66, 0.74, 1}, [&alerts, index](const TouchEvent& e) {
-                                  if (e.phase == TouchPhase::Ended)
-                                      alerts.answer(index);
-                              });
-        button->setPosition(x, y);
-        auto label = layer.add<Text>(fonts, alert->buttons[i], kAlertBoldFont, 11, Color{0.05, 0.3, 0.8, 1});
-        label->setPosition(x, y);
+        GameBox::addButton(layer, graphics, "alert" + std::to_string(index), alert->buttons[i], {x, y}, w,
+                           kButtonH, index == alert->defaultButton, [&alerts, index](const TouchEvent& e) {
+                               if (e.phase == TouchPhase::Ended)
+                                   alerts.answer(index);
+                           });
     }
 }
 

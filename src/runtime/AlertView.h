@@ -6,9 +6,10 @@
 
 namespace kelvarro {
 
-class Fonts;
+class Graphics;
 struct ScreenMetrics;
 
-void buildAlertView(Group& layer, Alerts& alerts, Fonts& fonts, const ScreenMetrics& metrics);
+// In the game's own box: the title in the game's font, the default button (Enter's) in green.
+void buildAlertView(Group& layer, Alerts& alerts, Graphics& graphics, const ScreenMetrics& metrics);
 
 }  // namespace kelvarro

@@ -3,14 +3,17 @@
 namespace kelvarro {
 
 void Alerts::show(std::string title, std::string message, std::vector<std::string> buttons,
-                  std::function<void(const AlertEvent&)> listener, int cancel) {
+                  std::function<void(const AlertEvent&)> listener, int cancel, int defaultButton) {
     if (buttons.empty())
         buttons.push_back("OK");
     if (buttons.size() > 3)
         buttons.resize(3);
     const int last = static_cast<int>(buttons.size());
+    cancel = cancel >= kNoCancel && cancel <= last ? cancel : 1;
+    if (defaultButton < 1 || defaultButton > last)
+        defaultButton = last > 1 && cancel == 1 ? 2 : 1;
     queue_.push_back(Alert{std::move(title), std::move(message), std::move(buttons), std::move(listener),
-                           cancel >= kNoCancel && cancel <= last ? cancel : 1});
+                           cancel, defaultButton});
     if (queue_.size() == 1)
         ++version_;
 }
@@ -32,6 +35,10 @@ bool Alerts::escape() {
         return false;
     const int cancel = queue_.front().cancel;
     return cancel == kNoCancel ? dismiss() : answer(cancel);
+}
+
+bool Alerts::enter() {
+    return !queue_.empty() && answer(queue_.front().defaultButton);
 }
 
 bool Alerts::close(AlertEvent event) {

@@ -25,15 +25,22 @@ struct Alert {
     // The button that stands for "no" (Escape answers with it); kNoCancel when
     // none does: Escape then closes the alert without an answer.
     int cancel = 1;
+    // The button Enter presses, drawn as the one to press: the first that is not the "no",
+    // unless the alert names another (an offer that spends gems names its "no": spending
+    // is never one key away from the key that opened the offer).
+    int defaultButton = 1;
 };
 
 class Alerts {
   public:
     static constexpr int kNoCancel = 0;
+    static constexpr int kFirstYes = -1;
     // At most three buttons are kept; an alert without buttons gets "OK".
     // cancel: the button that says no, the first unless the alert says (kNoCancel: none).
+    // defaultButton: the one Enter presses; kFirstYes: the first that is not the cancel.
     void show(std::string title, std::string message, std::vector<std::string> buttons,
-              std::function<void(const AlertEvent&)> listener = {}, int cancel = 1);
+              std::function<void(const AlertEvent&)> listener = {}, int cancel = 1,
+              int defaultButton = kFirstYes);
     bool isOpen() const { return !queue_.empty(); }
     const Alert* current() const { return queue_.empty() ? nullptr : &queue_.front(); }
     // Answers the open alert with button `index` (from 1); false when no alert
@@ -43,6 +50,8 @@ class Alerts {
     bool dismiss();
     // What Escape does: the cancel button, or a dismissal when there is none.
     bool escape();
+    // What Enter does: the default button.
+    bool enter();
     // Changes whenever the open alert changes (the view rebuilds on it).
     std::uint64_t version() const { return version_; }
 

@@ -13,6 +13,7 @@
 #include "outside/OutsideServices.h"
 #include "rules/RuleContext.h"
 #include "runtime/AlertView.h"
+#include "runtime/Notice.h"
 #include "runtime/Text.h"
 #include "runtime/Widgets.h"
 
@@ -89,6 +90,7 @@ App::App(AppOptions options, Log log)
     overlayLayer_ = stage_->add<Group>();
     overlayLayer_->setPosition(kContentWidth / 2, kContentHeight / 2);
     coverLayer_ = stage_->add<Group>();
+    noticeLayer_ = stage_->add<Group>();  // over an ad too: the notice is seen in its few seconds
     helpLayer_ = stage_->add<Group>();
     alertLayer_ = stage_->add<Group>();
 
@@ -97,6 +99,7 @@ App::App(AppOptions options, Log log)
     audio_->setRoot(options_.assetRoot);
     device_ = std::make_unique<Device>(options_.device, log_, [this] { return now(); });
     scenes_ = std::make_unique<SceneManager>(log_, *sceneLayer_, *overlayLayer_);
+    notice_ = std::make_unique<Notice>(noticeLayer_, *graphics_, timers_);
 
     const ScreenMetrics& m = graphics_->metrics();
     standIns_ = std::make_unique<StandIns>(gameplay_, timers_, log_);
@@ -117,6 +120,7 @@ App::~App() {
     pointer_.reset();
     input_.reset();
     scenes_.reset();  // the scenes go before the services they use
+    notice_.reset();
     alertLayer_.reset();
     coverLayer_->clear();
     coverLayer_.reset();
@@ -185,7 +189,7 @@ void App::syncAlertView() {
     alertVersionShown_ = alerts_.version();
     input_->cancelAll();
     keys_.cancelAll();
-    buildAlertView(*alertLayer_, alerts_, graphics_->fonts(), graphics_->metrics());
+    buildAlertView(*alertLayer_, alerts_, *graphics_, graphics_->metrics());
 }
 
 bool App::covered() const {
@@ -235,6 +239,8 @@ bool App::keyDown(SDL_Keycode key) {
     } else if (alerts_.isOpen()) {
         if (key == SDLK_ESCAPE)
             alerts_.escape();
+        else if (key == SDLK_RETURN || key == SDLK_KP_ENTER)
+            alerts_.enter();
     } else if (key == SDLK_F1 || key == SDLK_QUESTION || (keyHelpShown_ && key == SDLK_ESCAPE)) {
         showKeyHelp(!keyHelpShown_);
     } else if (covered()) {
@@ -271,8 +277,7 @@ void App::showKeyHelp(bool shown) {
     keys_.cancelAll();
     helpLayer_->clear();
     if (shown)
-        buildKeyHelp(*helpLayer_, keyHelp, graphics_->fonts(), graphics_->metrics(),
-                     [this] { showKeyHelp(false); });
+        buildKeyHelp(*helpLayer_, keyHelp, *graphics_, graphics_->metrics(), [this] { showKeyHelp(false); });
 }
 
 void App::suspend() {

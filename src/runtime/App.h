@@ -23,6 +23,7 @@
 #include "runtime/Input.h"
 #include "runtime/KeyHelp.h"
 #include "runtime/Keys.h"
+#include "runtime/Notice.h"
 #include "runtime/Pointer.h"
 #include "runtime/SceneManager.h"
 #include "runtime/Services.h"
@@ -69,6 +70,8 @@ class App {
     Device& device() { return *device_; }
     FrameListeners& frames() { return frames_; }
     Group& stage() { return *stage_; }
+    // News for the player over the scenes that stops nothing (a spin finished at the start).
+    Notice& notice() { return *notice_; }
     // Where the outside services cover the game (a store's confirmation, an ad):
     // above the scenes and overlays, below the alerts. While it holds anything it
     // takes every touch.
@@ -170,7 +173,7 @@ class App {
     std::string error_;
     bool sdlStarted_ = false;
     std::unique_ptr<Graphics> graphics_;
-    GroupPtr stage_, sceneLayer_, overlayLayer_, coverLayer_, helpLayer_, alertLayer_;
+    GroupPtr stage_, sceneLayer_, overlayLayer_, noticeLayer_, coverLayer_, helpLayer_, alertLayer_;
     Scheduler timers_;
     Tweens tweens_;
     Alerts alerts_;
@@ -180,6 +183,7 @@ class App {
     std::unique_ptr<Audio> audio_;
     std::unique_ptr<Device> device_;
     std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<Notice> notice_;
     struct StandIns;
     std::unique_ptr<StandIns> standIns_;
     std::unique_ptr<Services> services_;

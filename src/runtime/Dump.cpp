@@ -39,6 +39,7 @@ nlohmann::json dumpState(App& app) {
     } else {
         j["alert"] = nullptr;
     }
+    j["notice"] = app.notice().text().empty() ? nlohmann::json(nullptr) : nlohmann::json(app.notice().text());
     nlohmann::json buttons = nlohmann::json::array();
     collectButtons(scenes.current(), "scene", buttons);
     collectButtons(scenes.overlay(), "overlay", buttons);

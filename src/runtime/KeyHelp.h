@@ -9,7 +9,7 @@
 
 namespace kelvarro {
 
-class Fonts;
+class Graphics;
 struct ScreenMetrics;
 
 struct KeyHelpLine {
@@ -17,7 +17,8 @@ struct KeyHelpLine {
     std::string action;  // "spin; held, autospin"
 };
 
-void buildKeyHelp(Group& layer, const std::vector<KeyHelpLine>& lines, Fonts& fonts,
+// In the game's own box, the keys in gold beside what they do.
+void buildKeyHelp(Group& layer, const std::vector<KeyHelpLine>& lines, Graphics& graphics,
                   const ScreenMetrics& metrics, std::function<void()> close);
 
 }  // namespace kelvarro

@@ -154,6 +154,32 @@ INSTANTIATE_TEST_SUITE_P(
                                "3", 9900, 330000, 200}),
     killedSpinName);
 
+// The spin finished at the start tells the player what it paid, once, over the first scene.
+TEST(Resume, AFinishedSpinIsToldOnceOverTheFirstScene) {
+    const auto dir = test::tempFolder("resume-notice");
+    killDuringFirstSpin(dir, "SceneBoardJaguar", "1", 2000);  // wins 500, mid-reels
+    const auto play = [&dir](const std::string& lines) {
+        std::ofstream(dir / "again.txt") << lines << "quit\n";
+        const std::string again = std::string(KELVARRO_BINARY) + " --headless --data-dir " + dir.string() +
+                                  " --script " + (dir / "again.txt").string() + " 2>/dev/null";
+        return WEXITSTATUS(std::system(again.c_str()));
+    };
+    const auto shown = dir / "shown.json", gone = dir / "gone.json";
+    EXPECT_EQ(play("dump " + shown.string() + "\nwait 5100\ndump " + gone.string() + "\n"), 0);
+    const auto read = [](const std::filesystem::path& file) {
+        std::ifstream in(file);
+        return nlohmann::json::parse(in);
+    };
+    EXPECT_EQ(read(shown)["notice"], "Your last spin was finished: +500 coins");
+    EXPECT_TRUE(read(shown)["alert"].is_null()) << "the notice stops nothing";
+    EXPECT_TRUE(read(gone)["notice"].is_null());
+    EXPECT_EQ(read(gone)["current"], "SceneMenu");
+    EXPECT_EQ(record(dir)["totalAmount"], 295500);
+    EXPECT_EQ(play("dump " + shown.string() + "\n"), 0);
+    EXPECT_TRUE(read(shown)["notice"].is_null()) << "told once";
+    std::filesystem::remove_all(dir);
+}
+
 TEST(Resume, ASpinUnderWayOfTheWrongTypeIsKeptAsideInAFileAndTheGameStarts) {
     const auto dir = test::tempFolder("resume-unreadable");
     std::ofstream(dir / "gamesettings.json")

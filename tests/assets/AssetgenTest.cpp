@@ -6,10 +6,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "PaytablePages.h"
 #include "Raster.h"
 #include "Sheet.h"
 #include "SheetPlan.h"
 #include "Template.h"
+#include "Titles.h"
+#include "core/MachineId.h"
+#include "rules/SlotRule.h"
 
 namespace fs = std::filesystem;
 using namespace kelvarro::assetgen;
@@ -135,3 +139,21 @@ class ScratchCleanup : public ::testing::Environment {
 const auto* const kCleanup = ::testing::AddGlobalTestEnvironment(new ScratchCleanup);
 
 }  // namespace
+
+// The lobby's cards and the paytable pages name each machine from the one table of names.
+TEST(MachineTitles, CardsAndPaytablesReadTheTableOfNames) {
+    using kelvarro::MachineId;
+    for (const auto& [machine, card] :
+         {std::pair{MachineId::Pirate, KELVARRO_ART_DIR "/menupage/scenePirate.svg"},
+          std::pair{MachineId::Jaguar, KELVARRO_ART_DIR "/menupage/sceneJaguar.svg"},
+          std::pair{MachineId::Deer, KELVARRO_ART_DIR "/menupage/sceneDeer.svg"}}) {
+        const std::string title(kelvarro::machineTitle(machine));
+        const std::string drawn = expandMachineTitles(readText(card));
+        EXPECT_NE(drawn.find(">" + title + "<"), std::string::npos) << card;
+        EXPECT_EQ(drawn.find(kTitleMark), std::string::npos) << card;
+        for (const std::string& page : paytablePages(kelvarro::makeSlotRule(machine)))
+            EXPECT_NE(page.find(">" + title + " \u00b7 page"), std::string::npos) << title;
+    }
+    EXPECT_THROW(expandMachineTitles("<text>{{machineTitle:parrot}}</text>"), AssetError);
+    EXPECT_THROW(expandMachineTitles("<text>{{machineTitle:deer</text>"), AssetError);
+}

@@ -116,7 +116,7 @@ TEST_F(AssetsTest, TableListsEachDeliveredFileOnce) {
             EXPECT_GT(e.height, 0) << e.path;
         }
     }
-    EXPECT_EQ(table.size(), 150u);
+    EXPECT_EQ(table.size(), 157u);
     EXPECT_EQ(sounds, 14);
 }
 

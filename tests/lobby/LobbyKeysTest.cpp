@@ -3,6 +3,7 @@
 // offer, and the help takes every key while it shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "LobbyFixture.h"
@@ -73,6 +74,41 @@ TEST(LobbyKeys, EscapeOnTheFreeCoinsAlertsSaysNoAndAsksForNothing) {
         EXPECT_EQ(gameSettings.totalGem.get(), c.gems);
         EXPECT_EQ(w.log.count("interstitial requested"), 0);
         EXPECT_EQ(w.scene(), SceneMenu::kName);
+    }
+}
+
+// Enter gives an alert's default answer: the yes, except where yes spends gems.
+TEST(LobbyKeys, EnterAnswersAnAlertWithItsDefaultButton) {
+    struct Case {
+        const char* what;
+        std::int64_t gems;
+        std::int64_t startedAgo;  // s since the lobby bonus was collected; < 0: the deer card instead
+        const char* overlay;      // what the answer opens
+        int interstitials;
+    };
+    for (const Case c : {Case{"unlock offer, gems enough: later", 20, -1, "", 0},
+                         Case{"unlock offer, gems short: get more", 19, -1, "SceneBuyGems", 0},
+                         Case{"speed up, gems short: get gems", 3, 10, "SceneBuyGems", 0},
+                         Case{"speed up, gems enough: next time", 4, 10, "", 0},
+                         Case{"free coins awarded: play now", 3, 3600, "", 1}}) {
+        SCOPED_TRACE(c.what);
+        LobbyWorld w({.adjust = [c](GameSettings& s) {
+            s.totalGem = c.gems;
+            s.menuBonusStartTime = test::kLobbyClock - std::max<std::int64_t>(c.startedAgo, 10);
+        }});
+        if (c.startedAgo < 0) {
+            w.command("key Right");
+            w.command("key Return");
+        } else {
+            w.tap("CollectFreeCoins");
+        }
+        ASSERT_NE(w.alert(), nullptr);
+        w.command("key Return");
+        w.wait(300);
+        EXPECT_EQ(w.alert(), nullptr);
+        EXPECT_EQ(w.overlay(), c.overlay);
+        EXPECT_EQ(gameSettings.totalGem.get(), c.gems) << "no gems spent by a key";
+        EXPECT_EQ(w.log.count("interstitial requested"), c.interstitials);
     }
 }
 

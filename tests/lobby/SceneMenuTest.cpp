@@ -6,6 +6,7 @@
 #include "LobbyFixture.h"
 #include "core/GameLinks.h"
 #include "runtime/Audio.h"
+#include "runtime/Text.h"
 
 namespace kelvarro {
 namespace {
@@ -71,6 +72,40 @@ TEST(SceneMenu, TwentyGemsBuyTheDeerWorldAndTheNextTapEntersIt) {
     w.tap("SceneBoardDeer");
     w.wait(300);
     EXPECT_EQ(w.scene(), "SceneBoardDeer");
+}
+
+// A world not open yet shows its lock and the level that opens it; reaching the level or buying
+// it takes the lock away, at once after the purchase.
+TEST(SceneMenu, ALockedWorldWearsItsLockAndLevelUntilItOpens) {
+    struct Case {
+        double score;
+        bool bought;
+        bool locked;
+    };
+    for (const Case c :
+         {Case{0, false, true}, Case{1900, false, true}, Case{2000, false, false}, Case{0, true, false}}) {
+        SCOPED_TRACE("score " + std::to_string(c.score) + (c.bought ? ", bought" : ""));
+        LobbyWorld w({.adjust = [&](GameSettings& s) {
+            s.totalScore = c.score;
+            s.unlockStage.SceneBoardDeer = c.bought;
+        }});
+        const auto locked = w.app->scenes().current()->state()["lockedWorlds"];
+        EXPECT_EQ(locked, c.locked ? nlohmann::json{"SceneBoardDeer"} : nlohmann::json::array());
+        DisplayObject* lock = w.object("SceneBoardDeerLock");
+        ASSERT_NE(lock, nullptr);
+        EXPECT_EQ(lock->isVisible, c.locked);
+        std::vector<std::string> texts;
+        forEachObject(*lock, [&texts](DisplayObject& o) {
+            if (o.kind() == Kind::Text)
+                texts.push_back(static_cast<Text&>(o).text());
+        });
+        EXPECT_EQ(texts, (std::vector<std::string>{"Level 20", "Level 20"}));
+    }
+    LobbyWorld w({.adjust = [](GameSettings& s) { s.totalGem = 20; }});
+    w.tap("SceneBoardDeer");
+    w.answer(1);
+    EXPECT_FALSE(w.object("SceneBoardDeerLock")->isVisible);
+    EXPECT_EQ(w.object("SceneBoardPirateLock"), nullptr);
 }
 
 TEST(SceneMenu, UnlockLaterAndGetMoreNowChargeNothing) {

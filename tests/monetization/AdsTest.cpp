@@ -7,9 +7,12 @@
 #include "core/ScriptedFileOps.h"
 
 #include "core/UtilityBasic.h"
+#include "monetization/AdLinks.h"
 #include "monetization/SceneAd.h"
+#include "monetization/SceneBuyCoins.h"
 #include "monetization/ShopFixture.h"
 #include "monetization/UtilityAds.h"
+#include "runtime/Text.h"
 
 namespace kelvarro::test {
 namespace {
@@ -122,6 +125,58 @@ TEST(RewardedVideo, EitherNetworksVideoPaysThreeThousandFromOneSecondAfterItStar
         EXPECT_TRUE(w.onScreen().is_null());
         EXPECT_EQ(w.saved()["totalAmount"], start + 3000);
     }
+}
+
+// A video's countdown tells when it ends and can be closed, never of a reward still to come:
+// the coins arrive a second after the start, while it plays.
+TEST(RewardedVideo, ItsCountdownTellsTheEndNotAReward) {
+    DesktopConfig config = nothingAvailable();
+    config.video.available = true;
+    config.video.durationMs = 3000;
+    ShopWorld w(freshFolder("countdown"), config);
+    w.wait(200);
+    const auto countdown = [&w] {
+        std::string shown;
+        forEachObject(*w.app->coverLayer(), [&shown](DisplayObject& o) {
+            if (o.kind() == Kind::Text && o.effectivelyVisible() && static_cast<Text&>(o).text() != "Ad")
+                shown = static_cast<Text&>(o).text();
+        });
+        return shown;
+    };
+    UtilityAds::createRewardedVideo(w.services(), "MenuFreeCoins");
+    EXPECT_EQ(countdown(), "Ends in 3 s");
+    w.wait(1600);
+    EXPECT_EQ(countdown(), "Ends in 2 s");
+    w.wait(1500);
+    EXPECT_EQ(w.onScreen()["closable"], true);
+    EXPECT_EQ(countdown(), "Close");
+}
+
+// A house ad's picture answers a tap: a partner's opens its link and stays, the game's own
+// offer closes and opens the coin shop's offer page.
+TEST(HouseAd, APartnersPictureOpensItsLinkTheOffersOpensTheOfferPage) {
+    DesktopConfig config = nothingAvailable();
+    config.interstitial.interstitial = true;
+    config.pictures = {"assets/advertising/slotomaniaFullPage.jpg", UtilityAds::kOfferPicture};
+    ShopWorld w(freshFolder("house"), config);
+    w.wait(200);
+    UtilityAds::createInterstitial(w.services(), "Bootup");
+    ASSERT_EQ(w.onScreen()["picture"], "assets/advertising/slotomaniaFullPage.jpg");
+    w.tap("AdPicture");
+    ASSERT_FALSE(w.app->device().openedUrls().empty());
+    EXPECT_EQ(w.app->device().openedUrls().back(), AdLinks::linkFor("slotomania.fullPage"));
+    EXPECT_FALSE(w.onScreen().is_null()) << "the partner's ad stays";
+    w.tap("AdClose");
+    w.wait(200);
+    UtilityAds::createInterstitial(w.services(), "Bootup");
+    ASSERT_EQ(w.onScreen()["picture"], UtilityAds::kOfferPicture);
+    const std::size_t links = w.app->device().openedUrls().size();
+    w.tap("AdPicture");
+    w.wait(100);
+    EXPECT_TRUE(w.onScreen().is_null());
+    EXPECT_EQ(w.app->device().openedUrls().size(), links);
+    EXPECT_EQ(w.overlay(), SceneBuyCoins::kName);
+    EXPECT_EQ(w.shop()["offer"], true);
 }
 
 // While something covers the game (an ad, the store's confirmation) a

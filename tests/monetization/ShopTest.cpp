@@ -3,6 +3,8 @@
 // bought, whatever happens between the Buy tap and the store's answer.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "monetization/SceneBuyCoins.h"
 #include "monetization/SceneBuyGems.h"
 #include "monetization/ShopFixture.h"
@@ -50,6 +52,20 @@ TEST(Shop, ThePlainListOpensOnRowFourTheOfferOnRowFiveAndItsPictureBuysRowFive) 
     EXPECT_TRUE(w.hasEvent("BuyCoinscom.Qorvanta.slots.coins9.99"));
 }
 
+// The store's confirmation names what is bought as the shop does, not by its store id.
+TEST(Shop, TheConfirmationNamesThePackageItsAmountAndPrice) {
+    for (const auto& [bar, row, says] :
+         {std::tuple{"Buy", 4, "Deluxe Coins Package\n12,500,000 coins for $19.99"},
+          std::tuple{"Buy2", 7, "Mini Gems Package\n10 gems for $1.99"}}) {
+        SCOPED_TRACE(says);
+        ShopWorld w(freshFolder(bar));
+        buyOnBoard(w, bar, row);
+        const std::string message = w.onScreen()["message"];
+        EXPECT_EQ(message.rfind(says, 0), 0u) << message;
+        EXPECT_EQ(message.find("com."), std::string::npos) << message;
+    }
+}
+
 TEST(Shop, ARowBoughtPaysItsPackageSavedWithTheReviewAndOfferFlagsOff) {
     struct Case {
         const char* barButton;
@@ -84,7 +100,7 @@ TEST(Shop, EveryRefusalIsANoticeAndChangesNothing) {
     const std::vector<Case> cases{
         {"cancelled", [](StoreConfig&) {}, "StoreCancel", "Transaction cancelled by user."},
         {"failed", [](StoreConfig& c) { c.outcome = "failed"; }, "StoreConfirm",
-         "Transaction failed, type: paymentDeclined The test store was told to fail this purchase."},
+         "Transaction failed: payment declined. The test store was told to fail this purchase."},
         {"inactive", [](StoreConfig& c) { c.active = false; }, nullptr,
          "This product is currently unavailable."},
         {"turned inactive", [](StoreConfig& c) { c.inactiveAfterMs = 1500; }, nullptr,

@@ -179,6 +179,26 @@ TEST_F(BonusOverlay, ShowsItsNumbersWithSeparatorsOverBlackCopies) {
     }
 }
 
+// The level number (36) and the bonus line (14) keep their shadows at the same share of their
+// size: a fixed shift would double the small line.
+TEST_F(BonusOverlay, ShadowsLieAtTheSameShareOfEachTextsSize) {
+    openAndEnter(SceneBonusLevelClear::kName, {{"levelUpBonus", 10000}});
+    const auto texts = overlayObjects<Text>(Kind::Text);
+    ASSERT_EQ(texts.size(), 4u);
+    std::vector<double> shares;
+    for (std::size_t k = 1; k < texts.size(); k += 2) {
+        const Text& shadow = *texts[k - 1];
+        const Text& text = *texts[k];
+        EXPECT_NEAR((shadow.x - text.x) / app->services().board.xScale,
+                    (shadow.y - text.y) / app->services().board.yScale, 1e-9);
+        shares.push_back((shadow.x - text.x) / text.fontSize());
+    }
+    EXPECT_EQ(texts[3]->text(), "Bonus: 10,000");
+    EXPECT_NEAR(shares[0], shares[1], 1e-9);
+    EXPECT_LT((texts[2]->x - texts[3]->x) / app->services().board.xScale, 1.0)
+        << "the bonus line's shadow lies under a board unit away";
+}
+
 TEST_F(BonusOverlay, DimsTheScreenUnderItsPictureTextsAndSparkles) {
     const auto& board = app->services().board;
     const ScreenMetrics& screen = app->graphics().metrics();

@@ -68,6 +68,20 @@ TEST(SceneOption, TheSwitchShowsTheSettingAndEachPressFlipsAndSavesIt) {
     }
 }
 
+// The speaker at the sound row follows the setting, whether the switch is tapped or M pressed.
+TEST(SceneOption, TheSpeakerShowsMutedWhileSoundIsOff) {
+    LobbyWorld w({.adjust = [](GameSettings& s) { s.soundOn = true; }});
+    w.tap("Option");
+    w.wait(300);
+    const auto speaker = [&w] { return w.app->scenes().overlay()->state()["speaker"]; };
+    EXPECT_EQ(speaker(), "on");
+    w.command("key M");
+    EXPECT_FALSE(gameSettings.soundOn.get());
+    EXPECT_EQ(speaker(), "muted");
+    w.tap("SoundOff");
+    EXPECT_EQ(speaker(), "on");
+}
+
 TEST(SceneOption, RateOpensTheStorePageEndsTheReviewsAndStaysOpen) {
     LobbyWorld w;
     w.tap("Option");

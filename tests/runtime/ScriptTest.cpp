@@ -77,13 +77,15 @@ TEST_F(ScriptDriver, AlertsAreAnsweredThroughTheScriptWhileTheLoopRunsOn) {
         << err.str();
     EXPECT_EQ(answer, 2);
     EXPECT_EQ(centrePresses, 0);
-    // The shot shows the alert's panel at the screen centre (over the scene's white button).
+    // The shot shows the alert's panel at the screen centre (over the scene's white button): the
+    // game's purple box.
     SDL_Surface* picture = IMG_Load(shot.c_str());
     ASSERT_NE(picture, nullptr);
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_RGBA32, 0);
     const auto* centre = static_cast<const Uint8*>(rgba->pixels) + 300 * rgba->pitch + 640 * 4;
-    EXPECT_NEAR(centre[0], 240, 3);
-    EXPECT_NEAR(centre[2], 242, 3);
+    EXPECT_NEAR(centre[0], 57, 12);
+    EXPECT_NEAR(centre[2], 96, 12);
+    EXPECT_LT(centre[1], 60);
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(picture);
     EXPECT_GE(frames, 15);                 // frames kept running while the alert was open

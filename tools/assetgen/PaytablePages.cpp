@@ -22,21 +22,19 @@ struct Theme {
     const char* cardStroke;
     const char* title;
     const char* text;
-    const char* name;
+    std::string name = {};  // the machine's title, from the game's table of names
 };
 
 Theme themeOf(MachineId machine) {
     switch (machine) {
         case MachineId::Jaguar:
-            return {"#0e4a30", "#04200f", "#8ee0a8", "#0a3420",
-                    "#4ab878", "#ffe070", "#e8fff0", "Jungle Temple"};
+            return {"#0e4a30", "#04200f", "#8ee0a8", "#0a3420", "#4ab878", "#ffe070", "#e8fff0"};
         case MachineId::Deer:
-            return {"#6a2a0c", "#2a0c04", "#ffb050", "#4a1a06",
-                    "#c8702a", "#ffd860", "#fff0dc", "Autumn Forest"};
+            return {"#6a2a0c", "#2a0c04", "#ffb050", "#4a1a06", "#c8702a", "#ffd860", "#fff0dc"};
         case MachineId::Pirate:
             break;
     }
-    return {"#5a2e14", "#24100a", "#f0c050", "#3a1c0c", "#b07a34", "#ffd84a", "#fff4dc", "Pirate Cove"};
+    return {"#5a2e14", "#24100a", "#f0c050", "#3a1c0c", "#b07a34", "#ffd84a", "#fff4dc"};
 }
 
 std::string esc(const std::string& text) {
@@ -348,7 +346,8 @@ std::string pageThree(const SlotRule& rule, const Theme& t) {
 }  // namespace
 
 std::vector<std::string> paytablePages(const SlotRule& rule) {
-    const Theme t = themeOf(rule.machine);
+    Theme t = themeOf(rule.machine);
+    t.name = std::string(machineTitle(rule.machine));
     return {pageOne(rule, t), pageTwo(rule, t), pageThree(rule, t)};
 }
 

@@ -15,9 +15,12 @@
 #include <fstream>
 #include <regex>
 
+#include <unistd.h>
+
 #include "Raster.h"
 #include "Sheet.h"
 #include "SheetPlan.h"
+#include "Titles.h"
 
 namespace fs = std::filesystem;
 using namespace kelvarro::assetgen;
@@ -30,17 +33,41 @@ bool isJpeg(const fs::path& p) {
     return ext == ".jpg" || ext == ".jpeg";
 }
 
+// A source that names a machine's title is drawn from a copy with the title written in.
+Surface rasterizeSource(const fs::path& in, double zoom, int width = 0, int height = 0) {
+    const std::string text = readText(in);
+    if (text.find(kTitleMark) == std::string::npos)
+        return rasterizeSvg(in, zoom, width, height);
+    std::string expanded;
+    try {
+        expanded = expandMachineTitles(text);
+    } catch (const AssetError& e) {
+        throw AssetError(in.string() + ": " + e.what());
+    }
+    const fs::path copy =
+        fs::temp_directory_path() / ("kelvarro-" + std::to_string(::getpid()) + "-" + in.filename().string());
+    writeIfChanged(copy, expanded);
+    struct Remove {
+        fs::path file;
+        ~Remove() {
+            std::error_code ec;
+            fs::remove(file, ec);
+        }
+    } removed{copy};
+    return rasterizeSvg(copy, zoom, width, height);
+}
+
 void writePicture(const fs::path& in, const fs::path& out, const std::string& size) {
     Surface picture;
     if (size.empty()) {
-        picture = rasterizeSvg(in, kDensity);
+        picture = rasterizeSource(in, kDensity);
     } else {
         std::smatch m;
         static const std::regex wxh(R"((\d+)x(\d+))");
         if (!std::regex_match(size, m, wxh)) {
             throw AssetError("--size must look like 640x960, not \"" + size + "\"");
         }
-        picture = rasterizeSvg(in, 0, std::stoi(m[1].str()), std::stoi(m[2].str()));
+        picture = rasterizeSource(in, 0, std::stoi(m[1].str()), std::stoi(m[2].str()));
     }
     isJpeg(out) ? saveJpg(picture.get(), out) : savePng(picture.get(), out);
 }

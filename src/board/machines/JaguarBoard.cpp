@@ -79,7 +79,7 @@ constexpr FeaturePiece kAfter{Layer::SplitImages,
                               grown};
 constexpr FeaturePiece kSprite{Layer::SuperSprite,
                                "SuperSpinSprite",
-                               "assets/pirate/superSpinSprite.png",
+                               "assets/jaguar/superSpinSprite.png",
                                96,
                                96,
                                20,
