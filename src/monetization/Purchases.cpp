@@ -138,23 +138,6 @@ std::string describeProduct(std::string_view productIdentifier) {
            (coins ? " coins" : " gems") + " for " + dollars;
 }
 
-std::string failureMessage(const std::string& errorType, const std::string& errorString) {
-    // The stores' types are words run together ("paymentDeclined"): written out, in lower case.
-    std::string words;
-    for (char c : errorType) {
-        if (std::isupper(static_cast<unsigned char>(c)) && !words.empty())
-            words += ' ';
-        words += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    std::string message = "Transaction failed";
-    message += words.empty() ? "." : ": " + words + ".";
-    if (!errorString.empty())
-        message += " " + errorString;
-    if (message.back() != '.' && message.back() != '!' && message.back() != '?')
-        message += '.';
-    return message;
-}
-
 bool wasCredited(const GameSettings& settings, const std::string& transaction) {
     const auto& items = settings.creditedTransactions.items;
     if (std::find(items.begin(), items.end(), transaction) != items.end())
@@ -181,7 +164,7 @@ void handleTransaction(Services& services, const StoreEvent& event) {
     } else if (t.state == "cancelled") {
         message = "Transaction cancelled by user.";
     } else if (t.state == "failed") {
-        message = failureMessage(t.errorType, t.errorString);
+        message = "Transaction failed, type: " + t.errorType + " " + t.errorString;
     } else {
         message = "Unknown event";
     }

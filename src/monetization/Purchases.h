@@ -45,8 +45,6 @@ std::vector<std::string> productList(Currency currency, bool android);
 // gives for what price ("Deluxe Coins Package\n12,500,000 coins for $19.99"); empty for one
 // we don't sell.
 std::string describeProduct(std::string_view productIdentifier);
-// The failure of a purchase as a sentence: the store's error type in words, then its text.
-std::string failureMessage(const std::string& errorType, const std::string& errorString);
 
 // The member of the settings record that keeps the ids of credited transactions.
 inline constexpr const char* kLedgerMember = "creditedTransactions";

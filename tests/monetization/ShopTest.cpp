@@ -100,7 +100,7 @@ TEST(Shop, EveryRefusalIsANoticeAndChangesNothing) {
     const std::vector<Case> cases{
         {"cancelled", [](StoreConfig&) {}, "StoreCancel", "Transaction cancelled by user."},
         {"failed", [](StoreConfig& c) { c.outcome = "failed"; }, "StoreConfirm",
-         "Transaction failed: payment declined. The test store was told to fail this purchase."},
+         "Transaction failed, type: paymentDeclined The test store was told to fail this purchase."},
         {"inactive", [](StoreConfig& c) { c.active = false; }, nullptr,
          "This product is currently unavailable."},
         {"turned inactive", [](StoreConfig& c) { c.inactiveAfterMs = 1500; }, nullptr,
