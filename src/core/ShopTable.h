@@ -1,7 +1,7 @@
 #pragma once
 // The packages the coin and the gem shop sell, once: each row's name, amount,
 // price and store products. The shops, the purchase handler, the tuning
-// constants and the coin shop's picture (drawn from this table at build time)
+// constants and the shops' pictures (drawn from this table at build time)
 // all read it.
 #include <array>
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The coin shop's picture is drawn from the shops' table: every row's amount, caption and price
-// appear in it, and a template that lacks a row's place is refused.
+// The shops' pictures are drawn from the shops' table: every row's amount, caption and price
+// appear in them, and a template that lacks a row's place is refused.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,9 +25,9 @@ struct ShopArt : ::testing::Test {
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
-    int draw(const fs::path& templ) {
-        const std::string command = std::string(KELVARRO_SHOPART) + " --currency coins --template " +
-                                    templ.string() + " --out " + (dir / "buyCoins.png").string() +
+    int draw(const fs::path& templ, const std::string& currency = "coins") {
+        const std::string command = std::string(KELVARRO_SHOPART) + " --currency " + currency +
+                                    " --template " + templ.string() + " --out " + (dir / "buy.png").string() +
                                     " --work " + (dir / "work").string() + " 2>" + (dir / "err.txt").string();
         return WEXITSTATUS(std::system(command.c_str()));
     }
@@ -40,27 +40,43 @@ struct ShopArt : ::testing::Test {
     fs::path dir;
 };
 
-TEST_F(ShopArt, EveryRowOfTheTableIsDrawnIntoTheCoinShop) {
-    ASSERT_EQ(draw(KELVARRO_SHOP_TEMPLATE), 0) << read(dir / "err.txt");
-    const std::string svg = read(dir / "work" / "buyCoins.svg");
-    EXPECT_EQ(svg.find('@'), std::string::npos) << "a place of the template was left unfilled";
-    for (const ShopPackage& p : kCoinPackages) {
-        SCOPED_TRACE(std::string(p.name));
-        EXPECT_NE(svg.find('>' + UtilityBasic::commaWhole(p.amount) + " <tspan"), std::string::npos);
-        EXPECT_NE(svg.find('>' + std::string(p.label) + "</text>"), std::string::npos);
-        EXPECT_NE(svg.find('>' + std::string(p.priceText) + "</text>"), std::string::npos);
+struct Shop {
+    const char* currency;
+    const char* templ;
+    const ShopRows& rows;
+    const char* unit;
+};
+
+TEST_F(ShopArt, EveryRowOfTheTableIsDrawnIntoEachShop) {
+    const Shop shops[] = {{"coins", "buyCoins.svg.in", kCoinPackages, "Coins"},
+                          {"gems", "buyGems.svg.in", kGemPackages, "Gems"}};
+    for (const Shop& shop : shops) {
+        SCOPED_TRACE(shop.currency);
+        fs::remove_all(dir / "work");
+        ASSERT_EQ(draw(fs::path(KELVARRO_SHOP_TEMPLATES) / shop.templ, shop.currency), 0)
+            << read(dir / "err.txt");
+        const std::string svg = read(dir / "work" / "buy.svg");
+        EXPECT_EQ(svg.find('@'), std::string::npos) << "a place of the template was left unfilled";
+        for (const ShopPackage& p : shop.rows) {
+            SCOPED_TRACE(std::string(p.name));
+            EXPECT_NE(svg.find('>' + UtilityBasic::commaWhole(p.amount) +
+                               " <tspan font-size=\"14\" fill=\"#fff\">" + shop.unit + "</tspan>"),
+                      std::string::npos);
+            EXPECT_NE(svg.find('>' + std::string(p.label) + "</text>"), std::string::npos);
+            EXPECT_NE(svg.find('>' + std::string(p.priceText) + "</text>"), std::string::npos);
+        }
+        EXPECT_GT(fs::file_size(dir / "buy.png"), 1000u);
     }
-    EXPECT_GT(fs::file_size(dir / "buyCoins.png"), 1000u);
 }
 
 TEST_F(ShopArt, ATemplateWithoutARowsPlaceIsRefused) {
-    std::string text = read(KELVARRO_SHOP_TEMPLATE);
+    std::string text = read(fs::path(KELVARRO_SHOP_TEMPLATES) / "buyCoins.svg.in");
     text.replace(text.find("@PRICE3@"), 8, "$49.99");
     std::ofstream(dir / "broken.svg.in") << text;
     EXPECT_EQ(draw(dir / "broken.svg.in"), 1);
     EXPECT_NE(read(dir / "err.txt").find("@PRICE3@ exactly once"), std::string::npos)
         << read(dir / "err.txt");
-    EXPECT_FALSE(fs::exists(dir / "buyCoins.png"));
+    EXPECT_FALSE(fs::exists(dir / "buy.png"));
 }
 
 }  // namespace
