@@ -27,13 +27,13 @@ void check(bool ok) {
 
 void startOn(const std::string& member, OwedSpins owed) {
     GameSettings settings = createDefaultSettings(1'700'000'000);
-    setExtraMember(settings, kSpinInProgress, member);
+    settings.spinInProgress.text = member;
     const std::int64_t before = settings.totalAmount;
     const Log log = Log::silent();
     if (const auto aside = setAsideUnreadableSpin(settings)) {
         check(aside->refund >= 0 && aside->refund <= 500'000'000);
         check(settings.totalAmount == before + aside->refund);
-        check(!extraMember(settings, kSpinInProgress));
+        check(!settings.spinInProgress.text);
         return;
     }
     machineOfSpinUnderWay(settings);
@@ -41,7 +41,7 @@ void startOn(const std::string& member, OwedSpins owed) {
     const SettingsSaver saver = [](const GameSettings&) { return true; };
     resumeInterruptedSpin(settings, saver, log, &recall, owed);
     const auto owing = machineOwingSpins(settings);
-    check(!extraMember(settings, kSpinInProgress) || (owed == OwedSpins::LeaveForTheBoard && owing));
+    check(!settings.spinInProgress.text || (owed == OwedSpins::LeaveForTheBoard && owing));
     if (!owing)
         return;
     Rng rng;

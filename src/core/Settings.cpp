@@ -73,6 +73,7 @@ const RecordMember kRecordMembers[] = {
     {"firstStartTime", &GameSettings::firstStartTime, secondsAgo(0)},
     {"pendingCredit", &GameSettings::pendingCredit},
     {"creditedTransactions", &GameSettings::creditedTransactions},
+    {"spinInProgress", &GameSettings::spinInProgress},
 };
 
 template <class T>
@@ -100,6 +101,7 @@ void setFresh(PirateJackpot& jackpot, const FreshValue&, std::int64_t) {
     jackpot.ratio = 0.05;
 }
 void setFresh(TextList&, const FreshValue&, std::int64_t) {}
+void setFresh(JsonText&, const FreshValue&, std::int64_t) {}
 void setFresh(AdFlags& ads, const FreshValue&, std::int64_t) {
     for (const auto& advertiser : GlobalVariable::advertising)
         ads.set(std::string(advertiser.id), true);
@@ -125,6 +127,9 @@ bool same(const MachineFlags& a, const MachineFlags& b) {
 bool same(const PirateJackpot& a, const PirateJackpot& b) {
     return a.present == b.present && same(a.amount, b.amount) && same(a.number, b.number) &&
            same(a.total, b.total) && same(a.ratio, b.ratio) && a.unknown == b.unknown;
+}
+bool same(const JsonText& a, const JsonText& b) {
+    return a.text == b.text;
 }
 bool same(const TextList& a, const TextList& b) {
     return a.present == b.present && a.items == b.items;

@@ -127,6 +127,12 @@ struct TextList {
     bool present = false;
 };
 
+// A member whose owner reads its JSON text itself: whatever JSON value the file
+// holds there is kept as found, for the owner to take up or set aside.
+struct JsonText {
+    std::optional<std::string> text;
+};
+
 struct GameSettings {
     Field<std::int64_t> totalAmount{0};
     Field<std::int64_t> totalGem{0};
@@ -157,6 +163,9 @@ struct GameSettings {
     Field<std::int64_t> pendingCredit{0};
     // The ids of the store transactions already credited, the newest last.
     TextList creditedTransactions;
+    // The spin a board has under way (its machine, stage, draws and flow), kept
+    // until it is settled so that a run that ends mid-spin plays it out at the next start.
+    JsonText spinInProgress;
     UnknownMembers unknown;
 
     Field<std::int64_t>& bigWinFrequency(MachineId id);

@@ -109,6 +109,10 @@ bool anyPresent(const PirateJackpot& jackpot) {
 bool anyPresent(const TextList& list) {
     return list.present || !list.items.empty();
 }
+bool anyPresent(const JsonText& member) {
+    // Only JSON text can be written back as it stands.
+    return member.text && Json::accept(*member.text);
+}
 bool anyPresent(const AdFlags& ads) {
     return ads.present || !ads.flags.empty();
 }
@@ -146,6 +150,9 @@ std::string encodeNested(const TextList& list) {
     for (const std::string& item : list.items)
         array.push_back(item);
     return array.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+std::string encodeNested(const JsonText& member) {
+    return *member.text;
 }
 std::string encodeNested(const AdFlags& ads) {
     std::string text;
@@ -400,6 +407,11 @@ class Decoder {
         list.items.clear();
         for (const Json& item : value)
             list.items.push_back(item.get<std::string>());
+        return true;
+    }
+
+    bool read(const Json& value, const std::string&, JsonText& member) {
+        member.text = value.dump();
         return true;
     }
 

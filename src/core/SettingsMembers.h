@@ -14,9 +14,10 @@ namespace kelvarro {
 using WholeMember = Field<std::int64_t> GameSettings::*;
 using RealMember = Field<double> GameSettings::*;
 using FlagMember = Field<bool> GameSettings::*;
-using RecordMemberRef = std::variant<WholeMember, RealMember, FlagMember, MachineCounts GameSettings::*,
-                                     MachineFlags GameSettings::*, PirateJackpot GameSettings::*,
-                                     AdFlags GameSettings::*, TextList GameSettings::*>;
+using RecordMemberRef =
+    std::variant<WholeMember, RealMember, FlagMember, MachineCounts GameSettings::*,
+                 MachineFlags GameSettings::*, PirateJackpot GameSettings::*, AdFlags GameSettings::*,
+                 TextList GameSettings::*, JsonText GameSettings::*>;
 
 // What a new player's record holds in a plain member.
 struct FreshValue {

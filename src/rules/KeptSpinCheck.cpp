@@ -155,7 +155,7 @@ std::optional<std::string> keptSpinFault(const std::string& text) {
 }
 
 std::optional<SetAsideSpin> setAsideUnreadableSpin(GameSettings& settings) {
-    const auto text = extraMember(settings, kSpinInProgress);
+    const auto text = settings.spinInProgress.text;
     if (!text)
         return std::nullopt;
     auto fault = keptSpinFault(*text);
@@ -170,7 +170,7 @@ std::optional<SetAsideSpin> setAsideUnreadableSpin(GameSettings& settings) {
             settings.totalAmount += *bet;
         }
     }
-    eraseExtraMember(settings, kSpinInProgress);
+    settings.spinInProgress.text.reset();
     return aside;
 }
 

@@ -51,7 +51,7 @@ struct KeptSpin {
 };
 
 std::optional<Json> keptJson(const GameSettings& settings) {
-    const auto text = extraMember(settings, kSpinInProgress);
+    const auto text = settings.spinInProgress.text;
     if (!text)
         return std::nullopt;
     Json j = Json::parse(*text, nullptr, false);
@@ -156,7 +156,7 @@ void SpinSequence::keep(std::string_view stage, bool jackpotOwed, const JackpotP
         kept["jackpotProgress"] = jackpotJson(*progress);
     if (recall_.active())
         kept["recall"] = recall_.draft();
-    setExtraMember(m.context().settings, kSpinInProgress, kept.dump());
+    m.context().settings.spinInProgress.text = kept.dump();
     m.context().saveSettings();
 }
 
@@ -205,9 +205,9 @@ std::int64_t resumeInterruptedSpin(GameSettings& settings, const SettingsSaver& 
                                    const std::function<bool()>& stopAsked) {
     const auto j = keptJson(settings);
     if (!j) {
-        if (extraMember(settings, kSpinInProgress)) {
+        if (settings.spinInProgress.text) {
             log.line("the spin under way could not be read; its record is dropped");
-            eraseExtraMember(settings, kSpinInProgress);
+            settings.spinInProgress.text.reset();
             saver(settings);
         }
         return 0;
@@ -270,7 +270,7 @@ std::int64_t resumeInterruptedSpin(GameSettings& settings, const SettingsSaver& 
             fmt::format("the spin under way could not be resumed ({}); its record is dropped", e.what()));
     }
     if (!left)
-        eraseExtraMember(settings, kSpinInProgress);
+        settings.spinInProgress.text.reset();
     context.saveSettings();
     const std::int64_t paid = settings.totalAmount - before;
     log.line(left

@@ -67,9 +67,6 @@ struct SpinRecord {
 // The trace line of a settled spin: one JSON object, no newline.
 std::string spinTraceLine(const SpinRecord& record);
 
-// The record's member that holds a spin under way.
-inline constexpr std::string_view kSpinInProgress = "spinInProgress";
-
 // What a start-up does with free spins or re-spins a run left owed.
 enum class OwedSpins {
     LeaveForTheBoard,  // the machine's board plays them when it opens (SpinSequence::takeUpOwedSpins)

@@ -29,6 +29,7 @@ struct Nudge {
         (s.*m).present = true;
         (s.*m).items.push_back("t1");
     }
+    void operator()(JsonText GameSettings::*m) const { (s.*m).text = R"({"stage":"drawn"})"; }
 };
 
 TEST(SettingsMembers, EachMemberAloneMakesTheRecordDifferAndSurvivesTheFile) {
@@ -83,6 +84,27 @@ TEST(SettingsMembers, TheCreditedTransactionsAreAListOfTextsAndAnythingElseIsCar
         EXPECT_EQ(s->creditedTransactions.items, c.typed);
         EXPECT_EQ(extraMember(*s, "creditedTransactions").has_value(), c.keptAsFound);
         const auto again = decodeSettings(encodeSettings(*s));
+        ASSERT_TRUE(again.has_value());
+        EXPECT_TRUE(sameRecord(*s, *again));
+    }
+}
+
+TEST(SettingsMembers, TheSpinUnderWayIsItsOwnMemberAndAnyValueIsCarriedAsFound) {
+    std::string base = encodeSettings(createDefaultSettings(kNow));
+    base.erase(base.find_last_of('}'));
+    for (const char* spin :
+         {R"({"machine":"SceneBoardDeer","rng":["1","2"]})", "5", R"("drawn")", "[1,{}]"}) {
+        SCOPED_TRACE(spin);
+        std::string error;
+        const auto s = decodeSettings(base + ", \"spinInProgress\": " + spin + ", \"later\": 1}", &error);
+        ASSERT_TRUE(s.has_value()) << error;
+        EXPECT_EQ(s->spinInProgress.text, spin);
+        EXPECT_FALSE(extraMember(*s, "spinInProgress").has_value()) << "not among the members we don't know";
+        const std::string written = encodeSettings(*s);
+        EXPECT_NE(written.find("\"spinInProgress\": " + std::string(spin) + ",\n  \"later\": 1"),
+                  std::string::npos)
+            << written;
+        const auto again = decodeSettings(written);
         ASSERT_TRUE(again.has_value());
         EXPECT_TRUE(sameRecord(*s, *again));
     }

@@ -117,7 +117,7 @@ TEST(SpinRecall, EachPaidSpinGoesOnRecordWithItsChainAndTheLedgerAddsUp) {
         EXPECT_EQ(records.back().at("machine"), sceneName(c.machine));
         expectLedger(records);
         EXPECT_EQ(coins(world.settings), records.back().at("balanceAfter"));
-        EXPECT_FALSE(extraMember(world.settings, kSpinInProgress));
+        EXPECT_FALSE(world.settings.spinInProgress.text);
     }
 }
 
@@ -202,7 +202,7 @@ TEST(SpinRecall, ARunEndedAtAnySaveOfASpinIsSettledOnceAsTheRunWouldHave) {
             for (std::size_t k = 0; k < saved.size(); ++k) {
                 SCOPED_TRACE("ended after save " + std::to_string(k));
                 GameSettings restarted = saved[k].settings;
-                if (const auto kept = extraMember(restarted, kSpinInProgress)) {
+                if (const auto kept = restarted.spinInProgress.text) {
                     EXPECT_EQ(keptSpinFault(*kept), std::nullopt);  // all the rules write is taken up
                 }
                 MemoryRecallStore recall;
@@ -227,7 +227,7 @@ TEST(SpinRecall, ARunEndedAtAnySaveOfASpinIsSettledOnceAsTheRunWouldHave) {
                 EXPECT_EQ(restarted.totalGem.get(), world.settings.totalGem.get());
                 EXPECT_EQ(restarted.pirateJackpot.amount.get(), world.settings.pirateJackpot.amount.get());
                 EXPECT_EQ(restarted.pirateJackpot.number.get(), world.settings.pirateJackpot.number.get());
-                EXPECT_FALSE(extraMember(restarted, kSpinInProgress));
+                EXPECT_FALSE(restarted.spinInProgress.text);
                 ASSERT_TRUE(recall.holds(played.at("n")));
                 const Json& record = recall.records().back();
                 EXPECT_EQ(record.at("n"), played.at("n"));
@@ -255,7 +255,7 @@ Json keptAfterTheDraw(MachineId machine) {
     std::optional<std::string> kept;
     world.onSave = [&](const GameSettings& s) {
         if (!kept)
-            kept = extraMember(s, kSpinInProgress);
+            kept = s.spinInProgress.text;
     };
     playPaidSpin(world, board.sequence);
     return Json::parse(kept.value());
@@ -292,13 +292,13 @@ TEST(SpinRecall, AKeptSpinTheRulesCouldNotHaveWrittenIsSetAsideWithItsBetGivenBa
         EXPECT_NE(keptSpinFault(kept.dump()), std::nullopt);
         GameSettings settings = createDefaultSettings(1000);
         settings.totalAmount = 295000;
-        setExtraMember(settings, kSpinInProgress, kept.dump());
+        settings.spinInProgress.text = kept.dump();
         const auto aside = setAsideUnreadableSpin(settings);
         ASSERT_TRUE(aside.has_value());
         EXPECT_EQ(aside->text, kept.dump());
         EXPECT_EQ(aside->refund, c.refund);
         EXPECT_EQ(settings.totalAmount.get(), 295000 + c.refund);
-        EXPECT_FALSE(extraMember(settings, kSpinInProgress));
+        EXPECT_FALSE(settings.spinInProgress.text);
         // What is left starts plainly: nothing to resume, nothing thrown.
         EXPECT_EQ(machineOfSpinUnderWay(settings), std::nullopt);
     }
@@ -306,7 +306,7 @@ TEST(SpinRecall, AKeptSpinTheRulesCouldNotHaveWrittenIsSetAsideWithItsBetGivenBa
 
 TEST(SpinRecall, ASpinUnderWayWithAMemberOfTheWrongTypeNamesNoMachine) {
     GameSettings settings = createDefaultSettings(1000);
-    setExtraMember(settings, kSpinInProgress, R"({"machine": 7, "stage": []})");
+    settings.spinInProgress.text = R"({"machine": 7, "stage": []})";
     EXPECT_EQ(machineOfSpinUnderWay(settings), std::nullopt);
     EXPECT_EQ(machineOwingSpins(settings), std::nullopt);
 }
@@ -318,7 +318,7 @@ TEST(SpinRecall, OwedSpinsPlayedAtTheStartStopWhenAskedKeepingTheRestOwed) {
     Board board(world, MachineId::Jaguar);
     std::optional<GameSettings> owing;  // the trigger paid, its free spins owed
     world.onSave = [&](const GameSettings& s) {
-        const auto kept = extraMember(s, kSpinInProgress);
+        const auto kept = s.spinInProgress.text;
         if (!owing && kept && Json::parse(*kept).value("anotherSpinOwed", false))
             owing = s;
     };
@@ -335,7 +335,7 @@ TEST(SpinRecall, OwedSpinsPlayedAtTheStartStopWhenAskedKeepingTheRestOwed) {
     resumeInterruptedSpin(restarted, saver, world.log, &recall, OwedSpins::PlayNow);
     settlePendingCredit(restarted);
     EXPECT_EQ(restarted.totalAmount.get(), world.settings.totalAmount.get());
-    EXPECT_FALSE(extraMember(restarted, kSpinInProgress));
+    EXPECT_FALSE(restarted.spinInProgress.text);
 }
 
 }  // namespace

@@ -48,14 +48,14 @@ namespace {
 
 // The spin under way: an object, kept as JSON text (or as a string of it).
 std::optional<Json> spinUnderWay(const GameSettings& settings, std::string& error) {
-    const auto text = extraMember(settings, kSpinInProgress);
+    const auto text = settings.spinInProgress.text;
     if (!text)
         return std::nullopt;
     Json spin = Json::parse(*text, nullptr, false);
     if (spin.is_string())
         spin = Json::parse(spin.get<std::string>(), nullptr, false);
     if (spin.is_discarded() || !spin.is_object()) {
-        error = std::string(kSpinInProgress) + " is not a JSON object: " + text->substr(0, 200);
+        error = "spinInProgress is not a JSON object: " + text->substr(0, 200);
         return std::nullopt;
     }
     return spin;
