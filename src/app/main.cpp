@@ -7,6 +7,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <vector>
 
 #include <SDL.h>
@@ -30,6 +33,13 @@ void alreadyRunning(bool headless, const std::string& folder) {
 
 int main(int argc, char** argv) {
     using namespace kelvarro;
+#ifdef __GLIBC__
+    // Pictures are large blocks that come and go (a feature's sheets are let go
+    // after it shows): a fixed threshold keeps each in a mapping of its own that
+    // goes back to the system when freed, where glibc would raise the threshold
+    // after the first such free and keep later ones in the heap.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     GameOptions options;
     if (auto code = parseGameOptions(argc, argv, options))
         return *code;

@@ -226,6 +226,8 @@ void SceneBoard::performSpin() {
     }
     startReels();
     stepTimers_.clear();
+    for (const auto& feature : features_)
+        feature->planned(sequence_->plan());
     for (const TimedStep& step : sequence_->plan())
         stepTimers_.emplace_back(step.step, timer(step.at, [this, step = step.step] { runStep(step); }));
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "runtime/Graphics.h"
+#include "runtime/ImageStore.h"
 #include "runtime/Services.h"
 
 namespace kelvarro {
@@ -38,6 +40,7 @@ std::vector<DisplayPtr> buildPieces(FeatureStage& stage, const FeaturePiece& pie
             p.numFrames = piece.numFrames;
             p.time = piece.time;
             p.loop = 1;
+            p.onDemand = piece.onDemand;
             one = stage.images.createSprite(layer, p);
         } else {
             one = stage.images.createImage(layer, p);
@@ -47,6 +50,27 @@ std::vector<DisplayPtr> buildPieces(FeatureStage& stage, const FeaturePiece& pie
         made.push_back(std::move(one));
     }
     return made;
+}
+
+void prefetchSheets(FeatureStage& stage, const FeaturePiece& piece) {
+    stage.services.graphics.images().prefetch({piece.file});
+}
+
+void loadSheets(FeatureStage& stage, const FeaturePiece& piece, std::span<const SpritePtr> sprites) {
+    if (sprites.empty() || sprites.front()->sheet()->texture)
+        return;
+    const SpriteSheetPtr sheet = makeSpriteSheet(stage.services.graphics.images().load(piece.file),
+                                                 piece.frameWidth, piece.frameHeight, piece.numFrames);
+    for (const SpritePtr& sprite : sprites)
+        sprite->setSheet(sheet);
+}
+
+void releaseSheets(FeatureStage& stage, const FeaturePiece& piece, std::span<const SpritePtr> sprites) {
+    const SpriteSheetPtr bare =
+        makeSpriteSheet(nullptr, piece.frameWidth, piece.frameHeight, piece.numFrames);
+    for (const SpritePtr& sprite : sprites)
+        sprite->setSheet(bare);
+    stage.services.graphics.images().release(piece.file);
 }
 
 ScalePair cellScale(double xScale, double yScale, double fillX, double fillY) {

@@ -45,6 +45,8 @@ class BoardFeature {
     virtual void addPictures(std::vector<std::string>& files) const = 0;
     // Its pieces, transparent at rest; those it names go to `named` for the dump.
     virtual void build(FeatureStage& stage, std::vector<DisplayPtr>& named) = 0;
+    // A spin has started with these steps ahead: pictures it will show may be made ready.
+    virtual void planned(const SpinPlan& /*plan*/) {}
     // Shows a step of the spin; a step that is not its own it leaves alone.
     virtual void present(SpinStep step) = 0;
     // Re-spins: a payout that holds cells for the next one, the re-spins a run
@@ -84,11 +86,19 @@ struct FeaturePiece {
     const char* align;
     Count count;
     Placement (*place)(const ReelGeometry& reels, int index);  // index from 1
+    // A large sheet seen once in a while: built with no picture, which
+    // loadSheets() brings in before it shows and releaseSheets() lets go.
+    bool onDemand = false;
 };
 
 // Builds every copy of a piece (ids numbered when there are several) and names them for the dump.
 std::vector<DisplayPtr> buildPieces(FeatureStage& stage, const FeaturePiece& piece,
                                     std::vector<DisplayPtr>& named);
+// An on-demand piece's picture: decoding starts on a worker (a spin that will show it has begun),
+// loading puts it on its sprites, releasing takes it off and lets the store forget it.
+void prefetchSheets(FeatureStage& stage, const FeaturePiece& piece);
+void loadSheets(FeatureStage& stage, const FeaturePiece& piece, std::span<const SpritePtr> sprites);
+void releaseSheets(FeatureStage& stage, const FeaturePiece& piece, std::span<const SpritePtr> sprites);
 // A cell's picture keeps the proportions it has at 16:9 in a window of any
 // other shape: it is scaled by the smaller of the board's two scales and
 // centred in its slot, whose place and size keep the board space's rule (so

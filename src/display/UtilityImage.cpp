@@ -223,7 +223,7 @@ std::map<std::string, std::shared_ptr<Button>> UtilityImage::newGeneralButtonArr
 }
 
 SpriteSheetPtr UtilityImage::sheet(const Props& p) {
-    return makeSpriteSheet(images_.load(fileOf(p)), p.width, p.height, p.numFrames);
+    return makeSpriteSheet(p.onDemand ? nullptr : images_.load(fileOf(p)), p.width, p.height, p.numFrames);
 }
 
 SpritePtr UtilityImage::sprite(Group& parent, const SpriteSheetPtr& sheet, const Props& p, Point at,

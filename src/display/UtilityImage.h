@@ -70,6 +70,8 @@ struct Props {
     std::vector<std::string> name;
     std::vector<Button::Handler> event;
     TextBox box;
+    // A sheet whose picture is loaded when it is first shown: built with no picture.
+    bool onDemand = false;
 };
 
 using ImagePtr = std::shared_ptr<Image>;

@@ -54,6 +54,8 @@ class Sprite : public DisplayObject {
     int sheetFrame() const;                   // frame number in the sheet
     const std::string& sequence() const { return sequences_[current_].name; }
     const SpriteSheetPtr& sheet() const { return sheet_; }
+    // The same frames from another sheet (its picture loaded or let go); the play goes on.
+    void setSheet(SpriteSheetPtr sheet) { sheet_ = std::move(sheet); }
 
     // Called when a sequence with a loop count has played through.
     std::function<void(Sprite&)> onEnded;

@@ -117,6 +117,33 @@ TEST(FeaturePresentation, ThreeSuperSymbolsCoverTheAllSuperColumnsWithLongSprite
     }
 }
 
+// The super spin's large sheets hold their pictures only while they show:
+// none at rest, the banner's for its sweep, the long columns' until the next spin.
+TEST(FeaturePresentation, SuperSpinSheetsHoldTheirPicturesOnlyWhileTheyShow) {
+    BoardWorld w(MachineId::Pirate, 1);
+    const auto loaded = [&w](const std::string& id) {
+        return static_cast<Sprite*>(w.object(id))->sheet()->texture != nullptr;
+    };
+    EXPECT_FALSE(loaded("SuperSpinFrontSprite"));
+    EXPECT_FALSE(loaded("LongSprite1"));
+    w.tap("Spin");
+    w.until("idle", 60000);
+    w.wait(500);
+    EXPECT_FALSE(loaded("SuperSpinFrontSprite")) << "let go once the banner left";
+    const double s = spin(w);  // seed 1, spin 2: three super symbols
+    waitUntil(w, s + T + 100);
+    EXPECT_TRUE(loaded("SuperSpinFrontSprite"));
+    EXPECT_FALSE(loaded("LongSprite1"));
+    waitUntil(w, s + T + 5300 + 10);
+    for (int c = 1; c <= 5; ++c)
+        EXPECT_TRUE(loaded("LongSprite" + std::to_string(c))) << c;
+    w.until("idle", 60000);
+    EXPECT_FALSE(loaded("SuperSpinFrontSprite"));
+    EXPECT_TRUE(loaded("LongSprite1")) << "they stay until the next spin";
+    w.tap("Spin");
+    EXPECT_FALSE(loaded("LongSprite1"));
+}
+
 TEST(FeaturePresentation, JackpotSymbolsFlyToTheMeterAndAPaidJackpotRainsCoinsThenAnnouncesAndCreditsIt) {
     // Seed 2, spin 2: the jackpot generator puts two jackpot symbols in column 4.
     // Two short of the target, they win the pot.

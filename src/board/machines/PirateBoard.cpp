@@ -96,7 +96,8 @@ constexpr FeaturePiece kLong{Layer::LongSprites,
                                  return Placement{
                                      {g.firstLocation.x + (i - 0.4) * g.pitch().x, g.firstLocation.y},
                                      {2.5 * g.widthAfterScale, longHeight(g)}};
-                             }};
+                             },
+                             true};
 constexpr FeaturePiece kSuperRow{Layer::SuperRows,
                                  "SuperSpinSprite",
                                  "assets/pirate/superSpinSprite.png",
@@ -123,7 +124,8 @@ constexpr FeaturePiece kSuperFront{
     Count::One,
     [](const ReelGeometry& g, int) {
         return Placement{{-0.2 * 80, 0}, {6 * g.widthAfterScale, 6 * g.widthAfterScale}, 1, true};
-    }};
+    },
+    true};
 constexpr FeaturePiece kSuperFrontImage{Layer::SuperFrontImage,
                                         "SuperSpinFrontImage",
                                         "assets/pirate/superImage.png",
@@ -147,8 +149,20 @@ std::shared_ptr<T> as(const DisplayPtr& piece) {
 class SuperSpin final : public BoardFeature {
   public:
     void addPictures(std::vector<std::string>& files) const override {
-        for (const FeaturePiece* piece : kSuperSpinPieces)
-            files.emplace_back(piece->file);
+        for (const FeaturePiece* piece : kSuperSpinPieces) {
+            if (!piece->onDemand)
+                files.emplace_back(piece->file);
+        }
+    }
+
+    // The banner's and the long columns' sheets are decoded while the reels turn.
+    void planned(const SpinPlan& plan) override {
+        for (const TimedStep& step : plan) {
+            if (step.step == SpinStep::SuperFront)
+                prefetchSheets(*stage_, kSuperFront);
+            else if (step.step == SpinStep::LongSprites)
+                prefetchSheets(*stage_, kLong);
+        }
     }
 
     void build(FeatureStage& stage, std::vector<DisplayPtr>& named) override {
@@ -191,6 +205,8 @@ class SuperSpin final : public BoardFeature {
             longBacks_[c - 1]->alpha = 0;
             longs_[c - 1]->alpha = 0;
         }
+        if (!longColumns_.empty())
+            releaseSheets(*stage_, kLong, longs_);
         longColumns_.clear();
     }
 
@@ -202,6 +218,7 @@ class SuperSpin final : public BoardFeature {
     void showFront() {
         stage_->effects.shakeObject(stage_->background(), kFrontShake);
         playSound(services(), 2, bannerSound_);
+        loadSheets(*stage_, kSuperFront, std::span(&front_, 1));
         playSheet(*front_);
         frontImage_->x = visibleLeft() - kFrontImageAway;
         TweenProps in;
@@ -271,6 +288,7 @@ class SuperSpin final : public BoardFeature {
         }
         front_->alpha = 0;
         front_->pause();
+        releaseSheets(*stage_, kSuperFront, std::span(&front_, 1));
         TweenProps away;
         away.rotation = 0;
         away.alpha = 0;
@@ -289,6 +307,7 @@ class SuperSpin final : public BoardFeature {
 
     void showLongSprites() {
         playSound(services(), 2, longSound_);
+        loadSheets(*stage_, kLong, longs_);
         const Grid& grid = rule().endingFrameIndex;
         for (int c = 1; c <= kColumns; ++c) {
             if (!isSuperColumn(c))
