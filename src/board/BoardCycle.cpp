@@ -42,6 +42,11 @@ SceneBoard::SceneBoard(Services& services, std::string_view name, const BoardTab
 
 SceneBoard::~SceneBoard() = default;
 
+// The pictures it kept packed for its announcements and features go with it.
+void SceneBoard::destroy() {
+    services.graphics.images().forgetPacked();
+}
+
 void SceneBoard::enter() {
     services.scenes.removeOtherScenes();
     services.graphics.images().forgetPrefetched();  // what the lobby decoded for the other boards

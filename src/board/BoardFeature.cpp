@@ -17,6 +17,8 @@ std::vector<DisplayPtr> buildPieces(FeatureStage& stage, const FeaturePiece& pie
                       : piece.count == Count::PerColumn ? kColumns
                                                         : 1;
     std::vector<DisplayPtr> made;
+    if (piece.onDemand)
+        stage.services.graphics.images().keepPacked({piece.file});
     for (int i = 1; i <= count; ++i) {
         const FeaturePiece::Placement place = piece.place(g, i);
         Props p;

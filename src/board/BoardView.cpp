@@ -79,7 +79,8 @@ std::vector<std::string> SceneBoard::picturesOf(MachineId machine) {
 void SceneBoard::create(const SceneParams&) {
     ImageStore& store = services.graphics.images();
     store.prefetch(picturesOf(table_.machine));
-    store.prefetch(SceneBonus::pictures());
+    // The announcements' pictures are kept packed, and made ready when one opens.
+    store.keepPacked(SceneBonus::pictures());
     const RuleContext& rules = *services.rules;
     machine_ = std::make_unique<SlotMachine>(table_.rules(), rules);
     sequence_ = std::make_unique<SpinSequence>(*machine_);
@@ -112,9 +113,8 @@ void SceneBoard::create(const SceneParams&) {
     buildButtons(layerOf(Layer::Buttons));
     loadSounds();
     updateTotalAmount();
-    // The announcements' pictures are made ready now, so the first one opens without a stall.
-    for (const std::string& file : SceneBonus::pictures())
-        store.load(file);
+    // Once the board's own pictures are in: what it shows once in a while is packed on a worker.
+    store.startPacking();
 }
 
 void SceneBoard::buildReels(Group& layer) {

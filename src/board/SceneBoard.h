@@ -39,6 +39,7 @@ class SceneBoard : public Scene, private JackpotPresenter {
     void create(const SceneParams& params) override;
     void enter() override;
     void exit() override;
+    void destroy() override;
     nlohmann::json state() const override;
     KeyTable keyTable() const override;
 

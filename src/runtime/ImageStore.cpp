@@ -8,6 +8,10 @@
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <unordered_set>
+#ifdef KELVARRO_ZSTD
+#include <zstd.h>
+#endif
 
 namespace kelvarro {
 
@@ -91,6 +95,232 @@ std::unique_ptr<ImageStore::Decoded> decode(const std::string& file, bool softwa
 
 }  // namespace
 
+struct ImageStore::Packed {
+    std::string path;
+    std::string bytes;  // the rows, compressed (as they are where there is no compressor)
+    Uint32 format = 0;  // of the rows, and of the texture made from them
+    int width = 0, height = 0, pitch = 0;
+    AlphaBlocks alpha;
+    std::string error;  // not decoded
+};
+
+namespace {
+
+// Strips of this many bytes go from the packed pixels to a texture.
+constexpr std::size_t kStripBytes = 256 * 1024;
+
+// The format SDL_CreateTextureFromSurface would give the texture: the picture's
+// own where the renderer takes it, else 32 bits with alpha.
+Uint32 textureFormatFor(const SDL_Surface* s, const std::vector<Uint32>& rendererFormats) {
+    const Uint32 own = s->format->format;
+    return std::find(rendererFormats.begin(), rendererFormats.end(), own) != rendererFormats.end()
+               ? own
+               : Uint32(SDL_PIXELFORMAT_ARGB8888);
+}
+
+bool compressRows(const void* pixels, std::size_t size, std::string& out) {
+#ifdef KELVARRO_ZSTD
+    ZSTD_CCtx* cctx = ZSTD_createCCtx();
+    if (!cctx)
+        return false;
+    ZSTD_CCtx_setParameter(cctx, ZSTD_c_compressionLevel, 1);
+    std::string chunk(ZSTD_CStreamOutSize(), '\0');
+    ZSTD_inBuffer in{pixels, size, 0};
+    std::size_t left = 0;
+    do {
+        ZSTD_outBuffer o{chunk.data(), chunk.size(), 0};
+        left = ZSTD_compressStream2(cctx, &o, &in, ZSTD_e_end);
+        if (ZSTD_isError(left))
+            break;
+        out.append(chunk.data(), o.pos);
+    } while (left != 0);
+    ZSTD_freeCCtx(cctx);
+    out.shrink_to_fit();
+    return left == 0;
+#else
+    out.assign(static_cast<const char*>(pixels), size);
+    return true;
+#endif
+}
+
+// Fills the texture from the packed rows, a strip at a time.
+bool unpackInto(SDL_Texture* texture, const ImageStore::Packed& p) {
+    const int rowsPerStrip = std::max<int>(1, int(kStripBytes / std::size_t(p.pitch)));
+    std::vector<char> strip(std::size_t(rowsPerStrip) * p.pitch);
+    int row = 0;
+#ifdef KELVARRO_ZSTD
+    ZSTD_DCtx* dctx = ZSTD_createDCtx();
+    if (!dctx)
+        return false;
+    ZSTD_inBuffer in{p.bytes.data(), p.bytes.size(), 0};
+    bool ok = true;
+    while (ok && row < p.height) {
+        const int rows = std::min(rowsPerStrip, p.height - row);
+        ZSTD_outBuffer out{strip.data(), std::size_t(rows) * p.pitch, 0};
+        while (out.pos < out.size) {
+            const std::size_t r = ZSTD_decompressStream(dctx, &out, &in);
+            if (ZSTD_isError(r) || (r == 0 && out.pos < out.size) ||
+                (in.pos == in.size && out.pos < out.size)) {
+                ok = false;
+                break;
+            }
+        }
+        const SDL_Rect rect{0, row, p.width, rows};
+        ok = ok && SDL_UpdateTexture(texture, &rect, strip.data(), p.pitch) == 0;
+        row += rows;
+    }
+    ZSTD_freeDCtx(dctx);
+    return ok;
+#else
+    for (; row < p.height; row += rowsPerStrip) {
+        const int rows = std::min(rowsPerStrip, p.height - row);
+        const SDL_Rect rect{0, row, p.width, rows};
+        if (SDL_UpdateTexture(texture, &rect, p.bytes.data() + std::size_t(row) * p.pitch, p.pitch) != 0)
+            return false;
+    }
+    return true;
+#endif
+}
+
+// Decodes and packs one file on a worker. Without a renderer only the size is kept.
+ImageStore::Packed packOne(const std::string& path, const std::string& file, bool software, bool drawing,
+                           const std::vector<Uint32>& rendererFormats) {
+    ImageStore::Packed p;
+    p.path = path;
+    SDL_Surface* s = IMG_Load(file.c_str());
+    if (!s) {
+        p.error = IMG_GetError();
+        return p;
+    }
+    p.width = s->w;
+    p.height = s->h;
+    if (drawing) {
+        p.format = textureFormatFor(s, rendererFormats);
+        if (s->format->format != p.format) {
+            SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, p.format, 0);
+            SDL_FreeSurface(s);
+            s = converted;
+        }
+        if (s && software)
+            p.alpha = alphaBlocksOf(s);
+        if (s) {
+            p.pitch = s->pitch;
+            SDL_LockSurface(s);
+            if (!compressRows(s->pixels, std::size_t(s->pitch) * s->h, p.bytes))
+                p.error = "cannot pack its pixels";
+            SDL_UnlockSurface(s);
+        } else {
+            p.error = SDL_GetError();
+        }
+    }
+    SDL_FreeSurface(s);
+    return p;
+}
+
+std::vector<Uint32> textureFormatsOf(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0)
+        return {};
+    return {info.texture_formats, info.texture_formats + info.num_texture_formats};
+}
+
+}  // namespace
+
+void ImageStore::keepPacked(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        if (!packedIndex_.count(path) && std::find(toPack_.begin(), toPack_.end(), path) == toPack_.end())
+            toPack_.push_back(path);
+    }
+}
+
+void ImageStore::startPacking() {
+    if (toPack_.empty())
+        return;
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const std::string& path : toPack_)
+        files.emplace_back(path, resolve(path).string());
+#ifdef __EMSCRIPTEN__
+    const auto policy = std::launch::deferred;
+#else
+    const auto policy = std::launch::async;
+#endif
+    // One picture at a time, after the batch before: what is held at once while
+    // packing is the one picture being packed.
+    PackedBatch before = lastBatch_;
+    const bool drawing = renderer_ != nullptr;
+    PackedBatch batch = std::async(policy, [files, before, software = software_, drawing,
+                                            formats = textureFormatsOf(renderer_)] {
+                            if (before.valid())
+                                before.wait();
+                            auto packed = std::make_shared<std::vector<Packed>>();
+                            for (const auto& [path, file] : files)
+                                packed->push_back(packOne(path, file, software, drawing, formats));
+                            return packed;
+                        }).share();
+    for (std::size_t i = 0; i < toPack_.size(); ++i)
+        packedIndex_[toPack_[i]] = PackedRef{batch, i};
+    toPack_.clear();
+    lastBatch_ = batch;
+}
+
+void ImageStore::forgetPacked() {
+    toPack_.clear();
+    packedIndex_.clear();
+    lastBatch_ = {};
+}
+
+const ImageStore::Packed* ImageStore::packedOf(const std::string& path) {
+    if (std::find(toPack_.begin(), toPack_.end(), path) != toPack_.end())
+        startPacking();
+    const auto it = packedIndex_.find(path);
+    if (it == packedIndex_.end())
+        return nullptr;
+    const Packed& p = it->second.batch.get()->at(it->second.index);
+    return p.error.empty() ? &p : nullptr;
+}
+
+TexturePtr ImageStore::unpack(const std::string& path, const Packed& packed) {
+    SDL_Texture* handle = nullptr;
+    if (renderer_) {
+        handle = SDL_CreateTexture(renderer_, packed.format, SDL_TEXTUREACCESS_STATIC, packed.width,
+                                   packed.height);
+        if (handle && !unpackInto(handle, packed)) {
+            SDL_DestroyTexture(handle);
+            handle = nullptr;
+        }
+        if (!handle)
+            return nullptr;
+        SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
+    }
+    auto texture = std::make_shared<Texture>(handle, packed.width, packed.height, densityFor(path));
+    texture->alpha = packed.alpha;
+    return texture;
+}
+
+std::size_t ImageStore::loadedBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [path, texture] : cache_) {
+        if (!texture->placeholder)
+            bytes += std::size_t(texture->pixelWidth) * texture->pixelHeight * 4;
+    }
+    return bytes;
+}
+
+std::size_t ImageStore::packedBytes() const {
+    std::size_t bytes = 0;
+    std::unordered_set<const std::vector<Packed>*> counted;
+    for (const auto& [path, ref] : packedIndex_) {
+        if (ref.batch.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            continue;
+        const auto* batch = ref.batch.get().get();
+        if (counted.insert(batch).second) {
+            for (const Packed& p : *batch)
+                bytes += p.bytes.size();
+        }
+    }
+    return bytes;
+}
+
 ImageStore::ImageStore(SDL_Renderer* renderer, std::filesystem::path root, const Log& log)
     : renderer_(renderer), root_(std::move(root)), log_(log), software_(isSoftware(renderer)) {
     density_ = readDensityFile(root_ / "assets" / "density.json");
@@ -117,7 +347,9 @@ void ImageStore::release(const std::string& path) {
 
 void ImageStore::prefetch(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
-        if (cache_.count(path) || pending_.count(path))
+        // A packed picture is unpacked when it is loaded: decoding it again would hold it twice.
+        if (cache_.count(path) || pending_.count(path) || packedIndex_.count(path) ||
+            std::find(toPack_.begin(), toPack_.end(), path) != toPack_.end())
             continue;
 #ifdef __EMSCRIPTEN__
         const auto policy = std::launch::deferred;
@@ -176,6 +408,12 @@ bool AlphaBlocks::visiblePart(const PixelRect& in, PixelRect& out) const {
 TexturePtr ImageStore::load(const std::string& path) {
     if (auto it = cache_.find(path); it != cache_.end())
         return it->second;
+    if (const Packed* packed = packedOf(path)) {
+        if (TexturePtr texture = unpack(path, *packed)) {
+            cache_.emplace(path, texture);
+            return texture;
+        }
+    }
     std::unique_ptr<Decoded> decoded;
     if (auto it = pending_.find(path); it != pending_.end()) {
         decoded = it->second.get();

@@ -9,6 +9,13 @@
 // everything that touches the renderer stays on the calling thread. Where
 // there are no threads (the browser) the files wait in line instead and
 // decodeAhead() takes a few of them a frame.
+//
+// keepPacked() is for large pictures a scene shows once in a while (an
+// announcement, a feature's sheet): they are decoded once, one after another
+// on a worker, and kept compressed. load() unpacks one straight into its
+// texture, a strip at a time, so its pixels are never held twice, and
+// release() lets the texture go while the packed pixels stay for the next
+// time, until forgetPacked().
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -42,20 +49,44 @@ class ImageStore {
     // Drops what was decoded ahead and not loaded (a scene that was not entered).
     void forgetPrefetched();
     // No longer keeps the picture: it goes once nothing shows it, and the next
-    // load() reads it again. For large pictures seen once in a while (an ad).
+    // load() reads it again (or unpacks it, when it is kept packed).
     void release(const std::string& path);
+    // The files will be kept packed (see above): they are decoded from
+    // startPacking() on, after what was asked before them.
+    void keepPacked(const std::vector<std::string>& paths);
+    void startPacking();
+    // Lets every packed picture go (a scene that kept them has gone).
+    void forgetPacked();
+    bool isLoaded(const std::string& path) const { return cache_.count(path) > 0; }
+    bool isPacked(const std::string& path) const { return packedIndex_.count(path) > 0; }
+    // Bytes of the pictures loaded (their textures' pixels) and of those kept packed.
+    std::size_t loadedBytes() const;
+    std::size_t packedBytes() const;
     double density() const { return density_; }
     double densityFor(const std::string& path) const;
     const std::filesystem::path& root() const { return root_; }
     std::filesystem::path resolve(const std::string& path) const;
 
+    struct Packed;  // a picture's pixels compressed
+
   private:
+    using PackedBatch = std::shared_future<std::shared_ptr<std::vector<Packed>>>;
+    struct PackedRef {
+        PackedBatch batch;
+        std::size_t index;
+    };
+    const Packed* packedOf(const std::string& path);
+    TexturePtr unpack(const std::string& path, const Packed& packed);
+
     SDL_Renderer* renderer_;
     std::filesystem::path root_;
     const Log& log_;
     double density_ = 1;
     std::unordered_map<std::string, TexturePtr> cache_;
     std::unordered_map<std::string, std::future<std::unique_ptr<Decoded>>> pending_;
+    std::unordered_map<std::string, PackedRef> packedIndex_;
+    std::vector<std::string> toPack_;  // asked for, not started
+    PackedBatch lastBatch_;
     bool software_ = false;
 };
 
