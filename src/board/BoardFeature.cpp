@@ -54,10 +54,6 @@ std::vector<DisplayPtr> buildPieces(FeatureStage& stage, const FeaturePiece& pie
     return made;
 }
 
-void prefetchSheets(FeatureStage& stage, const FeaturePiece& piece) {
-    stage.services.graphics.images().prefetch({piece.file});
-}
-
 void loadSheets(FeatureStage& stage, const FeaturePiece& piece, std::span<const SpritePtr> sprites) {
     if (sprites.empty() || sprites.front()->sheet()->texture)
         return;

@@ -264,6 +264,8 @@ void ImageStore::startPacking() {
 }
 
 void ImageStore::forgetPacked() {
+    for (const auto& [path, ref] : packedIndex_)
+        cache_.erase(path);
     toPack_.clear();
     packedIndex_.clear();
     lastBatch_ = {};
@@ -303,6 +305,10 @@ std::size_t ImageStore::loadedBytes() const {
         if (!texture->placeholder)
             bytes += std::size_t(texture->pixelWidth) * texture->pixelHeight * 4;
     }
+    for (const auto& [path, part] : parts_) {
+        if (part.texture && !part.texture->placeholder)
+            bytes += std::size_t(part.texture->pixelWidth) * part.texture->pixelHeight * 4;
+    }
     return bytes;
 }
 
@@ -339,6 +345,7 @@ void ImageStore::forgetPrefetched() {
 
 void ImageStore::release(const std::string& path) {
     cache_.erase(path);
+    parts_.erase(path);
     if (auto it = pending_.find(path); it != pending_.end()) {
         SDL_FreeSurface(it->second.get()->surface);
         pending_.erase(it);
@@ -405,15 +412,7 @@ bool AlphaBlocks::visiblePart(const PixelRect& in, PixelRect& out) const {
     return out.w > 0 && out.h > 0;
 }
 
-TexturePtr ImageStore::load(const std::string& path) {
-    if (auto it = cache_.find(path); it != cache_.end())
-        return it->second;
-    if (const Packed* packed = packedOf(path)) {
-        if (TexturePtr texture = unpack(path, *packed)) {
-            cache_.emplace(path, texture);
-            return texture;
-        }
-    }
+std::unique_ptr<ImageStore::Decoded> ImageStore::takeDecoded(const std::string& path) {
     std::unique_ptr<Decoded> decoded;
     if (auto it = pending_.find(path); it != pending_.end()) {
         decoded = it->second.get();
@@ -423,6 +422,82 @@ TexturePtr ImageStore::load(const std::string& path) {
     // fetches a world's pictures when it is entered).
     if (!decoded || !decoded->surface)
         decoded = decode(resolve(path).string(), software_);
+    return decoded;
+}
+
+namespace {
+
+// The rectangle that holds every pixel of a 32-bit picture that is not fully transparent.
+SDL_Rect visibleBounds(SDL_Surface* s) {
+    const int alphaByte = SDL_BYTEORDER == SDL_LIL_ENDIAN ? s->format->Ashift / 8 : 3 - s->format->Ashift / 8;
+    int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = static_cast<const Uint8*>(s->pixels) + std::ptrdiff_t(y) * s->pitch + alphaByte;
+        for (int x = 0; x < s->w; ++x) {
+            if (row[4 * x] != 0) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+        }
+    }
+    SDL_UnlockSurface(s);
+    if (x1 < 0)
+        return {0, 0, 0, 0};
+    // Widened to whole blocks with one block more on every side, as the software renderer draws
+    // the visible part of a whole picture: the same pixels land on the same places, and
+    // filtering at the edges sees the same transparent ones.
+    constexpr int b = AlphaBlocks::kBlock;
+    const int left = std::max(0, (x0 / b - 1) * b), top = std::max(0, (y0 / b - 1) * b);
+    const int right = std::min(s->w, (x1 / b + 2) * b), bottom = std::min(s->h, (y1 / b + 2) * b);
+    return {left, top, right - left, bottom - top};
+}
+
+}  // namespace
+
+ImageStore::Part ImageStore::loadVisiblePart(const std::string& path) {
+    if (auto it = parts_.find(path); it != parts_.end())
+        return it->second;
+    std::unique_ptr<Decoded> decoded = takeDecoded(path);
+    SDL_Surface* s = decoded->surface;
+    if (!s || s->format->BytesPerPixel != 4 || s->format->Amask == 0) {
+        // Nothing to cut away (or nothing there: the placeholder, with its log line).
+        SDL_FreeSurface(s);
+        const TexturePtr whole = load(path);
+        return parts_[path] = Part{whole, 0, 0, whole->pixelWidth, whole->pixelHeight};
+    }
+    Part part{nullptr, 0, 0, s->w, s->h};
+    const SDL_Rect r = visibleBounds(s);
+    if (r.w > 0) {
+        // The rectangle as a picture of its own, over the decoded pixels: nothing is copied but into the
+        // texture.
+        SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(
+            static_cast<Uint8*>(s->pixels) + std::ptrdiff_t(r.y) * s->pitch + 4 * r.x, r.w, r.h, 32, s->pitch,
+            s->format->format);
+        SDL_Texture* handle = renderer_ && view ? SDL_CreateTextureFromSurface(renderer_, view) : nullptr;
+        if (handle)
+            SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
+        part.texture = std::make_shared<Texture>(handle, r.w, r.h, densityFor(path));
+        if (software_ && view)
+            part.texture->alpha = alphaBlocksOf(view);
+        part.x = r.x;
+        part.y = r.y;
+        SDL_FreeSurface(view);
+    }
+    SDL_FreeSurface(s);
+    return parts_[path] = part;
+}
+
+TexturePtr ImageStore::load(const std::string& path) {
+    if (auto it = cache_.find(path); it != cache_.end())
+        return it->second;
+    if (const Packed* packed = packedOf(path)) {
+        if (TexturePtr texture = unpack(path, *packed)) {
+            cache_.emplace(path, texture);
+            return texture;
+        }
+    }
+    std::unique_ptr<Decoded> decoded = takeDecoded(path);
     SDL_Surface* surface = decoded->surface;
     TexturePtr texture;
     if (surface) {

@@ -42,6 +42,16 @@ class ImageStore {
     ImageStore& operator=(const ImageStore&) = delete;
 
     TexturePtr load(const std::string& path);
+    // A picture whose pixels are mostly transparent (a frame, a bar on a
+    // screen-sized sheet): only the rectangle that holds its visible pixels,
+    // and where that lies in the whole picture (stored pixels). The texture is
+    // null when nothing of it is visible.
+    struct Part {
+        TexturePtr texture;
+        int x = 0, y = 0;  // of the rectangle in the whole picture
+        int wholeWidth = 0, wholeHeight = 0;
+    };
+    Part loadVisiblePart(const std::string& path);
     // Starts decoding the files not loaded yet; load() picks them up.
     void prefetch(const std::vector<std::string>& paths);
     // Decodes up to count of the files waiting in line; without threads the loop calls it every frame.
@@ -55,7 +65,8 @@ class ImageStore {
     // startPacking() on, after what was asked before them.
     void keepPacked(const std::vector<std::string>& paths);
     void startPacking();
-    // Lets every packed picture go (a scene that kept them has gone).
+    // Lets every packed picture go, and the textures loaded from them once nothing
+    // shows them (the scene that kept them has gone).
     void forgetPacked();
     bool isLoaded(const std::string& path) const { return cache_.count(path) > 0; }
     bool isPacked(const std::string& path) const { return packedIndex_.count(path) > 0; }
@@ -76,6 +87,7 @@ class ImageStore {
         std::size_t index;
     };
     const Packed* packedOf(const std::string& path);
+    std::unique_ptr<Decoded> takeDecoded(const std::string& path);
     TexturePtr unpack(const std::string& path, const Packed& packed);
 
     SDL_Renderer* renderer_;
@@ -83,6 +95,7 @@ class ImageStore {
     const Log& log_;
     double density_ = 1;
     std::unordered_map<std::string, TexturePtr> cache_;
+    std::unordered_map<std::string, Part> parts_;
     std::unordered_map<std::string, std::future<std::unique_ptr<Decoded>>> pending_;
     std::unordered_map<std::string, PackedRef> packedIndex_;
     std::vector<std::string> toPack_;  // asked for, not started
