@@ -55,12 +55,27 @@ std::vector<DisplayPtr> buildPieces(FeatureStage& stage, const FeaturePiece& pie
 }
 
 void loadSheets(FeatureStage& stage, const FeaturePiece& piece, std::span<const SpritePtr> sprites) {
-    if (sprites.empty() || sprites.front()->sheet()->texture)
+    // Loaded already, unless what they have is the one frame they rested on.
+    if (sprites.empty() || (sprites.front()->sheet()->texture &&
+                            sprites.front()->sheet()->numFrames == std::max(1, piece.numFrames)))
         return;
     const SpriteSheetPtr sheet = makeSpriteSheet(stage.services.graphics.images().load(piece.file),
                                                  piece.frameWidth, piece.frameHeight, piece.numFrames);
     for (const SpritePtr& sprite : sprites)
         sprite->setSheet(sheet);
+}
+
+void restOnLastFrame(FeatureStage& stage, const FeaturePiece& piece, const SpritePtr& sprite) {
+    ImageStore& store = stage.services.graphics.images();
+    store.keepPackedFrame(piece.file, piece.frameWidth, piece.frameHeight, piece.numFrames);
+    sprite->onEnded = [&store, &piece](Sprite& s) {
+        if (!s.sheet()->texture || s.sheet()->numFrames == 1)
+            return;
+        if (TexturePtr last = store.loadFrame(piece.file, piece.numFrames)) {
+            s.setSheet(makeSpriteSheet(std::move(last), piece.frameWidth, piece.frameHeight, 1));
+            store.release(piece.file);
+        }
+    };
 }
 
 void releaseSheets(FeatureStage& stage, const FeaturePiece& piece, std::span<const SpritePtr> sprites) {

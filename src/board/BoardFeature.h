@@ -98,6 +98,9 @@ std::vector<DisplayPtr> buildPieces(FeatureStage& stage, const FeaturePiece& pie
 // it onto its sprites, releasing takes it off and lets the texture go.
 void loadSheets(FeatureStage& stage, const FeaturePiece& piece, std::span<const SpritePtr> sprites);
 void releaseSheets(FeatureStage& stage, const FeaturePiece& piece, std::span<const SpritePtr> sprites);
+// An on-demand sheet played once that rests on its last frame until it is hidden: once its play
+// is over only that frame is kept, and the sheet goes.
+void restOnLastFrame(FeatureStage& stage, const FeaturePiece& piece, const SpritePtr& sprite);
 // A cell's picture keeps the proportions it has at 16:9 in a window of any
 // other shape: it is scaled by the smaller of the board's two scales and
 // centred in its slot, whose place and size keep the board space's rule (so

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <unordered_set>
@@ -182,15 +183,62 @@ bool unpackInto(SDL_Texture* texture, const ImageStore::Packed& p) {
 #endif
 }
 
-// Decodes and packs one file on a worker. Without a renderer only the size is kept.
-ImageStore::Packed packOne(const std::string& path, const std::string& file, bool software, bool drawing,
-                           const std::vector<Uint32>& rendererFormats) {
+std::string frameKey(const std::string& path, int frame) {
+    return path + "#" + std::to_string(frame);
+}
+
+// A frame of a sheet, in stored pixels, as its sprites cut it.
+struct SheetFrame {
+    double width, height;
+    int frame;
+};
+
+// One frame of the decoded sheet, packed as a picture of its own.
+ImageStore::Packed packFrame(const ImageStore::Packed& sheet, SDL_Surface* s, const SheetFrame& f,
+                             bool software) {
     ImageStore::Packed p;
+    p.path = frameKey(sheet.path, f.frame);
+    p.format = sheet.format;
+    const int columns = std::max(1, int(s->w / f.width + 1e-6));
+    const int x = int(((f.frame - 1) % columns) * f.width), y = int(((f.frame - 1) / columns) * f.height);
+    p.width = std::clamp(int(f.width), 0, s->w - x);
+    p.height = std::clamp(int(f.height), 0, s->h - y);
+    p.pitch = 4 * p.width;
+    if (p.width <= 0 || p.height <= 0 || s->format->BytesPerPixel != 4) {
+        p.error = "no such frame";
+        return p;
+    }
+    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormat(0, p.width, p.height, 32, s->format->format);
+    if (!view) {
+        p.error = SDL_GetError();
+        return p;
+    }
+    for (int row = 0; row < p.height; ++row)
+        std::memcpy(static_cast<Uint8*>(view->pixels) + std::ptrdiff_t(row) * view->pitch,
+                    static_cast<const Uint8*>(s->pixels) + std::ptrdiff_t(y + row) * s->pitch + 4 * x,
+                    std::size_t(p.pitch));
+    if (software)
+        p.alpha = alphaBlocksOf(view);
+    p.pitch = view->pitch;
+    if (!compressRows(view->pixels, std::size_t(view->pitch) * view->h, p.bytes))
+        p.error = "cannot pack its pixels";
+    SDL_FreeSurface(view);
+    return p;
+}
+
+// Decodes and packs one file, and the frames of it asked for, on a worker. Without a renderer
+// only the size is kept.
+void packOne(const std::string& path, const std::string& file, const std::vector<SheetFrame>& frames,
+             bool software, bool drawing, const std::vector<Uint32>& rendererFormats,
+             std::vector<ImageStore::Packed>& out) {
+    ImageStore::Packed& p = out.emplace_back();
     p.path = path;
     SDL_Surface* s = IMG_Load(file.c_str());
     if (!s) {
         p.error = IMG_GetError();
-        return p;
+        for (const SheetFrame& f : frames)
+            out.push_back({frameKey(path, f.frame), {}, 0, 0, 0, 0, {}, p.error});
+        return;
     }
     p.width = s->w;
     p.height = s->h;
@@ -213,8 +261,14 @@ ImageStore::Packed packOne(const std::string& path, const std::string& file, boo
             p.error = SDL_GetError();
         }
     }
+    const ImageStore::Packed sheet{path, {}, p.format, 0, 0, 0, {}, {}};
+    for (const SheetFrame& f : frames) {
+        if (s && drawing)
+            out.push_back(packFrame(sheet, s, f, software));
+        else
+            out.push_back({frameKey(path, f.frame), {}, 0, int(f.width), int(f.height), 0, {}, {}});
+    }
     SDL_FreeSurface(s);
-    return p;
 }
 
 std::vector<Uint32> textureFormatsOf(SDL_Renderer* renderer) {
@@ -233,12 +287,39 @@ void ImageStore::keepPacked(const std::vector<std::string>& paths) {
     }
 }
 
+void ImageStore::keepPackedFrame(const std::string& path, double frameWidth, double frameHeight, int frame) {
+    keepPacked({path});
+    const double d = densityFor(path);
+    if (!packedIndex_.count(frameKey(path, frame)))
+        framesToPack_.push_back({path, frameWidth * d, frameHeight * d, frame});
+}
+
+TexturePtr ImageStore::loadFrame(const std::string& path, int frame) {
+    const std::string key = frameKey(path, frame);
+    if (auto it = cache_.find(key); it != cache_.end())
+        return it->second;
+    const Packed* packed = packedOf(key);
+    TexturePtr texture = packed ? unpack(key, *packed) : nullptr;
+    if (texture)
+        cache_.emplace(key, texture);
+    return texture;
+}
+
 void ImageStore::startPacking() {
     if (toPack_.empty())
         return;
-    std::vector<std::pair<std::string, std::string>> files;
-    for (const std::string& path : toPack_)
-        files.emplace_back(path, resolve(path).string());
+    struct File {
+        std::string path, file;
+        std::vector<SheetFrame> frames;
+    };
+    std::vector<File> files;
+    for (const std::string& path : toPack_) {
+        File& f = files.emplace_back(File{path, resolve(path).string(), {}});
+        for (const FrameAsked& a : framesToPack_) {
+            if (a.path == path)
+                f.frames.push_back({a.width, a.height, a.frame});
+        }
+    }
 #ifdef __EMSCRIPTEN__
     const auto policy = std::launch::deferred;
 #else
@@ -253,13 +334,18 @@ void ImageStore::startPacking() {
                             if (before.valid())
                                 before.wait();
                             auto packed = std::make_shared<std::vector<Packed>>();
-                            for (const auto& [path, file] : files)
-                                packed->push_back(packOne(path, file, software, drawing, formats));
+                            for (const File& f : files)
+                                packOne(f.path, f.file, f.frames, software, drawing, formats, *packed);
                             return packed;
                         }).share();
-    for (std::size_t i = 0; i < toPack_.size(); ++i)
-        packedIndex_[toPack_[i]] = PackedRef{batch, i};
+    std::size_t index = 0;
+    for (const File& f : files) {
+        packedIndex_[f.path] = PackedRef{batch, index++};
+        for (const SheetFrame& frame : f.frames)
+            packedIndex_[frameKey(f.path, frame.frame)] = PackedRef{batch, index++};
+    }
     toPack_.clear();
+    framesToPack_.clear();
     lastBatch_ = batch;
 }
 
@@ -267,6 +353,7 @@ void ImageStore::forgetPacked() {
     for (const auto& [path, ref] : packedIndex_)
         cache_.erase(path);
     toPack_.clear();
+    framesToPack_.clear();
     packedIndex_.clear();
     lastBatch_ = {};
 }
@@ -297,6 +384,16 @@ TexturePtr ImageStore::unpack(const std::string& path, const Packed& packed) {
     auto texture = std::make_shared<Texture>(handle, packed.width, packed.height, densityFor(path));
     texture->alpha = packed.alpha;
     return texture;
+}
+
+std::vector<std::string> ImageStore::loadedPaths() const {
+    std::vector<std::string> paths;
+    for (const auto& [path, texture] : cache_)
+        paths.push_back(path);
+    for (const auto& [path, part] : parts_)
+        paths.push_back(path + "#visible");
+    std::sort(paths.begin(), paths.end());
+    return paths;
 }
 
 std::size_t ImageStore::loadedBytes() const {
@@ -345,6 +442,10 @@ void ImageStore::forgetPrefetched() {
 
 void ImageStore::release(const std::string& path) {
     cache_.erase(path);
+    std::erase_if(cache_, [&](const auto& entry) {
+        return entry.first.size() > path.size() && entry.first.starts_with(path) &&
+               entry.first[path.size()] == '#';
+    });
     parts_.erase(path);
     if (auto it = pending_.find(path); it != pending_.end()) {
         SDL_FreeSurface(it->second.get()->surface);

@@ -64,11 +64,20 @@ class ImageStore {
     // The files will be kept packed (see above): they are decoded from
     // startPacking() on, after what was asked before them.
     void keepPacked(const std::vector<std::string>& paths);
+    // One frame of a sheet kept packed (frames of frameWidth x frameHeight
+    // logical pixels in reading order, from 1), kept packed on its own as
+    // well: a sprite that rests on it after its play can let the sheet go.
+    void keepPackedFrame(const std::string& path, double frameWidth, double frameHeight, int frame);
     void startPacking();
+    // That frame as a picture of its own; null when it is not kept packed.
+    // release() of the sheet lets it go too.
+    TexturePtr loadFrame(const std::string& path, int frame);
     // Lets every packed picture go, and the textures loaded from them once nothing
     // shows them (the scene that kept them has gone).
     void forgetPacked();
     bool isLoaded(const std::string& path) const { return cache_.count(path) > 0; }
+    // The pictures loaded (cut parts and frames kept apart included), sorted.
+    std::vector<std::string> loadedPaths() const;
     bool isPacked(const std::string& path) const { return packedIndex_.count(path) > 0; }
     // Bytes of the pictures loaded (their textures' pixels) and of those kept packed.
     std::size_t loadedBytes() const;
@@ -99,6 +108,12 @@ class ImageStore {
     std::unordered_map<std::string, std::future<std::unique_ptr<Decoded>>> pending_;
     std::unordered_map<std::string, PackedRef> packedIndex_;
     std::vector<std::string> toPack_;  // asked for, not started
+    struct FrameAsked {
+        std::string path;
+        double width, height;  // stored pixels
+        int frame;
+    };
+    std::vector<FrameAsked> framesToPack_;
     PackedBatch lastBatch_;
     bool software_ = false;
 };

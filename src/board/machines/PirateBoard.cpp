@@ -168,6 +168,7 @@ class SuperSpin final : public BoardFeature {
             rowStartX_ = piece->x;
         }
         front_ = as<Sprite>(buildPieces(stage, kSuperFront, named).front());
+        restOnLastFrame(stage, kSuperFront, front_);
         frontImage_ = as<Image>(buildPieces(stage, kSuperFrontImage, named).front());
         // Turns about a point left of its centre; rests a little left of the first column.
         frontImage_->anchorX = 0.27;
