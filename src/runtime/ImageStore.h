@@ -15,12 +15,14 @@
 // on a worker, and kept compressed. load() unpacks one straight into its
 // texture, a strip at a time, so its pixels are never held twice, and
 // release() lets the texture go while the packed pixels stay for the next
-// time, until forgetPacked().
+// time, until forgetPacked(). (In the browser, without threads, they are
+// decoded ahead and kept loaded instead.)
 #include <filesystem>
 #include <future>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/Log.h"
@@ -114,6 +116,7 @@ class ImageStore {
         int frame;
     };
     std::vector<FrameAsked> framesToPack_;
+    std::unordered_set<std::string> keptWhole_;  // where nothing is packed: kept as loaded
     PackedBatch lastBatch_;
     bool software_ = false;
 };
