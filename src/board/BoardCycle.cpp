@@ -50,6 +50,9 @@ void SceneBoard::destroy() {
 void SceneBoard::enter() {
     services.scenes.removeOtherScenes();
     services.graphics.images().forgetPrefetched();  // what the lobby decoded for the other boards
+    // The lobby's pictures are not kept while the board shows (once the lobby has gone, which
+    // the removal above does before the next timer); they are decoded ahead on the way back.
+    timer(0, [this] { lobbyPictures_ = services.graphics.images().dropUnshown(); });
     sequence_->onSettled([this] { onSpinSettled(); });
     refreshListener_ = addFrameListener([this](double) { updateTotalAmount(); });
     autoBetListener_ = addFrameListener([this](double now) { updateAutoBet(now); });

@@ -110,6 +110,21 @@ void ImageStore::forgetPrefetched() {
     pending_.clear();
 }
 
+std::vector<std::string> ImageStore::dropUnshown() {
+    std::vector<std::string> dropped;
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        if (it->second.use_count() == 1 && !it->second->placeholder && !keptWhole_.count(it->first)) {
+            dropped.push_back(it->first);
+            it = cache_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::erase_if(parts_, [](const auto& entry) { return entry.second.texture.use_count() == 1; });
+    std::sort(dropped.begin(), dropped.end());
+    return dropped;
+}
+
 void ImageStore::release(const std::string& path) {
     if (keptWhole_.count(path))
         return;

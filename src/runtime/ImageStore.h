@@ -74,6 +74,9 @@ class ImageStore {
     // That frame as a picture of its own; null when it is not kept packed.
     // release() of the sheet lets it go too.
     TexturePtr loadFrame(const std::string& path, int frame);
+    // Lets go of the pictures that nothing shows any more (those of a scene
+    // that has gone); which they were, for decoding them ahead on the way back.
+    std::vector<std::string> dropUnshown();
     // Lets every packed picture go, and the textures loaded from them once nothing
     // shows them (the scene that kept them has gone).
     void forgetPacked();

@@ -170,7 +170,7 @@ TEST(FeaturePresentation, SuperSpinSheetsHoldTheirPicturesOnlyWhileTheyShow) {
 }
 
 // An announcement's pictures are kept packed while the board is open, unpacked
-// when it opens and let go when it closes.
+// when it opens and let go when it closes; the lobby's are let go on the board.
 TEST(FeaturePresentation, AnnouncementPicturesAreHeldOnlyWhileOneShows) {
     BoardWorld w(MachineId::Pirate, 1);  // seed 1, spin 1: a big win
     const ImageStore& store = w.app->graphics().images();
@@ -198,6 +198,18 @@ TEST(FeaturePresentation, AnnouncementPicturesAreHeldOnlyWhileOneShows) {
     w.app->scenes().gotoScene("SceneMenu");
     w.wait(500);
     EXPECT_FALSE(store.isPacked(sparkles));
+    // On the board again the lobby's pictures are not kept; on the way back they are there.
+    const std::string lobby = "assets/menupage/background.png";
+    EXPECT_TRUE(store.isLoaded(lobby));
+    w.app->scenes().gotoScene("SceneBoardPirate");
+    w.wait(500);
+    EXPECT_FALSE(store.isLoaded(lobby));
+    EXPECT_TRUE(store.isLoaded("assets/pirate/slotGraphics.png"));
+    w.tap("Menu");
+    w.wait(1000);
+    EXPECT_EQ(w.app->scenes().currentName(), "SceneMenu");
+    EXPECT_TRUE(store.isLoaded(lobby));
+    EXPECT_EQ(w.log.count("missing picture"), 0);
 }
 
 TEST(FeaturePresentation, JackpotSymbolsFlyToTheMeterAndAPaidJackpotRainsCoinsThenAnnouncesAndCreditsIt) {
