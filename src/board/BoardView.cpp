@@ -115,8 +115,6 @@ void SceneBoard::create(const SceneParams&) {
     buildButtons(layerOf(Layer::Buttons));
     loadSounds();
     updateTotalAmount();
-    // Once the board's own pictures are in: what it shows once in a while is packed on a worker.
-    store.startPacking();
 }
 
 void SceneBoard::buildReels(Group& layer) {

@@ -17,6 +17,7 @@
 // release() lets the texture go while the packed pixels stay for the next
 // time, until forgetPacked(). (In the browser, without threads, they are
 // decoded ahead and kept loaded instead.)
+#include <algorithm>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -83,7 +84,11 @@ class ImageStore {
     bool isLoaded(const std::string& path) const { return cache_.count(path) > 0; }
     // The pictures loaded (cut parts and frames kept apart included), sorted.
     std::vector<std::string> loadedPaths() const;
-    bool isPacked(const std::string& path) const { return packedIndex_.count(path) > 0; }
+    // Kept packed, or to be once packing starts.
+    bool isPacked(const std::string& path) const {
+        return packedIndex_.count(path) > 0 ||
+               std::find(toPack_.begin(), toPack_.end(), path) != toPack_.end();
+    }
     // Bytes of the pictures loaded (their textures' pixels) and of those kept packed.
     std::size_t loadedBytes() const;
     std::size_t packedBytes() const;
