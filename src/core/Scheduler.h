@@ -120,7 +120,8 @@ class Scheduler {
     void unqueue(const Slot& slot);
     void retire(Slot& slot);
     void recycle(Slot& slot);
-    void fireNext();
+    // Inlined into the two loops that fire timers: it runs for every firing.
+    [[gnu::always_inline]] inline void fireNext();
 
     double now_ = 0;
     std::uint64_t nextOrder_ = 0;
