@@ -264,13 +264,13 @@ TEST_F(Headless, ADataDirThatCannotBeUsedIsRefused) {
 // Without its lock a second game could play on the same folder: the game does not start.
 TEST_F(Headless, AFolderThatCannotBeLockedIsRefused) {
     std::filesystem::permissions(dir, std::filesystem::perms(0333));  // written to, never opened
-    std::ofstream(std::filesystem::temp_directory_path() / "kelvarro-lock-script.txt") << "quit\n";
+    const auto script = dir.parent_path() / ("kelvarro-lock-script-" + std::to_string(::getpid()) + ".txt");
+    std::ofstream(script) << "quit\n";
     // Root opens any folder; the game then runs as nobody.
     const std::string asPlayer =
         ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
-    const std::string command =
-        "cd / && " + asPlayer + KELVARRO_BINARY + " --headless --data-dir " + dir.string() + " --script " +
-        (std::filesystem::temp_directory_path() / "kelvarro-lock-script.txt").string() + " 2>&1";
+    const std::string command = "cd / && " + asPlayer + KELVARRO_BINARY + " --headless --data-dir " +
+                                dir.string() + " --script " + script.string() + " 2>&1";
     FILE* out = ::popen(command.c_str(), "r");
     ASSERT_NE(out, nullptr);
     std::string said;

@@ -5,6 +5,8 @@
 // their own, so a run can be stopped and a new one started on what it left.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -24,8 +26,9 @@ namespace kelvarro::test {
 
 inline std::filesystem::path freshFolder(const std::string& name) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    auto folder = std::filesystem::temp_directory_path() /
-                  ("kelvarro-shop-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" + name);
+    auto folder =
+        std::filesystem::temp_directory_path() / ("kelvarro-shop-" + std::to_string(::getpid()) + "-" +
+                                                  info->test_suite_name() + "-" + info->name() + "-" + name);
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;

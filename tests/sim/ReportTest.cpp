@@ -5,6 +5,7 @@
 #include "RunSim.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -123,7 +124,8 @@ using kelvarro::sim::testing::Command;
 using kelvarro::sim::testing::runSim;
 
 TEST(ReportCommand, WritesTheReportFiles) {
-    const auto dir = std::filesystem::temp_directory_path() / "kelvarro-report-test";
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("kelvarro-report-test-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     const Command c = runSim("report --spins 20000 --career 10000 --threads 2 --out " + dir.string());
     EXPECT_TRUE(c.exitCode == 0 || c.exitCode == 1) << c.exitCode;  // 1: a check missed, by chance
@@ -136,7 +138,8 @@ TEST(ReportCommand, WritesTheReportFiles) {
 }
 
 TEST(ReportCommand, AReportThatCannotBeWrittenWholeLeavesNothingOfItsOwn) {
-    const auto dir = std::filesystem::temp_directory_path() / "kelvarro-report-partial";
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("kelvarro-report-partial-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     // A folder where a later file must go: every file before it is written
     // fine, then this one cannot be.

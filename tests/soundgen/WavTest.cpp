@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -57,7 +58,8 @@ TEST(SoundWav, SdlDecodesWhatWeEncode) {
 }
 
 TEST(SoundWav, WritesTheFileOrSaysWhyNot) {
-    const auto folder = std::filesystem::temp_directory_path() / "kelvarro-wav-test";
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("kelvarro-wav-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const auto path = folder / "tone.wav";
     const std::vector<std::int16_t> samples{5, -5, 7};
