@@ -47,17 +47,9 @@ AlphaBlocks alphaBlocksOf(SDL_Surface* decoded) {
     if (!s)
         return {};
     const int alphaByte = SDL_BYTEORDER == SDL_LIL_ENDIAN ? s->format->Ashift / 8 : 3 - s->format->Ashift / 8;
-    AlphaBlocks blocks(s->w, s->h, {});
-    blocks =
-        AlphaBlocks(s->w, s->h, std::vector<std::uint8_t>(std::size_t(blocks.columns()) * blocks.rows(), 0));
     SDL_LockSurface(s);
-    for (int y = 0; y < s->h; ++y) {
-        const auto* row = static_cast<const Uint8*>(s->pixels) + std::ptrdiff_t(y) * s->pitch + alphaByte;
-        for (int x = 0; x < s->w; ++x) {
-            if (row[4 * x] != 0)
-                blocks.set(x / AlphaBlocks::kBlock, y / AlphaBlocks::kBlock);
-        }
-    }
+    AlphaBlocks blocks =
+        AlphaBlocks::scan(static_cast<const std::uint8_t*>(s->pixels), s->pitch, s->w, s->h, alphaByte);
     SDL_UnlockSurface(s);
     if (s != decoded)
         SDL_FreeSurface(s);
