@@ -157,11 +157,12 @@ class Graphics : public Painter {
     int normalWidth_ = 0, normalHeight_ = 0;     // the last size neither maximised nor fullscreen
     std::unique_ptr<ImageStore> images_;
     std::unique_ptr<Fonts> fonts_;
-    bool software_ = false;      // SDL's software triangles overflow on big pieces: those are split
-    SDL_Rect clip_{0, 0, 0, 0};  // the pixels this frame is drawn into
-    std::uint64_t draws_ = 0;    // frames drawn
-    bool clearPending_ = false;  // the frame is not cleared yet
-    PaintRuns runs_;             // scratch of copyRuns
+    bool software_ = false;               // SDL's software triangles overflow on big pieces: those are split
+    SDL_Rect clip_{0, 0, 0, 0};           // the pixels this frame is drawn into
+    std::uint64_t draws_ = 0;             // frames drawn
+    bool clearPending_ = false;           // the frame is not cleared yet
+    std::vector<std::uint8_t> readBack_;  // scratch of blocksOfTarget
+    PaintRuns runs_;                      // scratch of copyRuns
 };
 
 }  // namespace kelvarro

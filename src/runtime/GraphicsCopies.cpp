@@ -26,12 +26,12 @@ void Graphics::copyRuns(SDL_Texture* handle, const AlphaBlocks& blocks, const SD
 bool Graphics::fillByHand(const SDL_FRect& dst, SDL_Color c) {
     if (SDL_GetRenderTarget(renderer_))
         return false;
+    SDL_RenderFlush(renderer_);  // what was drawn before lies under it
     SDL_Surface* screen = surface_ ? surface_ : (window_ ? SDL_GetWindowSurface(window_) : nullptr);
     if (!screen)
         return false;
     // Whole pixels as the renderer takes them, at least one.
     const SDL_Rect rect{int(dst.x), int(dst.y), std::max(int(dst.w), 1), std::max(int(dst.h), 1)};
-    SDL_RenderFlush(renderer_);  // what was drawn before lies under it
     return blendFill(screen, rect, clip_, c);
 }
 
@@ -135,12 +135,18 @@ SDL_Texture* Graphics::makeScaledCopy(const Texture& texture, const SDL_Rect& pa
 }
 
 AlphaBlocks Graphics::blocksOfTarget(int width, int height) {
-    std::vector<std::uint8_t> pixels(std::size_t(width) * std::size_t(height) * 4);
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) != 0)
+    readBack_.resize(std::size_t(width) * std::size_t(height) * 4);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, readBack_.data(), width * 4) != 0)
         return {};
     // ARGB8888 as a packed value: alpha is the highest byte.
-    return AlphaBlocks::scan(pixels.data(), width * 4, width, height,
-                             SDL_BYTEORDER == SDL_LIL_ENDIAN ? 3 : 0);
+    AlphaBlocks blocks = AlphaBlocks::scan(readBack_.data(), width * 4, width, height,
+                                           SDL_BYTEORDER == SDL_LIL_ENDIAN ? 3 : 0);
+    // Kept for the next turned copy (made one a frame while a piece turns), not for a large one.
+    if (readBack_.size() > std::size_t(kMaxTurnedSide) * kMaxTurnedSide * 4) {
+        readBack_.clear();
+        readBack_.shrink_to_fit();
+    }
+    return blocks;
 }
 
 bool Graphics::drawTurned(const Texture& texture, const PixelRect& source, const Point px[4], SDL_Color c) {

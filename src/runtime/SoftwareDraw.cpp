@@ -8,24 +8,20 @@ namespace kelvarro {
 AlphaBlocks AlphaBlocks::scan(const std::uint8_t* pixels, int pitch, int width, int height, int alphaByte) {
     AlphaBlocks blocks(width, height, {});
     const std::size_t count = std::size_t(blocks.columns()) * std::size_t(blocks.rows());
-    blocks.occupied_.assign(count, kEmpty);
-    std::vector<std::uint8_t> translucent(count, 0);
+    // While reading, bit 1: some pixel visible, bit 2: some pixel not opaque.
+    constexpr std::uint8_t kSeen = 1, kTranslucent = 2;
+    blocks.occupied_.assign(count, 0);
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* row = pixels + std::ptrdiff_t(y) * pitch + alphaByte;
-        const std::size_t base = std::size_t(y / kBlock) * std::size_t(blocks.columns());
+        std::uint8_t* marks =
+            blocks.occupied_.data() + std::size_t(y / kBlock) * std::size_t(blocks.columns());
         for (int x = 0; x < width; ++x) {
             const std::uint8_t a = row[4 * x];
-            const std::size_t at = base + std::size_t(x / kBlock);
-            if (a != 0)
-                blocks.occupied_[at] = kVisible;
-            if (a != 255)
-                translucent[at] = 1;
+            marks[x / kBlock] |= std::uint8_t((a != 0 ? kSeen : 0) | (a != 255 ? kTranslucent : 0));
         }
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        if (blocks.occupied_[i] == kVisible && !translucent[i])
-            blocks.occupied_[i] = kOpaque;
-    }
+    for (std::uint8_t& block : blocks.occupied_)
+        block = !(block & kSeen) ? kEmpty : (block & kTranslucent) ? kVisible : kOpaque;
     return blocks;
 }
 
