@@ -74,10 +74,19 @@ namespace {
 std::unique_ptr<ImageStore::Decoded> decode(const std::string& file, bool software) {
     auto d = std::make_unique<ImageStore::Decoded>();
     d->surface = IMG_Load(file.c_str());
-    if (!d->surface)
+    if (!d->surface) {
         d->error = IMG_GetError();
-    else if (software)
+    } else if (software) {
         d->alpha = alphaBlocksOf(d->surface);
+        // An opaque picture (a background) in the screen's own format is copied
+        // row by row, with no conversion on every draw.
+        if (d->surface->format->format != SDL_PIXELFORMAT_ARGB8888 && d->alpha.opaque()) {
+            if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(d->surface, SDL_PIXELFORMAT_ARGB8888, 0)) {
+                SDL_FreeSurface(d->surface);
+                d->surface = converted;
+            }
+        }
+    }
     return d;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A picture in video memory. Sizes are kept in stored pixels; the density
 // says how many stored pixels make one logical pixel (2 for @2x pictures).
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -35,6 +36,11 @@ class AlphaBlocks {
     void set(int column, int row) { occupied_[row * columns_ + column] = kVisible; }
     void setOpaque(int column, int row) { occupied_[row * columns_ + column] = kOpaque; }
     std::uint8_t at(int column, int row) const { return occupied_[row * columns_ + column]; }
+    // Every pixel opaque.
+    bool opaque() const {
+        return !occupied_.empty() &&
+               std::all_of(occupied_.begin(), occupied_.end(), [](std::uint8_t b) { return b == kOpaque; });
+    }
     int columns() const { return columns_; }
     int rows() const { return rows_; }
     // The part of `in` that holds visible pixels, widened to whole blocks and
