@@ -1,5 +1,5 @@
 // Feeds the start-up a record whose spin under way is arbitrary: the member's
-// text as the input holds it (the seeds are real kept spins, so mutations
+// text as the input holds it, read by the settings codec (the seeds are real kept spins, so mutations
 // reach every member, type and range). The start must never crash, hang or
 // throw, and it must end with nothing left half done:
 // - a spin it cannot take up is set aside whole, and gives back at most one bet;
@@ -12,6 +12,7 @@
 
 #include "core/RecallStore.h"
 #include "core/Settings.h"
+#include "core/SettingsJson.h"
 #include "rules/Accounting.h"
 #include "rules/KeptSpinCheck.h"
 #include "rules/SpinSequence.h"
@@ -27,13 +28,13 @@ void check(bool ok) {
 
 void startOn(const std::string& member, OwedSpins owed) {
     GameSettings settings = createDefaultSettings(1'700'000'000);
-    settings.spinInProgress.text = member;
+    settings.spinInProgress = decodeSpinUnderWay(member);
     const std::int64_t before = settings.totalAmount;
     const Log log = Log::silent();
     if (const auto aside = setAsideUnreadableSpin(settings)) {
         check(aside->refund >= 0 && aside->refund <= 500'000'000);
         check(settings.totalAmount == before + aside->refund);
-        check(!settings.spinInProgress.text);
+        check(!settings.spinInProgress.present());
         return;
     }
     machineOfSpinUnderWay(settings);
@@ -41,7 +42,7 @@ void startOn(const std::string& member, OwedSpins owed) {
     const SettingsSaver saver = [](const GameSettings&) { return true; };
     resumeInterruptedSpin(settings, saver, log, &recall, owed);
     const auto owing = machineOwingSpins(settings);
-    check(!settings.spinInProgress.text || (owed == OwedSpins::LeaveForTheBoard && owing));
+    check(!settings.spinInProgress.present() || (owed == OwedSpins::LeaveForTheBoard && owing));
     if (!owing)
         return;
     Rng rng;

@@ -1,6 +1,7 @@
 #include "core/Settings.h"
 
 #include "core/GlobalVariable.h"
+#include "core/SettingsJson.h"
 #include "core/SettingsMembers.h"
 
 namespace kelvarro {
@@ -101,7 +102,7 @@ void setFresh(PirateJackpot& jackpot, const FreshValue&, std::int64_t) {
     jackpot.ratio = 0.05;
 }
 void setFresh(TextList&, const FreshValue&, std::int64_t) {}
-void setFresh(JsonText&, const FreshValue&, std::int64_t) {}
+void setFresh(SpinUnderWay&, const FreshValue&, std::int64_t) {}
 void setFresh(AdFlags& ads, const FreshValue&, std::int64_t) {
     for (const auto& advertiser : GlobalVariable::advertising)
         ads.set(std::string(advertiser.id), true);
@@ -128,8 +129,8 @@ bool same(const PirateJackpot& a, const PirateJackpot& b) {
     return a.present == b.present && same(a.amount, b.amount) && same(a.number, b.number) &&
            same(a.total, b.total) && same(a.ratio, b.ratio) && a.unknown == b.unknown;
 }
-bool same(const JsonText& a, const JsonText& b) {
-    return a.text == b.text;
+bool same(const SpinUnderWay& a, const SpinUnderWay& b) {
+    return encodeSpinUnderWay(a) == encodeSpinUnderWay(b);
 }
 bool same(const TextList& a, const TextList& b) {
     return a.present == b.present && a.items == b.items;

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/KeptSpin.h"
 #include "core/MachineId.h"
 
 namespace kelvarro {
@@ -127,12 +128,6 @@ struct TextList {
     bool present = false;
 };
 
-// A member whose owner reads its JSON text itself: whatever JSON value the file
-// holds there is kept as found, for the owner to take up or set aside.
-struct JsonText {
-    std::optional<std::string> text;
-};
-
 struct GameSettings {
     Field<std::int64_t> totalAmount{0};
     Field<std::int64_t> totalGem{0};
@@ -165,7 +160,7 @@ struct GameSettings {
     TextList creditedTransactions;
     // The spin a board has under way (its machine, stage, draws and flow), kept
     // until it is settled so that a run that ends mid-spin plays it out at the next start.
-    JsonText spinInProgress;
+    SpinUnderWay spinInProgress;
     UnknownMembers unknown;
 
     Field<std::int64_t>& bigWinFrequency(MachineId id);

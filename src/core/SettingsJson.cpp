@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/SettingsKeptSpin.h"
 #include "core/SettingsMembers.h"
 
 namespace kelvarro {
@@ -109,9 +110,10 @@ bool anyPresent(const PirateJackpot& jackpot) {
 bool anyPresent(const TextList& list) {
     return list.present || !list.items.empty();
 }
-bool anyPresent(const JsonText& member) {
+bool anyPresent(const SpinUnderWay& member) {
     // Only JSON text can be written back as it stands.
-    return member.text && Json::accept(*member.text);
+    const UnreadableSpin* found = member.unreadable();
+    return member.spin() || (found && Json::accept(found->text));
 }
 bool anyPresent(const AdFlags& ads) {
     return ads.present || !ads.flags.empty();
@@ -151,8 +153,8 @@ std::string encodeNested(const TextList& list) {
         array.push_back(item);
     return array.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
-std::string encodeNested(const JsonText& member) {
-    return *member.text;
+std::string encodeNested(const SpinUnderWay& member) {
+    return encodeSpinUnderWay(member).value_or("null");
 }
 std::string encodeNested(const AdFlags& ads) {
     std::string text;
@@ -410,8 +412,9 @@ class Decoder {
         return true;
     }
 
-    bool read(const Json& value, const std::string&, JsonText& member) {
-        member.text = value.dump();
+    // Whatever the file holds there is carried: a spin, or the value as found.
+    bool read(const Json& value, const std::string&, SpinUnderWay& member) {
+        member = decodeSpinUnderWay(value);
         return true;
     }
 

@@ -35,4 +35,13 @@ std::optional<GameSettings> decodeSettings(std::string_view text, std::string* e
 
 inline constexpr int kMaxSettingsDepth = 256;
 
+// The member "spinInProgress" alone. The text the file holds there, or nothing
+// when the record holds no spin under way: a spin as one compact object with
+// its members in the order of their names (as the rules always wrote it), an
+// unreadable one as it was found. Never throws.
+std::optional<std::string> encodeSpinUnderWay(const SpinUnderWay& member);
+// The member read from its JSON text: a spin when its shape and types are
+// those of one, otherwise the text as it stands with the reason.
+SpinUnderWay decodeSpinUnderWay(std::string_view text);
+
 }  // namespace kelvarro

@@ -17,7 +17,7 @@ using FlagMember = Field<bool> GameSettings::*;
 using RecordMemberRef =
     std::variant<WholeMember, RealMember, FlagMember, MachineCounts GameSettings::*,
                  MachineFlags GameSettings::*, PirateJackpot GameSettings::*, AdFlags GameSettings::*,
-                 TextList GameSettings::*, JsonText GameSettings::*>;
+                 TextList GameSettings::*, SpinUnderWay GameSettings::*>;
 
 // What a new player's record holds in a plain member.
 struct FreshValue {

@@ -14,11 +14,11 @@ namespace kelvarro {
 // More free spins than a chain of re-triggers plausibly owes.
 inline constexpr int kMaxOwedFreeSpins = 1000;
 
-// Why the kept spin cannot be taken up; nothing when it can.
-std::optional<std::string> keptSpinFault(const std::string& text);
+// Why the kept spin cannot be taken up; nothing when it can (or when there is none).
+std::optional<std::string> keptSpinFault(const SpinUnderWay& member);
 
 struct SetAsideSpin {
-    std::string text;         // the member as the record held it
+    std::string text;         // the member as the record held it (its JSON text)
     std::string reason;       // why it was set aside
     std::int64_t refund = 0;  // the bet given back (0 when none could be trusted)
 };

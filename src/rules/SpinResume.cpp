@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "core/RecallStore.h"
 #include "rules/SpinSequence.h"
@@ -11,8 +12,6 @@
 namespace kelvarro {
 
 namespace {
-
-using Json = nlohmann::json;
 
 std::optional<Generator> generatorFrom(std::string_view name) {
     for (Generator g : {Generator::Random, Generator::Super, Generator::Jackpot, Generator::Scatter,
@@ -38,86 +37,65 @@ constexpr std::string_view kPaid = "paid";
 constexpr std::string_view kJackpot = "jackpot";
 constexpr std::string_view kOwed = "owed";
 
-// What a record holds of a spin, read back; throws on a record that is not one.
-struct KeptSpin {
-    MachineId machine{};
-    std::string stage;
+// What the rules take from a kept spin; throws on one they cannot have written.
+struct KeptRead {
     SpinStart start;
-    bool jackpotOwed = false;
     bool respinOwed = false;
     bool freeSpinOwed = false;
     JackpotProgress jackpot;
-    std::array<std::uint64_t, 4> rng{};
 };
 
-std::optional<Json> keptJson(const GameSettings& settings) {
-    const auto text = settings.spinInProgress.text;
-    if (!text)
-        return std::nullopt;
-    Json j = Json::parse(*text, nullptr, false);
-    if (!j.is_object())
-        return std::nullopt;
-    return j;
-}
-
-KeptSpin readKept(const Json& j) {
-    KeptSpin k;
-    const auto machine = machineFromName(j.at("machine").get<std::string>());
-    const auto kind = kindFrom(j.at("kind").get<std::string>());
-    const auto generator = generatorFrom(j.at("generator").get<std::string>());
-    if (!machine || !kind || !generator)
-        throw std::runtime_error("an unknown machine, kind or generator");
-    k.machine = *machine;
-    k.stage = j.at("stage").get<std::string>();
-    k.start.kind = *kind;
-    k.start.generator = *generator;
-    k.start.superCount = j.at("superCount").get<int>();
-    k.start.superSpin = j.at("superSpin").get<bool>();
-    k.jackpotOwed = j.at("jackpotOwed").get<bool>();
-    k.respinOwed = j.value("respinOwed", false);
-    k.freeSpinOwed = j.value("freeSpinOwed", j.at("anotherSpinOwed").get<bool>() && !k.respinOwed);
-    if (const auto p = j.find("jackpotProgress"); p != j.end()) {
-        k.jackpot = JackpotProgress{p->at("potBefore").get<std::int64_t>(),
-                                    p->at("share").get<std::int64_t>(), p->at("counted").get<bool>(),
-                                    p->at("awarded").get<bool>(), p->at("win").get<std::int64_t>()};
-    }
-    const auto& words = j.at("rng");
-    for (std::size_t i = 0; i < 4; ++i)
-        k.rng[i] = std::stoull(words.at(i).get<std::string>());
-    return k;
+KeptRead readKept(const KeptSpin& k) {
+    const auto kind = kindFrom(k.kind);
+    const auto generator = generatorFrom(k.generator);
+    if (!kind || !generator)
+        throw std::runtime_error("an unknown kind or generator");
+    KeptRead r;
+    r.start.kind = *kind;
+    r.start.generator = *generator;
+    r.start.superCount = k.superCount;
+    r.start.superSpin = k.superSpin;
+    r.respinOwed = k.respinOwed.value_or(false);
+    r.freeSpinOwed = k.freeSpinOwed.value_or(k.anotherSpinOwed && !r.respinOwed);
+    if (const auto& p = k.jackpotProgress)
+        r.jackpot = JackpotProgress{p->potBefore, p->share, p->counted, p->awarded, p->win};
+    return r;
 }
 
 // Puts the kept machine state back on a machine of the kept kind.
-void applyKept(const Json& j, SlotMachine& m, const KeptSpin& k) {
-    m.slotRule.useBoostNumber = j.at("boost").get<int>();
+void applyKept(const KeptSpin& k, SlotMachine& m, const KeptRead& r) {
+    m.slotRule.useBoostNumber = k.boost;
     Grid& grid = m.slotRule.endingFrameIndex;
-    const auto& rows = j.at("grid");
-    if (static_cast<int>(rows.size()) != grid.rows())
+    if (static_cast<int>(k.grid.size()) != grid.rows())
         throw std::runtime_error("a grid of the wrong size");
     for (int row = 1; row <= grid.rows(); ++row) {
+        const std::vector<int>& cells = k.grid[static_cast<std::size_t>(row - 1)];
+        if (static_cast<int>(cells.size()) < kColumns)
+            throw std::runtime_error("a grid row of the wrong size");
         for (int column = 1; column <= kColumns; ++column)
-            grid.at(column, row) = rows.at(row - 1).at(column - 1).get<int>();
+            grid.at(column, row) = cells[static_cast<std::size_t>(column - 1)];
     }
-    const auto& flow = j.at("flow");
     SpinSetting& s = m.spinSetting;
-    s.isFreespin = flow.at("isFreespin").get<bool>();
-    s.freespinLeft = flow.at("freespinLeft").get<int>();
-    s.isSuperSpin = flow.at("isSuperSpin").get<bool>();
-    s.isFirstSuperSpin = flow.at("isFirstSuperSpin").get<bool>();
-    s.SuperSpinLeft = flow.at("SuperSpinLeft").get<int>();
-    m.spinRuntime.freeSpinTotalWin = flow.at("freeSpinTotalWin").get<std::int64_t>();
-    m.spinRuntime.lastWin = flow.at("lastWin").get<std::int64_t>();
-    m.level = j.at("level").get<int>();
-    m.lastSuperCount = k.start.superCount;
+    s.isFreespin = k.flow.isFreespin;
+    s.freespinLeft = k.flow.freespinLeft;
+    s.isSuperSpin = k.flow.isSuperSpin;
+    s.isFirstSuperSpin = k.flow.isFirstSuperSpin;
+    s.SuperSpinLeft = k.flow.SuperSpinLeft;
+    m.spinRuntime.freeSpinTotalWin = k.flow.freeSpinTotalWin;
+    m.spinRuntime.lastWin = k.flow.lastWin;
+    m.level = k.level;
+    m.lastSuperCount = r.start.superCount;
     m.context().rng.setState(k.rng);
 }
 
-Json jackpotJson(const JackpotProgress& p) {
-    return Json{{"potBefore", p.potBefore},
-                {"share", p.share},
-                {"counted", p.counted},
-                {"awarded", p.awarded},
-                {"win", p.win}};
+std::vector<std::vector<int>> gridRows(const SlotMachine& m) {
+    const Grid& grid = m.slotRule.endingFrameIndex;
+    std::vector<std::vector<int>> rows(static_cast<std::size_t>(grid.rows()));
+    for (int row = 1; row <= grid.rows(); ++row) {
+        for (int column = 1; column <= kColumns; ++column)
+            rows[static_cast<std::size_t>(row - 1)].push_back(grid.at(column, row));
+    }
+    return rows;
 }
 
 }  // namespace
@@ -127,72 +105,69 @@ void SpinSequence::keep(std::string_view stage, bool jackpotOwed, const JackpotP
         return;
     const SlotMachine& m = machine_;
     const SpinSetting& s = m.spinSetting;
-    Json rng = Json::array();
-    for (std::uint64_t word : m.context().rng.state())
-        rng.push_back(std::to_string(word));  // as text: JSON numbers stop short of 64 bits
-    Json kept{{"machine", std::string(sceneName(m.machine()))},
-              {"stage", std::string(stage)},
-              {"kind", std::string(spinKindName(start_.kind))},
-              {"generator", std::string(generatorName(start_.generator))},
-              {"superCount", start_.superCount},
-              {"superSpin", start_.superSpin},
-              {"jackpotOwed", jackpotOwed},
-              {"anotherSpinOwed", owesAnotherSpin()},
-              {"respinOwed", report_.respinOwed},
-              {"freeSpinOwed", report_.nextFreeSpinOwed},
-              {"boost", m.slotRule.useBoostNumber},
-              {"grid", gridOf(m)},
-              {"flow",
-               {{"isFreespin", s.isFreespin},
-                {"freespinLeft", s.freespinLeft},
-                {"isSuperSpin", s.isSuperSpin},
-                {"isFirstSuperSpin", s.isFirstSuperSpin},
-                {"SuperSpinLeft", s.SuperSpinLeft},
-                {"freeSpinTotalWin", m.spinRuntime.freeSpinTotalWin},
-                {"lastWin", m.spinRuntime.lastWin}}},
-              {"level", m.level},
-              {"rng", rng}};
-    if (progress)
-        kept["jackpotProgress"] = jackpotJson(*progress);
+    KeptSpin kept;
+    kept.machine = m.machine();
+    kept.stage = std::string(stage);
+    kept.kind = std::string(spinKindName(start_.kind));
+    kept.generator = std::string(generatorName(start_.generator));
+    kept.superCount = start_.superCount;
+    kept.superSpin = start_.superSpin;
+    kept.jackpotOwed = jackpotOwed;
+    kept.anotherSpinOwed = owesAnotherSpin();
+    kept.respinOwed = report_.respinOwed;
+    kept.freeSpinOwed = report_.nextFreeSpinOwed;
+    kept.boost = m.slotRule.useBoostNumber;
+    kept.grid = gridRows(m);
+    kept.flow.isFreespin = s.isFreespin;
+    kept.flow.freespinLeft = s.freespinLeft;
+    kept.flow.isSuperSpin = s.isSuperSpin;
+    kept.flow.isFirstSuperSpin = s.isFirstSuperSpin;
+    kept.flow.SuperSpinLeft = s.SuperSpinLeft;
+    kept.flow.freeSpinTotalWin = m.spinRuntime.freeSpinTotalWin;
+    kept.flow.lastWin = m.spinRuntime.lastWin;
+    kept.level = m.level;
+    kept.rng = m.context().rng.state();
+    if (progress) {
+        KeptJackpotProgress& p = kept.jackpotProgress.emplace();
+        p.potBefore = progress->potBefore;
+        p.share = progress->share;
+        p.counted = progress->counted;
+        p.awarded = progress->awarded;
+        p.win = progress->win;
+    }
     if (recall_.active())
-        kept["recall"] = recall_.draft();
-    m.context().settings.spinInProgress.text = kept.dump();
+        kept.recall = JsonValue(recall_.draft());
+    m.context().settings.spinInProgress = std::move(kept);
     m.context().saveSettings();
 }
 
-// A member's text; empty when it is absent or not a string.
-static std::string textOf(const Json& j, const char* member) {
-    const auto it = j.find(member);
-    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 std::optional<MachineId> machineOfSpinUnderWay(const GameSettings& settings) {
-    const auto j = keptJson(settings);
-    if (!j)
+    const KeptSpin* kept = settings.spinInProgress.spin();
+    if (!kept)
         return std::nullopt;
-    return machineFromName(textOf(*j, "machine"));
+    return kept->machine;
 }
 
 std::optional<MachineId> machineOwingSpins(const GameSettings& settings) {
-    const auto j = keptJson(settings);
-    if (!j || textOf(*j, "stage") != kOwed)
+    const KeptSpin* kept = settings.spinInProgress.spin();
+    if (!kept || kept->stage != kOwed)
         return std::nullopt;
-    return machineOfSpinUnderWay(settings);
+    return kept->machine;
 }
 
 bool SpinSequence::takeUpOwedSpins() {
-    const auto j = keptJson(machine_.context().settings);
-    if (!j || textOf(*j, "stage") != kOwed || textOf(*j, "machine") != sceneName(machine_.machine()))
+    const KeptSpin* kept = machine_.context().settings.spinInProgress.spin();
+    if (!kept || kept->stage != kOwed || kept->machine != machine_.machine())
         return false;
     try {
-        const KeptSpin kept = readKept(*j);
-        applyKept(*j, machine_, kept);
-        restore(kept.start, kept.respinOwed, kept.freeSpinOwed);
-        if (kept.respinOwed)
+        const KeptRead read = readKept(*kept);
+        applyKept(*kept, machine_, read);
+        restore(read.start, read.respinOwed, read.freeSpinOwed);
+        if (read.respinOwed)
             machine_.holdFireCells();
         recall_ = SpinRecall{};
-        if (const auto draft = j->find("recall"); draft != j->end())
-            recall_.resume(*draft);
+        if (kept->recall)
+            recall_.resume(**kept->recall);
         return owesAnotherSpin();
     } catch (const std::exception& e) {
         machine_.context().log.line(fmt::format("the spins left owed could not be taken up ({})", e.what()));
@@ -203,15 +178,16 @@ bool SpinSequence::takeUpOwedSpins() {
 std::int64_t resumeInterruptedSpin(GameSettings& settings, const SettingsSaver& saver, const Log& log,
                                    RecallStore* recall, OwedSpins owed,
                                    const std::function<bool()>& stopAsked) {
-    const auto j = keptJson(settings);
-    if (!j) {
-        if (settings.spinInProgress.text) {
+    if (!settings.spinInProgress.spin()) {
+        if (settings.spinInProgress.present()) {
             log.line("the spin under way could not be read; its record is dropped");
-            settings.spinInProgress.text.reset();
+            settings.spinInProgress.reset();
             saver(settings);
         }
         return 0;
     }
+    // A copy: playing the spin out keeps it anew in the record, and settles it.
+    const KeptSpin kept = *settings.spinInProgress.spin();
     Rng rng;
     Scheduler scheduler;
     RuleContext context{settings, rng, scheduler, log, saver};
@@ -220,18 +196,17 @@ std::int64_t resumeInterruptedSpin(GameSettings& settings, const SettingsSaver& 
     const std::int64_t before = settings.totalAmount;
     bool left = false;
     try {
-        const KeptSpin kept = readKept(*j);
+        const KeptRead read = readKept(kept);
         SlotMachine machine(kept.machine, context);
-        applyKept(*j, machine, kept);
+        applyKept(kept, machine, read);
         machine.setFundsTest(false);  // what was owed is played, whatever the balance now
         SpinSequence sequence(machine);
         sequence.setDurable(true);
-        sequence.restore(kept.start, kept.respinOwed, kept.freeSpinOwed);
-        const auto draft = j->find("recall");
-        if (draft != j->end())
-            sequence.recall_.resume(*draft);
-        const bool onRecord = draft != j->end() && recall && draft->is_object() &&
-                              recall->holds(draft->value("n", std::int64_t{-1}));
+        sequence.restore(read.start, read.respinOwed, read.freeSpinOwed);
+        if (kept.recall)
+            sequence.recall_.resume(**kept.recall);
+        const bool onRecord =
+            kept.recall && recall && recall->holds((*kept.recall)->value("n", std::int64_t{-1}));
         if (onRecord) {
             // The run ended after putting the spin on record: it was settled.
             log.line("the spin under way was already on record");
@@ -243,7 +218,7 @@ std::int64_t resumeInterruptedSpin(GameSettings& settings, const SettingsSaver& 
         } else if (kept.stage == kPaid && kept.jackpotOwed) {
             sequence.runJackpotStep(nullptr);
         } else if (kept.stage == kJackpot) {
-            sequence.recall_.jackpotPaid(JackpotStep::complete(context, machine.slotRule, kept.jackpot));
+            sequence.recall_.jackpotPaid(JackpotStep::complete(context, machine.slotRule, read.jackpot));
         }
         scheduler.drain();
         while (!onRecord && sequence.owesAnotherSpin()) {
@@ -270,7 +245,7 @@ std::int64_t resumeInterruptedSpin(GameSettings& settings, const SettingsSaver& 
             fmt::format("the spin under way could not be resumed ({}); its record is dropped", e.what()));
     }
     if (!left)
-        settings.spinInProgress.text.reset();
+        settings.spinInProgress.reset();
     context.saveSettings();
     const std::int64_t paid = settings.totalAmount - before;
     log.line(left

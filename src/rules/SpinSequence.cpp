@@ -108,7 +108,7 @@ void SpinSequence::settled() {
         return;
     const RuleContext& context = machine_.context();
     GameSettings& settings = context.settings;
-    if (!settings.spinInProgress.text)
+    if (!settings.spinInProgress.present())
         return;
     // On record first: a run ending between the two saves leaves the spin kept,
     // and the next start, finding its number on record, only removes it.
@@ -117,7 +117,7 @@ void SpinSequence::settled() {
         if (context.recall)
             context.recall->add(entry);
     }
-    settings.spinInProgress.text.reset();
+    settings.spinInProgress.reset();
     context.saveSettings();
 }
 

@@ -93,7 +93,7 @@ TEST(BoardFlow, PressesAtAnyMomentRunOneSpinAtATimeAndLoseNothing) {
         w.wait(1000);
         EXPECT_EQ(w.app->scenes().currentName(), sceneName(c.machine));
         EXPECT_TRUE(w.button("Spin").isEnabled());
-        EXPECT_FALSE(gameSettings.spinInProgress.text);
+        EXPECT_FALSE(gameSettings.spinInProgress.present());
 
         const auto lines = traceLines(trace);
         for (std::size_t i = 0; i < lines.size(); ++i)

@@ -31,8 +31,8 @@ Ended endAfterFirstPayout(MachineId machine, std::uint64_t seed, int paidSpins, 
     for (int i = 0; i < paidSpins; ++i) {
         const bool last = i == paidSpins - 1;
         world.onSave = [&](const GameSettings& s) {
-            const auto spin = s.spinInProgress.text;
-            if (last && !kept && spin && spin->find("\"stage\":\"paid\"") != std::string::npos) {
+            const KeptSpin* spin = s.spinInProgress.spin();
+            if (last && !kept && spin && spin->stage == "paid") {
                 ended.settings = s;
                 kept = true;
             }
@@ -92,7 +92,7 @@ TEST(BoardResume, TheGameOpensOnTheSpinsARunLeftOwedAndPlaysThemOnce) {
         EXPECT_LT(world.until("idle", 240000), 240000);
         world.wait(1000);
         EXPECT_EQ(gameSettings.totalAmount + gameSettings.pendingCredit, ended.coins);
-        EXPECT_FALSE(gameSettings.spinInProgress.text);
+        EXPECT_FALSE(gameSettings.spinInProgress.present());
         const auto& records = world.run.recall->records();
         ASSERT_EQ(records.size(), 1U);
         EXPECT_EQ(records.back().at("resumed"), true);
@@ -106,12 +106,11 @@ TEST(BoardResume, TheGameOpensOnTheSpinsARunLeftOwedAndPlaysThemOnce) {
 // opens idle with the balance as it was.
 TEST(BoardResume, ASpinUnderWayThatCannotBeReadIsSetAsideAndTheGameStarts) {
     Ended ended = endAfterFirstPayout(MachineId::Jaguar, 8, 1, 1);
-    auto kept = nlohmann::json::parse(*ended.settings.spinInProgress.text);
-    kept["flow"]["freespinLeft"] = 2147483647;
-    ended.settings.spinInProgress.text = kept.dump();
+    ASSERT_TRUE(ended.settings.spinInProgress.spin());
+    ended.settings.spinInProgress.spin()->flow.freespinLeft = 2147483647;
     const std::int64_t coins = ended.settings.totalAmount + ended.settings.pendingCredit;
     test::BoardWorld world(MachineId::Jaguar, 1, [&](GameSettings& s) { s = ended.settings; });
-    EXPECT_FALSE(gameSettings.spinInProgress.text);
+    EXPECT_FALSE(gameSettings.spinInProgress.present());
     EXPECT_EQ(world.log.count("the spin under way cannot be taken up (its member freespinLeft"), 1);
     ASSERT_NE(world.app->alerts().current(), nullptr);
     EXPECT_EQ(world.app->alerts().current()->message,
@@ -120,7 +119,7 @@ TEST(BoardResume, ASpinUnderWayThatCannotBeReadIsSetAsideAndTheGameStarts) {
     world.wait(500);
     EXPECT_EQ(world.phase(), "idle");
     EXPECT_EQ(gameSettings.totalAmount + gameSettings.pendingCredit, coins);
-    EXPECT_FALSE(world.store.load(0).value().spinInProgress.text);
+    EXPECT_FALSE(world.store.load(0).value().spinInProgress.present());
 }
 
 }  // namespace

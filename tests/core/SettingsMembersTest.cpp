@@ -29,7 +29,9 @@ struct Nudge {
         (s.*m).present = true;
         (s.*m).items.push_back("t1");
     }
-    void operator()(JsonText GameSettings::*m) const { (s.*m).text = R"({"stage":"drawn"})"; }
+    void operator()(SpinUnderWay GameSettings::*m) const {
+        s.*m = decodeSpinUnderWay(R"({"stage":"drawn"})");
+    }
 };
 
 TEST(SettingsMembers, EachMemberAloneMakesTheRecordDifferAndSurvivesTheFile) {
@@ -98,7 +100,7 @@ TEST(SettingsMembers, TheSpinUnderWayIsItsOwnMemberAndAnyValueIsCarriedAsFound) 
         std::string error;
         const auto s = decodeSettings(base + ", \"spinInProgress\": " + spin + ", \"later\": 1}", &error);
         ASSERT_TRUE(s.has_value()) << error;
-        EXPECT_EQ(s->spinInProgress.text, spin);
+        EXPECT_EQ(encodeSpinUnderWay(s->spinInProgress), spin);
         EXPECT_FALSE(extraMember(*s, "spinInProgress").has_value()) << "not among the members we don't know";
         const std::string written = encodeSettings(*s);
         EXPECT_NE(written.find("\"spinInProgress\": " + std::string(spin) + ",\n  \"later\": 1"),

@@ -8,6 +8,7 @@
 
 #include "RulesFixture.h"
 #include "core/RecallStore.h"
+#include "core/SettingsJson.h"
 #include "rules/Accounting.h"
 #include "rules/KeptSpinCheck.h"
 #include "rules/SpinSequence.h"
@@ -117,7 +118,7 @@ TEST(SpinRecall, EachPaidSpinGoesOnRecordWithItsChainAndTheLedgerAddsUp) {
         EXPECT_EQ(records.back().at("machine"), sceneName(c.machine));
         expectLedger(records);
         EXPECT_EQ(coins(world.settings), records.back().at("balanceAfter"));
-        EXPECT_FALSE(world.settings.spinInProgress.text);
+        EXPECT_FALSE(world.settings.spinInProgress.present());
     }
 }
 
@@ -202,8 +203,9 @@ TEST(SpinRecall, ARunEndedAtAnySaveOfASpinIsSettledOnceAsTheRunWouldHave) {
             for (std::size_t k = 0; k < saved.size(); ++k) {
                 SCOPED_TRACE("ended after save " + std::to_string(k));
                 GameSettings restarted = saved[k].settings;
-                if (const auto kept = restarted.spinInProgress.text) {
-                    EXPECT_EQ(keptSpinFault(*kept), std::nullopt);  // all the rules write is taken up
+                if (restarted.spinInProgress.present()) {
+                    // All the rules write is taken up.
+                    EXPECT_EQ(keptSpinFault(restarted.spinInProgress), std::nullopt);
                 }
                 MemoryRecallStore recall;
                 for (const Json& r : saved[k].recall)
@@ -227,7 +229,7 @@ TEST(SpinRecall, ARunEndedAtAnySaveOfASpinIsSettledOnceAsTheRunWouldHave) {
                 EXPECT_EQ(restarted.totalGem.get(), world.settings.totalGem.get());
                 EXPECT_EQ(restarted.pirateJackpot.amount.get(), world.settings.pirateJackpot.amount.get());
                 EXPECT_EQ(restarted.pirateJackpot.number.get(), world.settings.pirateJackpot.number.get());
-                EXPECT_FALSE(restarted.spinInProgress.text);
+                EXPECT_FALSE(restarted.spinInProgress.present());
                 ASSERT_TRUE(recall.holds(played.at("n")));
                 const Json& record = recall.records().back();
                 EXPECT_EQ(record.at("n"), played.at("n"));
@@ -255,7 +257,7 @@ Json keptAfterTheDraw(MachineId machine) {
     std::optional<std::string> kept;
     world.onSave = [&](const GameSettings& s) {
         if (!kept)
-            kept = s.spinInProgress.text;
+            kept = encodeSpinUnderWay(s.spinInProgress);
     };
     playPaidSpin(world, board.sequence);
     return Json::parse(kept.value());
@@ -289,16 +291,16 @@ TEST(SpinRecall, AKeptSpinTheRulesCouldNotHaveWrittenIsSetAsideWithItsBetGivenBa
         if (std::string(c.pointer) == "/recall/bet")
             kept["grid"][0][0] = 0;  // and the spin is unreadable besides
         kept[Json::json_pointer(c.pointer)] = c.value;
-        EXPECT_NE(keptSpinFault(kept.dump()), std::nullopt);
+        EXPECT_NE(keptSpinFault(decodeSpinUnderWay(kept.dump())), std::nullopt);
         GameSettings settings = createDefaultSettings(1000);
         settings.totalAmount = 295000;
-        settings.spinInProgress.text = kept.dump();
+        settings.spinInProgress = decodeSpinUnderWay(kept.dump());
         const auto aside = setAsideUnreadableSpin(settings);
         ASSERT_TRUE(aside.has_value());
         EXPECT_EQ(aside->text, kept.dump());
         EXPECT_EQ(aside->refund, c.refund);
         EXPECT_EQ(settings.totalAmount.get(), 295000 + c.refund);
-        EXPECT_FALSE(settings.spinInProgress.text);
+        EXPECT_FALSE(settings.spinInProgress.present());
         // What is left starts plainly: nothing to resume, nothing thrown.
         EXPECT_EQ(machineOfSpinUnderWay(settings), std::nullopt);
     }
@@ -306,7 +308,7 @@ TEST(SpinRecall, AKeptSpinTheRulesCouldNotHaveWrittenIsSetAsideWithItsBetGivenBa
 
 TEST(SpinRecall, ASpinUnderWayWithAMemberOfTheWrongTypeNamesNoMachine) {
     GameSettings settings = createDefaultSettings(1000);
-    settings.spinInProgress.text = R"({"machine": 7, "stage": []})";
+    settings.spinInProgress = decodeSpinUnderWay(R"({"machine": 7, "stage": []})");
     EXPECT_EQ(machineOfSpinUnderWay(settings), std::nullopt);
     EXPECT_EQ(machineOwingSpins(settings), std::nullopt);
 }
@@ -318,8 +320,8 @@ TEST(SpinRecall, OwedSpinsPlayedAtTheStartStopWhenAskedKeepingTheRestOwed) {
     Board board(world, MachineId::Jaguar);
     std::optional<GameSettings> owing;  // the trigger paid, its free spins owed
     world.onSave = [&](const GameSettings& s) {
-        const auto kept = s.spinInProgress.text;
-        if (!owing && kept && Json::parse(*kept).value("anotherSpinOwed", false))
+        const KeptSpin* kept = s.spinInProgress.spin();
+        if (!owing && kept && kept->anotherSpinOwed)
             owing = s;
     };
     playPaidSpin(world, board.sequence);
@@ -335,7 +337,7 @@ TEST(SpinRecall, OwedSpinsPlayedAtTheStartStopWhenAskedKeepingTheRestOwed) {
     resumeInterruptedSpin(restarted, saver, world.log, &recall, OwedSpins::PlayNow);
     settlePendingCredit(restarted);
     EXPECT_EQ(restarted.totalAmount.get(), world.settings.totalAmount.get());
-    EXPECT_FALSE(restarted.spinInProgress.text);
+    EXPECT_FALSE(restarted.spinInProgress.present());
 }
 
 }  // namespace

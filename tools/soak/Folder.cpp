@@ -46,19 +46,18 @@ RecallReading readRecall(const fs::path& folder) {
 
 namespace {
 
-// The spin under way: an object, kept as JSON text (or as a string of it).
-std::optional<Json> spinUnderWay(const GameSettings& settings, std::string& error) {
-    const auto text = settings.spinInProgress.text;
-    if (!text)
-        return std::nullopt;
-    Json spin = Json::parse(*text, nullptr, false);
-    if (spin.is_string())
-        spin = Json::parse(spin.get<std::string>(), nullptr, false);
-    if (spin.is_discarded() || !spin.is_object()) {
-        error = "spinInProgress is not a JSON object: " + text->substr(0, 200);
+// The spin under way, as the game's decoder read it: one it could not read is
+// one the game wrote and cannot take up again.
+std::optional<KeptSpin> spinUnderWay(const GameSettings& settings, std::string& error) {
+    const SpinUnderWay& member = settings.spinInProgress;
+    if (const UnreadableSpin* found = member.unreadable()) {
+        error =
+            "spinInProgress cannot be read as a spin (" + found->reason + "): " + found->text.substr(0, 200);
         return std::nullopt;
     }
-    return spin;
+    if (const KeptSpin* spin = member.spin())
+        return *spin;
+    return std::nullopt;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The game's data folder as the soak reads it: the settings record (decoded
-// by the game's own decoder), the spin under way it may hold, the recall file.
+// by the game's own decoder, the spin under way it may hold included), the
+// recall file.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -24,7 +25,7 @@ struct RecallReading {
 struct FolderReading {
     std::string settingsError;  // empty when the record decodes
     std::optional<GameSettings> settings;
-    std::optional<Json> spin;  // spinInProgress, when the record holds one
+    std::optional<KeptSpin> spin;  // spinInProgress, when the record holds one
     RecallReading recall;
     bool saveLeftBehind = false;  // a save's temporary file is there: the stop fell inside a save
 

@@ -79,10 +79,10 @@ void noteWhereItFell(Tally& tally, const FolderReading& reading) {
         ++tally.fell["at rest"];
         return;
     }
-    tally.owedBoard = reading.spin->value("machine", "");
-    const std::string kind = reading.spin->value("kind", "?");
+    tally.owedBoard = std::string(sceneName(reading.spin->machine));
+    const std::string& kind = reading.spin->kind;
     const char* what = kind == "free" ? "a free spin" : kind == "respin" ? "a re-spin" : "a paid spin";
-    ++tally.fell[fmt::format("{}, stage {}", what, reading.spin->value("stage", "?"))];
+    ++tally.fell[fmt::format("{}, stage {}", what, reading.spin->stage)];
 }
 
 // The board a run starts on: the machines in turn; after a kill mid-spin,

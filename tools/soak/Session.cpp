@@ -135,8 +135,7 @@ std::optional<FolderReading> Session::check(const std::string& where, bool kille
         ledger_.fail(where, reading.recall.error);
     else if (!reading.recall.present && ledger_.records() > 0)
         ledger_.fail(where, std::string(kRecallFile) + " is gone, though records were read from it before");
-    recallInUse_ =
-        recallInUse_ || reading.recall.present || (reading.spin && reading.spin->contains("recall"));
+    recallInUse_ = recallInUse_ || reading.recall.present || (reading.spin && reading.spin->recall);
     ledger_.absorb(reading.recall.records, where, afterRestart);
     if (!reading.settings) {
         ledger_.fail(where, reading.settingsError);
@@ -146,8 +145,8 @@ std::optional<FolderReading> Session::check(const std::string& where, bool kille
         return reading;  // a game without the recall: nothing to hold the balance to
     if (!reading.spin)
         ledger_.checkAtRest(reading.balance(), reading.numbered, where);
-    else if (reading.spin->contains("recall"))
-        ledger_.checkUnderWay(reading.spin->at("recall"), reading.numbered, where, killed);
+    else if (reading.spin->recall)
+        ledger_.checkUnderWay(**reading.spin->recall, reading.numbered, where, killed);
     else
         ledger_.fail(where, "the spin under way has no draft record (\"recall\")");
     return reading;
