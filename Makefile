@@ -3,7 +3,7 @@
 
 PACKAGES := cmake make g++ pkg-config clang-format \
             libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
-            nlohmann-json3-dev libcli11-dev libfmt-dev \
+            nlohmann-json3-dev libcli11-dev libfmt-dev libzstd-dev \
             libgtest-dev libbenchmark-dev help2man libasound2-dev \
             librsvg2-bin fonts-leckerli-one fonts-dejavu-core xvfb xauth \
             desktop-file-utils appstream

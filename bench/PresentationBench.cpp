@@ -1,6 +1,8 @@
 // Frame cost of the boards' heaviest moments at 1280 x 720: the title
 // machine's three-symbol super spin with its long sprites, its jackpot coin
-// shower, jaguar's split-symbol announcement and the deer's fire sequence.
+// shower, jaguar's split-symbol announcement, the title machine's free-spin
+// and big-win announcements and the deer's fire sequence; and the frames in
+// which a picture is loaded as it first shows.
 // Each moment is played by the real game on the generated pictures, from the
 // seed that brings it, with the accelerated renderer (needs a display, e.g.
 // xvfb-run) and the software one. Per moment: the main thread's CPU time of a
@@ -46,13 +48,17 @@ struct Moment {
 // Seeds found with kelvarro-sim (the board plays the same spins).
 const Moment kMoments[] = {
     {"title board at rest (reference)", MachineId::Pirate, 1, 0, 0, 3000, nullptr},
-    {"title super spin, 3 symbols, long sprites", MachineId::Pirate, 1, 2, T, T + 6300 + 1000, nullptr},
+    // From the frame before the banner's, whose sheet comes in as it shows.
+    {"title super spin, 3 symbols, long sprites", MachineId::Pirate, 1, 2, T - SpinTiming::frameMs,
+     T + 6300 + 1000, nullptr},
     // Two jackpot symbols complete the pot: the shower runs from 1.05 T + 5 + 1500 for 3000.
     {"title jackpot coin shower", MachineId::Pirate, 2, 2, 1.05 * T + 1505, 1.05 * T + 4505,
      [](GameSettings& s) { s.pirateJackpot.number = 48; }},
     {"jaguar split announcement", MachineId::Jaguar, 2, 1, T, T + 2000 + 1000, nullptr},
     // Free spins start on the second spin: their announcement, the dim and its sparkles.
     {"title free-spin announcement", MachineId::Pirate, 3, 2, 1.05 * T, 1.05 * T + 4000, nullptr},
+    // A big win on the first spin (a super spin of one symbol): its announcement and the sixteen bursts.
+    {"title big-win announcement", MachineId::Pirate, 1, 1, T + 5300 - 100, T + 5300 + 3500, nullptr},
     {"deer fire sequence", MachineId::Deer, 2, 1, SpinTiming::firstLineSpinTime, 3 * T + 2400 + 1000,
      nullptr},
 };
@@ -69,6 +75,8 @@ struct Figures {
     double allocP50 = 0;
     long allocMax = 0;
     int allocatingFrames = 0, frames = 0;
+    // The frames in which a picture that was not loaded comes in (its first showing): when, and their time.
+    std::vector<std::pair<double, double>> newPictures;
 };
 
 Figures measure(const Moment& m, bool software, bool offscreen) {
@@ -119,6 +127,7 @@ Figures measure(const Moment& m, bool software, bool offscreen) {
     const double start = app.now();
     app.advance(m.from);
     std::vector<double> cpu, allocs;
+    std::size_t loadedBytes = app.graphics().images().loadedBytes();
     while (app.now() < start + m.to) {
         const long a0 = bench::allocations.load();
         const double t0 = threadCpuMs();
@@ -132,6 +141,11 @@ Figures measure(const Moment& m, bool software, bool offscreen) {
         if (spent > f.worst) {
             f.worst = spent;
             f.worstAt = app.now() - start;
+        }
+        if (const std::size_t now = app.graphics().images().loadedBytes(); now != loadedBytes) {
+            if (now > loadedBytes)
+                f.newPictures.emplace_back(app.now() - start, spent);
+            loadedBytes = now;
         }
         f.allocMax = std::max(f.allocMax, made);
         f.allocatingFrames += made > 0;
@@ -154,6 +168,8 @@ void print(const char* label, const Figures& f) {
         "frame p50 %.0f, max %ld, in %d of %d frames\n",
         label, f.renderer.c_str(), f.p50, f.p99, f.worst, f.worstAt, f.allocP50, f.allocMax,
         f.allocatingFrames, f.frames);
+    for (const auto& [at, ms] : f.newPictures)
+        std::printf("  %-22s a picture loaded in the frame at %6.0f ms: %6.2f ms\n", "", at, ms);
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "rules/Accounting.h"
 #include "runtime/Alerts.h"
 #include "runtime/Device.h"
+#include "runtime/Graphics.h"
+#include "runtime/ImageStore.h"
 #include "runtime/SceneManager.h"
 #include "runtime/Services.h"
 
@@ -172,6 +174,7 @@ void SceneBoard::onPayTable() {
 void SceneBoard::onMenu() {
     leaving_ = true;
     refreshButtons();
+    services.graphics.images().prefetch(lobbyPictures_);
     withBusyIndicator([this] {
         services.scenes.gotoScene(SceneMenu::kName, SceneOptions{"fade", kMenuFade, {}, true});
     });

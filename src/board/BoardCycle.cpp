@@ -42,9 +42,22 @@ SceneBoard::SceneBoard(Services& services, std::string_view name, const BoardTab
 
 SceneBoard::~SceneBoard() = default;
 
+// The pictures it kept packed for its announcements and features go with it.
+void SceneBoard::destroy() {
+    services.graphics.images().forgetPacked();
+}
+
 void SceneBoard::enter() {
     services.scenes.removeOtherScenes();
     services.graphics.images().forgetPrefetched();  // what the lobby decoded for the other boards
+    // The lobby's pictures are not kept while the board shows (once the lobby has gone, which
+    // the removal above does before the next timer); they are decoded ahead on the way back.
+    // Then what the board shows once in a while is packed on a worker, one picture at a time.
+    timer(0, [this] {
+        ImageStore& store = services.graphics.images();
+        lobbyPictures_ = store.dropUnshown();
+        store.startPacking();
+    });
     sequence_->onSettled([this] { onSpinSettled(); });
     refreshListener_ = addFrameListener([this](double) { updateTotalAmount(); });
     autoBetListener_ = addFrameListener([this](double now) { updateAutoBet(now); });

@@ -17,6 +17,8 @@ std::vector<DisplayPtr> buildPieces(FeatureStage& stage, const FeaturePiece& pie
                       : piece.count == Count::PerColumn ? kColumns
                                                         : 1;
     std::vector<DisplayPtr> made;
+    if (piece.onDemand)
+        stage.services.graphics.images().keepPacked({piece.file});
     for (int i = 1; i <= count; ++i) {
         const FeaturePiece::Placement place = piece.place(g, i);
         Props p;
@@ -52,17 +54,28 @@ std::vector<DisplayPtr> buildPieces(FeatureStage& stage, const FeaturePiece& pie
     return made;
 }
 
-void prefetchSheets(FeatureStage& stage, const FeaturePiece& piece) {
-    stage.services.graphics.images().prefetch({piece.file});
-}
-
 void loadSheets(FeatureStage& stage, const FeaturePiece& piece, std::span<const SpritePtr> sprites) {
-    if (sprites.empty() || sprites.front()->sheet()->texture)
+    // Loaded already, unless what they have is the one frame they rested on.
+    if (sprites.empty() || (sprites.front()->sheet()->texture &&
+                            sprites.front()->sheet()->numFrames == std::max(1, piece.numFrames)))
         return;
     const SpriteSheetPtr sheet = makeSpriteSheet(stage.services.graphics.images().load(piece.file),
                                                  piece.frameWidth, piece.frameHeight, piece.numFrames);
     for (const SpritePtr& sprite : sprites)
         sprite->setSheet(sheet);
+}
+
+void restOnLastFrame(FeatureStage& stage, const FeaturePiece& piece, const SpritePtr& sprite) {
+    ImageStore& store = stage.services.graphics.images();
+    store.keepPackedFrame(piece.file, piece.frameWidth, piece.frameHeight, piece.numFrames);
+    sprite->onEnded = [&store, &piece](Sprite& s) {
+        if (!s.sheet()->texture || s.sheet()->numFrames == 1)
+            return;
+        if (TexturePtr last = store.loadFrame(piece.file, piece.numFrames)) {
+            s.setSheet(makeSpriteSheet(std::move(last), piece.frameWidth, piece.frameHeight, 1));
+            store.release(piece.file);
+        }
+    };
 }
 
 void releaseSheets(FeatureStage& stage, const FeaturePiece& piece, std::span<const SpritePtr> sprites) {

@@ -86,19 +86,21 @@ struct FeaturePiece {
     const char* align;
     Count count;
     Placement (*place)(const ReelGeometry& reels, int index);  // index from 1
-    // A large sheet seen once in a while: built with no picture, which
-    // loadSheets() brings in before it shows and releaseSheets() lets go.
+    // A large sheet seen once in a while: built with no picture, kept packed,
+    // which loadSheets() brings in before it shows and releaseSheets() lets go.
     bool onDemand = false;
 };
 
 // Builds every copy of a piece (ids numbered when there are several) and names them for the dump.
 std::vector<DisplayPtr> buildPieces(FeatureStage& stage, const FeaturePiece& piece,
                                     std::vector<DisplayPtr>& named);
-// An on-demand piece's picture: decoding starts on a worker (a spin that will show it has begun),
-// loading puts it on its sprites, releasing takes it off and lets the store forget it.
-void prefetchSheets(FeatureStage& stage, const FeaturePiece& piece);
+// An on-demand piece's picture is kept packed from the board's building on: loading unpacks
+// it onto its sprites, releasing takes it off and lets the texture go.
 void loadSheets(FeatureStage& stage, const FeaturePiece& piece, std::span<const SpritePtr> sprites);
 void releaseSheets(FeatureStage& stage, const FeaturePiece& piece, std::span<const SpritePtr> sprites);
+// An on-demand sheet played once that rests on its last frame until it is hidden: once its play
+// is over only that frame is kept, and the sheet goes.
+void restOnLastFrame(FeatureStage& stage, const FeaturePiece& piece, const SpritePtr& sprite);
 // A cell's picture keeps the proportions it has at 16:9 in a window of any
 // other shape: it is scaled by the smaller of the board's two scales and
 // centred in its slot, whose place and size keep the board space's rule (so

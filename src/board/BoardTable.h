@@ -175,6 +175,11 @@ struct BoardTable {
     std::span<const Layer> layerOrder() const { return {layers.data(), layerCount}; }
 };
 
+// A winning cell's border runs on the boards whose cells show no effect of their own.
+inline bool bordersRun(const BoardTable& table) {
+    return table.winEffects.looks.empty();
+}
+
 // The registry: every machine's board table, by id.
 const BoardTable& boardTable(MachineId machine);
 

@@ -45,6 +45,7 @@ constexpr TextLook kFreeSpinCounter{eighths(3.3, 2.8), "center", 23, GlobalVaria
 constexpr TextLook kCountdownText{
     {eighths(3.45, 0).x, -65}, "center", 12, GlobalVariable::RoulettePurple, {72, 18}};
 constexpr int kFlyingStars = 10;
+constexpr const char* kBorderSheet = "assets/graphics/border.png";
 
 }  // namespace
 
@@ -55,7 +56,6 @@ std::vector<std::string> SceneBoard::picturesOf(MachineId machine) {
     std::vector<std::string> files{std::string(table.reels.sheet),
                                    std::string(table.background),
                                    "assets/graphics/backgroundFrame.png",
-                                   "assets/graphics/border.png",
                                    "assets/graphics/flyingStar.png",
                                    "assets/graphics/boostBackground.png",
                                    "assets/graphics/levelBarBackground.png",
@@ -63,6 +63,8 @@ std::vector<std::string> SceneBoard::picturesOf(MachineId machine) {
                                    "assets/graphics/levelBarFrame.png",
                                    "assets/graphics/star.png",
                                    kLastWinLabel.file};
+    if (bordersRun(table))
+        files.emplace_back(kBorderSheet);
     for (const BarButton& button : barButtons()) {
         files.emplace_back(button.face.image);
         files.emplace_back(button.face.pressed);
@@ -79,7 +81,8 @@ std::vector<std::string> SceneBoard::picturesOf(MachineId machine) {
 void SceneBoard::create(const SceneParams&) {
     ImageStore& store = services.graphics.images();
     store.prefetch(picturesOf(table_.machine));
-    store.prefetch(SceneBonus::pictures());
+    // The announcements' pictures are kept packed, and made ready when one opens.
+    store.keepPacked(SceneBonus::pictures());
     const RuleContext& rules = *services.rules;
     machine_ = std::make_unique<SlotMachine>(table_.rules(), rules);
     sequence_ = std::make_unique<SpinSequence>(*machine_);
@@ -112,9 +115,6 @@ void SceneBoard::create(const SceneParams&) {
     buildButtons(layerOf(Layer::Buttons));
     loadSounds();
     updateTotalAmount();
-    // The announcements' pictures are made ready now, so the first one opens without a stall.
-    for (const std::string& file : SceneBonus::pictures())
-        store.load(file);
 }
 
 void SceneBoard::buildReels(Group& layer) {
@@ -174,7 +174,9 @@ void SceneBoard::buildPieces(Group& root) {
     };
 
     Props borders;
-    borders.file = std::string("assets/graphics/border.png");
+    borders.file = std::string(kBorderSheet);
+    // Where they never run they rest on the sheet's last frame, which is empty: the sheet is not loaded.
+    borders.onDemand = !bordersRun(table_);
     borders.width = borders.height = 96;
     borders.numFrames = 30;
     borders.time = 2000;

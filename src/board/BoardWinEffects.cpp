@@ -49,7 +49,7 @@ void SceneBoard::after(double delay, Scheduler::Callback action) {
 
 void SceneBoard::showWinEffects() {
     for (const WinCell& cell : winningCellsOf(machine_->slotRule)) {
-        if (table_.winEffects.looks.empty()) {
+        if (bordersRun(table_)) {
             runBorder(cell.column, cell.row);
         } else {
             playWinEffect(cell.column, cell.row, cell.symbol);

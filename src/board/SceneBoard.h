@@ -39,6 +39,7 @@ class SceneBoard : public Scene, private JackpotPresenter {
     void create(const SceneParams& params) override;
     void enter() override;
     void exit() override;
+    void destroy() override;
     nlohmann::json state() const override;
     KeyTable keyTable() const override;
 
@@ -253,6 +254,7 @@ class SceneBoard : public Scene, private JackpotPresenter {
     BoardPhase phase_ = BoardPhase::Idle;
     int overlaysOpen_ = 0;
     bool leaving_ = false;
+    std::vector<std::string> lobbyPictures_;  // let go when the board was entered
     bool restDue_ = false;
     std::optional<SpinSource> due_;
     BoardTimers boardTimers_;

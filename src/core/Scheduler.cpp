@@ -31,27 +31,6 @@ const Scheduler::Slot* Scheduler::find(TimerId id) const {
     return const_cast<Scheduler*>(this)->find(id);
 }
 
-void Scheduler::enqueue(double due, std::uint64_t order, Slot* slot) {
-    queue_.push_back(Entry{due, order, slot});
-    insertFrom(queue_.size() - 1, due, order, slot);
-}
-
-// Writes the entry at `at`, or further towards the front past every entry
-// that fires before it; the rest of the queue is sorted. The entry comes in
-// registers: reading it back from a just-written slot of the array would
-// stall on the store.
-void Scheduler::insertFrom(std::size_t at, double due, std::uint64_t order, Slot* slot) {
-    Entry* const first = queue_.data();
-    Entry* place = first + at;
-    while (place != first && firesBefore(place[-1], due, order)) {
-        *place = place[-1];
-        --place;
-    }
-    place->due = due;
-    place->order = order;
-    place->slot = slot;
-}
-
 void Scheduler::unqueue(const Slot& slot) {
     for (std::size_t i = queue_.size(); i-- > 0;) {
         if (queue_[i].slot == &slot) {

@@ -115,12 +115,31 @@ class Scheduler {
     }
     Slot* find(TimerId id);
     const Slot* find(TimerId id) const;
-    void enqueue(double due, std::uint64_t order, Slot* slot);
-    void insertFrom(std::size_t at, double due, std::uint64_t order, Slot* slot);
+    // Inline: every schedule and every firing of a repeating timer runs them.
+    void enqueue(double due, std::uint64_t order, Slot* slot) {
+        queue_.push_back(Entry{due, order, slot});
+        insertFrom(queue_.size() - 1, due, order, slot);
+    }
+    // Writes the entry at `at`, or further towards the front past every entry
+    // that fires before it; the rest of the queue is sorted. The entry comes in
+    // registers: reading it back from a just-written slot of the array would
+    // stall on the store.
+    void insertFrom(std::size_t at, double due, std::uint64_t order, Slot* slot) {
+        Entry* const first = queue_.data();
+        Entry* place = first + at;
+        while (place != first && firesBefore(place[-1], due, order)) {
+            *place = place[-1];
+            --place;
+        }
+        place->due = due;
+        place->order = order;
+        place->slot = slot;
+    }
     void unqueue(const Slot& slot);
     void retire(Slot& slot);
     void recycle(Slot& slot);
-    void fireNext();
+    // Inlined into the two loops that fire timers: it runs for every firing.
+    [[gnu::always_inline]] inline void fireNext();
 
     double now_ = 0;
     std::uint64_t nextOrder_ = 0;

@@ -95,10 +95,16 @@ Point UtilityImage::place(Point b, bool relative) const {
 
 ImagePtr UtilityImage::picture(Group& parent, const std::string& file, const Props& p, Point at,
                                PictureFields f) {
-    auto image = std::make_shared<Image>(images_.load(file));
+    const ImageStore::Part part = p.visiblePart ? images_.loadVisiblePart(file) : ImageStore::Part{};
+    auto image = std::make_shared<Image>(p.visiblePart ? part.texture : images_.load(file));
     image->setScale(p.scale.x, p.scale.y);
     parent.insert(image);
     alignObject(*image, p.align);
+    if (p.visiblePart && part.texture) {
+        // The anchor stays on the point of the whole picture it names.
+        image->anchorX = (image->anchorX * part.wholeWidth - part.x) / part.texture->pixelWidth;
+        image->anchorY = (image->anchorY * part.wholeHeight - part.y) / part.texture->pixelHeight;
+    }
     const Point pos = place(at, f.relative && p.useRelativeLocation);
     image->setPosition(pos.x, pos.y);
     if (p.angle)

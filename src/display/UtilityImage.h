@@ -72,6 +72,9 @@ struct Props {
     TextBox box;
     // A sheet whose picture is loaded when it is first shown: built with no picture.
     bool onDemand = false;
+    // A picture mostly transparent (a bar on a screen-sized sheet): only the part
+    // that holds its visible pixels is loaded, placed where it lies in the whole.
+    bool visiblePart = false;
 };
 
 using ImagePtr = std::shared_ptr<Image>;

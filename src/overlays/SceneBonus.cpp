@@ -8,6 +8,8 @@
 #include "display/UtilityImage.h"
 #include "overlays/BonusLooks.h"
 #include "rules/Levels.h"
+#include "runtime/Graphics.h"
+#include "runtime/ImageStore.h"
 #include "runtime/SceneManager.h"
 
 namespace kelvarro {
@@ -118,6 +120,16 @@ std::int64_t SceneBonus::valueOf(BonusValue value) const {
 
 void SceneBonus::enter() {
     timer(look_.stayMs, [this] { services.scenes.closeOverlay(*this); });
+}
+
+// Its pictures are not kept once it has gone: where the board keeps them packed,
+// the next announcement unpacks them again.
+void SceneBonus::destroy() {
+    ImageStore& store = services.graphics.images();
+    for (const char* file : {look_.picture, kSparkleSheet}) {
+        if (store.isPacked(file))
+            store.release(file);
+    }
 }
 
 std::vector<std::string> SceneBonus::pictures() {

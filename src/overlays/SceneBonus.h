@@ -63,6 +63,7 @@ class SceneBonus : public Scene {
 
     void create(const SceneParams& params) override;
     void enter() override;
+    void destroy() override;
 
     // The pictures of all five announcements, for a board to have ready before one opens.
     static std::vector<std::string> pictures();

@@ -67,14 +67,15 @@ void addCoinsGradually(const RuleContext& context, std::int64_t amount, double t
     }
     // One timer carries every step; on its last firing the final credit
     // follows the last regular one at the same moment.
+    const std::int64_t share = amount / steps;
+    const std::int64_t last = amount - share * (steps - 1);
     context.scheduler.schedule(
         totalTime / steps,
-        [target, amount, steps, left = steps - 1, done = std::move(done)]() mutable {
-            const std::int64_t share = amount / steps;
+        [target, share, last, left = steps - 1, done = std::move(done)]() mutable {
             credits::step(*target, share);
             if (--left > 0)
                 return;
-            credits::step(*target, amount - share * (steps - 1));
+            credits::step(*target, last);
             done();
         },
         steps - 1);

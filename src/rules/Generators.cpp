@@ -1,5 +1,7 @@
 #include "rules/Generators.h"
 
+#include <cstdint>
+
 #include "rules/MachineDefinition.h"
 
 namespace kelvarro {
@@ -10,19 +12,48 @@ int pickSymbol(const SlotRule& rule, Rng& rng, int column, int /*row*/) {
     return symbol == draw.replaced ? draw.by : symbol;
 }
 
+namespace {
+// One column's cells, top to bottom: the draws of pickSymbol, with the range
+// worked out once for the column. Rows is a constant where it can be, so the
+// loop unrolls.
+template <int Rows>
+void drawColumn(const ColumnDraw& draw, int* cells, int rows, Rng& draws) {
+    const int count = Rows > 0 ? Rows : rows;
+    if (draw.hi <= draw.lo) {  // one symbol only: no draw is made
+        for (int row = 0; row < count; ++row)
+            cells[row] = draw.lo == draw.replaced ? draw.by : draw.lo;
+        return;
+    }
+    const auto range = static_cast<std::uint32_t>(draw.hi - draw.lo) + 1U;
+    for (int row = 0; row < count; ++row) {
+        const int symbol = draw.lo + static_cast<int>(draws.below(range));
+        cells[row] = symbol == draw.replaced ? draw.by : symbol;
+    }
+}
+
+template <int Rows>
+void drawGrid(const SlotRule& rule, Grid& grid, Rng& draws) {
+    for (int column = 1; column <= kColumns; ++column)
+        drawColumn<Rows>(rule.randomDraws[column - 1], &grid.at(column, 1), grid.rows(), draws);
+}
+}  // namespace
+
 void generateRandomResult(SlotRule& rule, Rng& rng) {
     Grid& grid = rule.endingFrameIndex;
-    const int rows = grid.rows();
     // Draws from a local copy of the generator, which the compiler can keep
     // in registers; it is handed back at the end. Cell by cell, column by
     // column, the same draws as pickSymbol.
     Rng draws = rng;
-    for (int column = 1; column <= kColumns; ++column) {
-        const ColumnDraw draw = rule.randomDraws[column - 1];
-        for (int row = 1; row <= rows; ++row) {
-            const int symbol = draws.uniform(draw.lo, draw.hi);
-            grid.at(column, row) = symbol == draw.replaced ? draw.by : symbol;
-        }
+    switch (grid.rows()) {
+        case 4:
+            drawGrid<4>(rule, grid, draws);
+            break;
+        case 5:
+            drawGrid<5>(rule, grid, draws);
+            break;
+        default:
+            drawGrid<0>(rule, grid, draws);
+            break;
     }
     rng = draws;
 }

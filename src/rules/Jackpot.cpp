@@ -14,15 +14,9 @@ void addToPot(const RuleContext& context, std::int64_t coins) {
     context.settings.pirateJackpot.present = true;
     context.saveSettings();
 }
-}  // namespace
 
-std::int64_t jackpotShare(const GameSettings& settings, std::int64_t bet) {
-    // Whole coins only; the small margin absorbs the binary error of ratios like 0.05.
-    return static_cast<std::int64_t>(std::floor(settings.pirateJackpot.ratio * bet + 1e-6));
-}
-
-void accrueJackpot(const RuleContext& context, std::int64_t bet) {
-    const std::int64_t share = jackpotShare(context.settings, bet);
+// Adds the share to the pot in five steps over 240 ms, saving after each.
+void accrueShare(const RuleContext& context, std::int64_t share) {
     if (share <= 0)
         return;
     const std::int64_t step = share / 5;
@@ -38,6 +32,16 @@ void accrueJackpot(const RuleContext& context, std::int64_t bet) {
                 addToPot(*target, rest);
         },
         4);
+}
+}  // namespace
+
+std::int64_t jackpotShare(const GameSettings& settings, std::int64_t bet) {
+    // Whole coins only; the small margin absorbs the binary error of ratios like 0.05.
+    return static_cast<std::int64_t>(std::floor(settings.pirateJackpot.ratio * bet + 1e-6));
+}
+
+void accrueJackpot(const RuleContext& context, std::int64_t bet) {
+    accrueShare(context, jackpotShare(context.settings, bet));
 }
 
 int countJackpotSymbols(const SlotRule& rule) {
@@ -78,7 +82,7 @@ void JackpotStep::run(const RuleContext& context, const SlotRule& rule, JackpotP
         SaveBatch batch(context);
         noteProgress();
     }
-    accrueJackpot(context, bet);
+    accrueShare(context, progress_.share);
     const int count = countJackpotSymbols(rule);
     if (presenter_)
         presenter_->jackpotSymbolsCounted(count);

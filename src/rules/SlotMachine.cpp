@@ -31,6 +31,13 @@ SlotMachine::SlotMachine(const MachineDefinition& machine, const RuleContext& co
     level = levelForScore(context_.settings.totalScore);
 }
 
+SlotMachine::~SlotMachine() {
+    // Credits still under way go on adding coins; nobody is left to hear of them.
+    credits_->machineGone = true;
+    credits_->allIn = nullptr;
+    CreditIn::release(credits_);
+}
+
 FundsDecision SlotMachine::checkFunds() const {
     const bool freeOfCharge = spinSetting.isFreespin || spinSetting.isSuperSpin;
     return checkSufficientFunds(context_.settings, totalBet(), slotRule.useBoostNumber,
@@ -205,15 +212,15 @@ PayoutReport SlotMachine::checkPayout() {
 
 SlotMachine::CreditIn SlotMachine::creditOfThisSpin() {
     ++credits_->running;
-    return CreditIn{credits_, credits_->spin};
+    return CreditIn(credits_, credits_->spin);
 }
 
 void SlotMachine::CreditIn::operator()() const {
-    const auto tally = credits.lock();
-    if (!tally || tally->spin != spin || --tally->running > 0)
+    Credits& tally = *credits_;
+    if (tally.machineGone || tally.spin != spin_ || --tally.running > 0)
         return;
-    if (tally->allIn)
-        tally->allIn();
+    if (tally.allIn)
+        tally.allIn();
 }
 
 void SlotMachine::runJackpotStep(JackpotPresenter* presenter) {

@@ -6,7 +6,6 @@
 // happened so the presentation can follow.
 #include <cstdint>
 #include <functional>
-#include <memory>
 
 #include "rules/Accounting.h"
 #include "rules/Jackpot.h"
@@ -79,6 +78,9 @@ class SlotMachine {
     // The context must outlive the machine and every timer it starts.
     SlotMachine(MachineId machine, const RuleContext& context);
     SlotMachine(const MachineDefinition& machine, const RuleContext& context);
+    ~SlotMachine();
+    SlotMachine(const SlotMachine&) = delete;
+    SlotMachine& operator=(const SlotMachine&) = delete;
 
     MachineId machine() const { return slotRule.machine; }
     const MachineDefinition& definition() const { return *slotRule.definition; }
@@ -121,17 +123,39 @@ class SlotMachine {
     void startFreeSpin();
     void endFreeSpin();
     bool firePrologue(PayoutReport& report);
+    // The gradual credits of the current spin. Their timers may outlive the
+    // machine, so each holds the tally with a count of its own (one thread:
+    // a plain count), and the machine lets go of it when it goes.
     struct Credits {
         int running = 0;
         std::uint64_t spin = 0;  // counts the spins started
+        int holders = 1;         // the machine and every credit still pending
+        bool machineGone = false;
         std::function<void()> allIn;
     };
     // Ends one credit of a spin; does nothing once the machine is gone or a
     // later spin has started.
-    struct CreditIn {
-        std::weak_ptr<Credits> credits;
-        std::uint64_t spin = 0;
+    class CreditIn {
+      public:
+        CreditIn(Credits* credits, std::uint64_t spin) : credits_(credits), spin_(spin) {
+            ++credits_->holders;
+        }
+        CreditIn(const CreditIn& other) : CreditIn(other.credits_, other.spin_) {}
+        CreditIn(CreditIn&& other) noexcept : credits_(other.credits_), spin_(other.spin_) {
+            other.credits_ = nullptr;
+        }
+        CreditIn& operator=(const CreditIn&) = delete;
+        CreditIn& operator=(CreditIn&&) = delete;
+        ~CreditIn() { release(credits_); }
         void operator()() const;
+        static void release(Credits* credits) {
+            if (credits && --credits->holders == 0)
+                delete credits;
+        }
+
+      private:
+        Credits* credits_;
+        std::uint64_t spin_;
     };
     // A credit of this spin begins; the callback ends it.
     CreditIn creditOfThisSpin();
@@ -140,8 +164,7 @@ class SlotMachine {
     JackpotStep jackpotStep_;
     SpinScore spinScore_;
     bool fundsTest_ = true;
-    // Shared with the credits' timers, which may outlive the machine.
-    std::shared_ptr<Credits> credits_ = std::make_shared<Credits>();
+    Credits* credits_ = new Credits;  // held with the credits under way
 };
 
 }  // namespace kelvarro

@@ -41,9 +41,11 @@ SpinStart SpinSequence::start() {
     // The deduction, the steering counters and the spin's record go out in one save.
     const RuleContext& context = machine_.context();
     SaveBatch batch(context);
-    const Holdings before = holdingsOf(context.settings);
+    const Holdings before = durable_ ? holdingsOf(context.settings) : Holdings{};
     start_ = machine_.performSpin();
-    plan_ = planSpin(machine_.definition(), start_);
+    plan_.clear();
+    if (!start_.refused())
+        machine_.definition().plan(start_, plan_);
     report_ = PayoutReport{};
     jackpot_.paid = 0;
     if (!start_.refused()) {

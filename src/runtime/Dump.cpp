@@ -1,6 +1,8 @@
 #include <nlohmann/json.hpp>
 #include "outside/OutsideServices.h"
 #include "runtime/App.h"
+#include "runtime/Graphics.h"
+#include "runtime/ImageStore.h"
 #include "runtime/Script.h"
 #include "runtime/Widgets.h"
 
@@ -55,6 +57,10 @@ nlohmann::json dumpState(App& app) {
     for (int c = 1; c <= Audio::kChannels; ++c)
         audio[std::to_string(c)] = app.audio().isPlaying(c);
     j["audioPlaying"] = std::move(audio);
+    const ImageStore& images = app.graphics().images();
+    j["pictures"] = {{"loaded", images.loadedPaths()},
+                     {"loadedBytes", images.loadedBytes()},
+                     {"packedBytes", images.packedBytes()}};
     return j;
 }
 

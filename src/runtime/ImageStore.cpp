@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
+
+#include "runtime/PictureDecode.h"
 
 namespace kelvarro {
 
@@ -36,8 +39,6 @@ double readDensityFile(const std::filesystem::path& file) {
     return d > 0 ? d : 1;
 }
 
-namespace {
-
 // Scans the alpha of a decoded picture block by block.
 AlphaBlocks alphaBlocksOf(SDL_Surface* decoded) {
     // Pictures decode to 32 bits with alpha; anything else is converted first.
@@ -55,6 +56,8 @@ AlphaBlocks alphaBlocksOf(SDL_Surface* decoded) {
         SDL_FreeSurface(s);
     return blocks;
 }
+
+namespace {
 
 bool isSoftware(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
@@ -108,8 +111,30 @@ void ImageStore::forgetPrefetched() {
     pending_.clear();
 }
 
+std::vector<std::string> ImageStore::dropUnshown() {
+    std::vector<std::string> dropped;
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        if (it->second.use_count() == 1 && !it->second->placeholder && !keptWhole_.count(it->first)) {
+            dropped.push_back(it->first);
+            it = cache_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::erase_if(parts_, [](const auto& entry) { return entry.second.texture.use_count() == 1; });
+    std::sort(dropped.begin(), dropped.end());
+    return dropped;
+}
+
 void ImageStore::release(const std::string& path) {
+    if (keptWhole_.count(path))
+        return;
     cache_.erase(path);
+    std::erase_if(cache_, [&](const auto& entry) {
+        return entry.first.size() > path.size() && entry.first.starts_with(path) &&
+               entry.first[path.size()] == '#';
+    });
+    parts_.erase(path);
     if (auto it = pending_.find(path); it != pending_.end()) {
         SDL_FreeSurface(it->second.get()->surface);
         pending_.erase(it);
@@ -118,7 +143,9 @@ void ImageStore::release(const std::string& path) {
 
 void ImageStore::prefetch(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
-        if (cache_.count(path) || pending_.count(path))
+        // A packed picture is unpacked when it is loaded: decoding it again would hold it twice.
+        if (cache_.count(path) || pending_.count(path) || packedIndex_.count(path) ||
+            std::find(toPack_.begin(), toPack_.end(), path) != toPack_.end())
             continue;
 #ifdef __EMSCRIPTEN__
         const auto policy = std::launch::deferred;
@@ -174,9 +201,7 @@ bool AlphaBlocks::visiblePart(const PixelRect& in, PixelRect& out) const {
     return out.w > 0 && out.h > 0;
 }
 
-TexturePtr ImageStore::load(const std::string& path) {
-    if (auto it = cache_.find(path); it != cache_.end())
-        return it->second;
+std::unique_ptr<ImageStore::Decoded> ImageStore::takeDecoded(const std::string& path) {
     std::unique_ptr<Decoded> decoded;
     if (auto it = pending_.find(path); it != pending_.end()) {
         decoded = it->second.get();
@@ -186,6 +211,82 @@ TexturePtr ImageStore::load(const std::string& path) {
     // fetches a world's pictures when it is entered).
     if (!decoded || !decoded->surface)
         decoded = decode(resolve(path).string(), software_);
+    return decoded;
+}
+
+namespace {
+
+// The rectangle that holds every pixel of a 32-bit picture that is not fully transparent.
+SDL_Rect visibleBounds(SDL_Surface* s) {
+    const int alphaByte = SDL_BYTEORDER == SDL_LIL_ENDIAN ? s->format->Ashift / 8 : 3 - s->format->Ashift / 8;
+    int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = static_cast<const Uint8*>(s->pixels) + std::ptrdiff_t(y) * s->pitch + alphaByte;
+        for (int x = 0; x < s->w; ++x) {
+            if (row[4 * x] != 0) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+        }
+    }
+    SDL_UnlockSurface(s);
+    if (x1 < 0)
+        return {0, 0, 0, 0};
+    // Widened to whole blocks with one block more on every side, as the software renderer draws
+    // the visible part of a whole picture: the same pixels land on the same places, and
+    // filtering at the edges sees the same transparent ones.
+    constexpr int b = AlphaBlocks::kBlock;
+    const int left = std::max(0, (x0 / b - 1) * b), top = std::max(0, (y0 / b - 1) * b);
+    const int right = std::min(s->w, (x1 / b + 2) * b), bottom = std::min(s->h, (y1 / b + 2) * b);
+    return {left, top, right - left, bottom - top};
+}
+
+}  // namespace
+
+ImageStore::Part ImageStore::loadVisiblePart(const std::string& path) {
+    if (auto it = parts_.find(path); it != parts_.end())
+        return it->second;
+    std::unique_ptr<Decoded> decoded = takeDecoded(path);
+    SDL_Surface* s = decoded->surface;
+    if (!s || s->format->BytesPerPixel != 4 || s->format->Amask == 0) {
+        // Nothing to cut away (or nothing there: the placeholder, with its log line).
+        SDL_FreeSurface(s);
+        const TexturePtr whole = load(path);
+        return parts_[path] = Part{whole, 0, 0, whole->pixelWidth, whole->pixelHeight};
+    }
+    Part part{nullptr, 0, 0, s->w, s->h};
+    const SDL_Rect r = visibleBounds(s);
+    if (r.w > 0) {
+        // The rectangle as a picture of its own, over the decoded pixels: nothing is copied but into the
+        // texture.
+        SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(
+            static_cast<Uint8*>(s->pixels) + std::ptrdiff_t(r.y) * s->pitch + 4 * r.x, r.w, r.h, 32, s->pitch,
+            s->format->format);
+        SDL_Texture* handle = renderer_ && view ? SDL_CreateTextureFromSurface(renderer_, view) : nullptr;
+        if (handle)
+            SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
+        part.texture = std::make_shared<Texture>(handle, r.w, r.h, densityFor(path));
+        if (software_ && view)
+            part.texture->alpha = alphaBlocksOf(view);
+        part.x = r.x;
+        part.y = r.y;
+        SDL_FreeSurface(view);
+    }
+    SDL_FreeSurface(s);
+    return parts_[path] = part;
+}
+
+TexturePtr ImageStore::load(const std::string& path) {
+    if (auto it = cache_.find(path); it != cache_.end())
+        return it->second;
+    if (const Packed* packed = packedOf(path)) {
+        if (TexturePtr texture = unpack(path, *packed)) {
+            cache_.emplace(path, texture);
+            return texture;
+        }
+    }
+    std::unique_ptr<Decoded> decoded = takeDecoded(path);
     SDL_Surface* surface = decoded->surface;
     TexturePtr texture;
     if (surface) {

@@ -107,6 +107,9 @@ void Sprite::advance(double nowMs) {
 }
 
 void Sprite::draw(Painter& painter, const Affine& world, double a) const {
+    // A sheet whose picture is not loaded (or was let go) shows nothing, as an image without one.
+    if (!sheet_->texture)
+        return;
     drawBox(painter, world, width(), height(), corners, sheet_->texture.get(), sheet_->frame(sheetFrame()),
             Color{1, 1, 1, a});
 }

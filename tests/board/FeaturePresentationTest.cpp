@@ -9,7 +9,10 @@
 #include "BoardFixture.h"
 #include "PresentationFixture.h"
 #include "core/Settings.h"
+#include "overlays/SceneBonus.h"
 #include "rules/SpinSequence.h"
+#include "runtime/Graphics.h"
+#include "runtime/ImageStore.h"
 #include "runtime/SceneManager.h"
 #include "runtime/Text.h"
 
@@ -124,8 +127,15 @@ TEST(FeaturePresentation, SuperSpinSheetsHoldTheirPicturesOnlyWhileTheyShow) {
     const auto loaded = [&w](const std::string& id) {
         return static_cast<Sprite*>(w.object(id))->sheet()->texture != nullptr;
     };
-    EXPECT_FALSE(loaded("SuperSpinFrontSprite"));
-    EXPECT_FALSE(loaded("LongSprite1"));
+    const ImageStore& store = w.app->graphics().images();
+    const std::string front = "assets/pirate/superSpinFrontSprite.png";
+    const auto frontFrames = [&w] {
+        return static_cast<Sprite*>(w.object("SuperSpinFrontSprite"))->sheet()->numFrames;
+    };
+    for (const char* id : {"SuperSpinFrontSprite", "LongSprite1", "LongBackSprite1", "SuperSpinSprite2"})
+        EXPECT_FALSE(loaded(id)) << id;
+    EXPECT_TRUE(store.isPacked(front));
+    EXPECT_FALSE(store.isLoaded(front));
     w.tap("Spin");
     w.until("idle", 60000);
     w.wait(500);
@@ -133,15 +143,73 @@ TEST(FeaturePresentation, SuperSpinSheetsHoldTheirPicturesOnlyWhileTheyShow) {
     const double s = spin(w);  // seed 1, spin 2: three super symbols
     waitUntil(w, s + T + 100);
     EXPECT_TRUE(loaded("SuperSpinFrontSprite"));
+    EXPECT_EQ(frontFrames(), 30);
     EXPECT_FALSE(loaded("LongSprite1"));
+    EXPECT_FALSE(loaded("SuperSpinSprite2"));
+    // Its play over, the banner's sprite rests on its last frame: that frame is all it keeps.
+    waitUntil(w, s + T + 1500 + 100);
+    EXPECT_TRUE(loaded("SuperSpinFrontSprite"));
+    EXPECT_EQ(frontFrames(), 1);
+    EXPECT_FALSE(store.isLoaded(front));
+    waitUntil(w, s + T + 3000 + 10);
+    EXPECT_TRUE(loaded("SuperSpinSprite2")) << "the rows' sweep";
     waitUntil(w, s + T + 5300 + 10);
-    for (int c = 1; c <= 5; ++c)
+    for (int c = 1; c <= 5; ++c) {
         EXPECT_TRUE(loaded("LongSprite" + std::to_string(c))) << c;
+        EXPECT_TRUE(loaded("LongBackSprite" + std::to_string(c))) << c;
+    }
     w.until("idle", 60000);
     EXPECT_FALSE(loaded("SuperSpinFrontSprite"));
+    EXPECT_FALSE(loaded("SuperSpinSprite2"));
     EXPECT_TRUE(loaded("LongSprite1")) << "they stay until the next spin";
     w.tap("Spin");
     EXPECT_FALSE(loaded("LongSprite1"));
+    EXPECT_FALSE(loaded("LongBackSprite1"));
+    // Still packed, for the next super spin.
+    EXPECT_TRUE(store.isPacked(front));
+}
+
+// An announcement's pictures are kept packed while the board is open, unpacked
+// when it opens and let go when it closes; the lobby's are let go on the board.
+TEST(FeaturePresentation, AnnouncementPicturesAreHeldOnlyWhileOneShows) {
+    BoardWorld w(MachineId::Pirate, 1);  // seed 1, spin 1: a big win
+    const ImageStore& store = w.app->graphics().images();
+    const std::string sparkles = SceneBonus::kSparkleSheet, picture = "assets/graphics/megaWin.png";
+    for (const std::string& file : SceneBonus::pictures()) {
+        EXPECT_FALSE(store.isLoaded(file)) << file;
+        EXPECT_TRUE(store.isPacked(file)) << file;
+    }
+    EXPECT_FALSE(store.isLoaded("assets/graphics/border.png")) << "the title board's borders never run";
+    w.tap("Spin");
+    for (int i = 0; i < 200 && !w.app->scenes().overlay(); ++i)
+        w.wait(50);
+    ASSERT_NE(w.app->scenes().overlay(), nullptr);
+    EXPECT_EQ(w.app->scenes().overlay()->name(), "SceneBonusMegaWin");
+    EXPECT_TRUE(store.isLoaded(sparkles));
+    EXPECT_TRUE(store.isLoaded(picture));
+    for (int i = 0; i < 200 && w.app->scenes().overlay(); ++i)
+        w.wait(50);
+    ASSERT_EQ(w.app->scenes().overlay(), nullptr);
+    w.wait(100);
+    EXPECT_FALSE(store.isLoaded(sparkles));
+    EXPECT_FALSE(store.isLoaded(picture));
+    EXPECT_TRUE(store.isPacked(sparkles));
+    // Leaving the board lets the packed pictures go.
+    w.app->scenes().gotoScene("SceneMenu");
+    w.wait(500);
+    EXPECT_FALSE(store.isPacked(sparkles));
+    // On the board again the lobby's pictures are not kept; on the way back they are there.
+    const std::string lobby = "assets/menupage/background.png";
+    EXPECT_TRUE(store.isLoaded(lobby));
+    w.app->scenes().gotoScene("SceneBoardPirate");
+    w.wait(500);
+    EXPECT_FALSE(store.isLoaded(lobby));
+    EXPECT_TRUE(store.isLoaded("assets/pirate/slotGraphics.png"));
+    w.tap("Menu");
+    w.wait(1000);
+    EXPECT_EQ(w.app->scenes().currentName(), "SceneMenu");
+    EXPECT_TRUE(store.isLoaded(lobby));
+    EXPECT_EQ(w.log.count("missing picture"), 0);
 }
 
 TEST(FeaturePresentation, JackpotSymbolsFlyToTheMeterAndAPaidJackpotRainsCoinsThenAnnouncesAndCreditsIt) {

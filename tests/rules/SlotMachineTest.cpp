@@ -355,6 +355,31 @@ TEST(Spin, ARefusedSpinChangesNothing) {
     EXPECT_EQ(table.world.saves, 0);
 }
 
+// A board left while its win is still counted up: the credit goes on without
+// the machine and adds the whole win; nobody is told of it any more.
+TEST(Spin, ACreditGoesOnAfterItsMachineIsGone) {
+    RulesWorld world;
+    GameSettings& settings = world.settings;
+    int heard = 0;
+    std::int64_t win = 0;
+    std::int64_t before = 0;
+    {
+        SlotMachine machine(MachineId::Pirate, world.context());
+        machine.onCreditsIn([&] { ++heard; });
+        ASSERT_FALSE(machine.performSpin().refused());
+        before = settings.totalAmount;
+        setVisible(machine.slotRule, {{2, 2, 2, 2, 2}, {2, 2, 2, 2, 2}, {2, 2, 2, 2, 2}});
+        win = machine.checkPayout().win;
+        ASSERT_GT(win, 0);
+        world.scheduler.advanceTo(world.scheduler.now() + 120);  // two of its ten steps are in
+        EXPECT_EQ(machine.creditsRunning(), 1);
+    }
+    world.drain();
+    EXPECT_EQ(settings.totalAmount, before + win);
+    EXPECT_EQ(settings.pendingCredit, 0);
+    EXPECT_EQ(heard, 0);
+}
+
 TEST(Spin, SameSeedSameGame) {
     auto play = [](std::uint64_t seed) {
         Table table(MachineId::Jaguar, seed);

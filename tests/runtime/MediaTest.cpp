@@ -3,6 +3,9 @@
 
 #include <cstdint>
 #include <fstream>
+#include <vector>
+
+#include <SDL_image.h>
 
 #include "runtime/TestApp.h"
 
@@ -137,6 +140,72 @@ TEST(ImageStoreTest, APictureDecodedAheadIsLoadedAndOneThatCameLaterIsReadWhenLo
         EXPECT_EQ(picture->pixelWidth, width);
     }
     EXPECT_EQ(log.count("missing picture"), 0);
+}
+
+// A picture whose every pixel differs, taller than one strip of unpacking.
+void writePattern(const std::filesystem::path& file, int w, int h) {
+    std::filesystem::create_directories(file.parent_path());
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < w; ++x)
+            row[x] = SDL_MapRGBA(s->format, Uint8(x), Uint8(y), Uint8(x ^ y), Uint8(x < 8 ? 0 : 255 - y % 7));
+    }
+    IMG_SavePNG(s, file.string().c_str());
+    SDL_FreeSurface(s);
+}
+
+// The texture's pixels as the renderer copies them, unblended, to the screen's corner.
+std::vector<Uint32> pixelsOf(App& app, const Texture& t) {
+    SDL_Renderer* r = app.graphics().renderer();
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+    SDL_RenderClear(r);
+    SDL_SetTextureBlendMode(t.handle, SDL_BLENDMODE_NONE);
+    const SDL_Rect at{0, 0, t.pixelWidth, t.pixelHeight};
+    SDL_RenderCopy(r, t.handle, nullptr, &at);
+    SDL_SetTextureBlendMode(t.handle, SDL_BLENDMODE_BLEND);
+    std::vector<Uint32> pixels(std::size_t(t.pixelWidth) * t.pixelHeight);
+    SDL_RenderReadPixels(r, &at, SDL_PIXELFORMAT_ARGB8888, pixels.data(), t.pixelWidth * 4);
+    return pixels;
+}
+
+TEST(ImageStoreTest, APackedPictureLoadsAsTheFileAndComesBackAfterItsRelease) {
+    const auto root = test::tempFolder("packed");
+    writePattern(root / "assets/graphics/sheet.png", 600, 300);
+    test::LogLines log;
+    auto app = test::makeApp(log, root);
+    ASSERT_TRUE(app->ok());
+    auto& images = app->graphics().images();
+    const TexturePtr direct = images.load("assets/graphics/sheet.png");
+    const std::vector<Uint32> expected = pixelsOf(*app, *direct);
+    images.release("assets/graphics/sheet.png");
+
+    images.keepPacked({"assets/graphics/sheet.png", "assets/graphics/gone.png"});
+    EXPECT_FALSE(images.isLoaded("assets/graphics/sheet.png"));
+    images.startPacking();
+    EXPECT_TRUE(images.isPacked("assets/graphics/sheet.png"));
+    const TexturePtr unpacked = images.load("assets/graphics/sheet.png");
+    EXPECT_NE(unpacked, direct);
+    EXPECT_EQ(unpacked->pixelWidth, 600);
+    EXPECT_EQ(unpacked->pixelHeight, 300);
+    EXPECT_EQ(unpacked->alpha.empty(), direct->alpha.empty());
+    EXPECT_TRUE(pixelsOf(*app, *unpacked) == expected);
+    EXPECT_GT(images.packedBytes(), 0u);
+    EXPECT_LT(images.packedBytes(), 600u * 300 * 4);
+    EXPECT_EQ(images.loadedBytes(), 600u * 300 * 4);
+
+    // Released, it stays packed; the next load unpacks it again, as it was.
+    images.release("assets/graphics/sheet.png");
+    EXPECT_FALSE(images.isLoaded("assets/graphics/sheet.png"));
+    EXPECT_EQ(images.loadedBytes(), 0u);
+    EXPECT_TRUE(pixelsOf(*app, *images.load("assets/graphics/sheet.png")) == expected);
+    // A file that is not there is the placeholder, as when it is loaded at once.
+    EXPECT_TRUE(images.load("assets/graphics/gone.png")->placeholder);
+    EXPECT_EQ(log.count("missing picture assets/graphics/gone.png"), 1);
+
+    images.forgetPacked();
+    EXPECT_FALSE(images.isPacked("assets/graphics/sheet.png"));
+    EXPECT_EQ(images.packedBytes(), 0u);
 }
 
 TEST(AudioTest, ASoundAskedForAsWavIsTakenFromTheOggBesideItWhenOnlyThatIsThere) {

@@ -62,8 +62,12 @@ RunSummary run(const RunOptions& options, const std::function<void(const SpinRec
                 if (report.freeSpinsStarted)
                     ++summary.freeSpinTriggers;
             }
-            if (report.jackpotStepOwed)
-                scheduler.schedule(SlotMachine::kJackpotStepDelay, [&] { sequence.runJackpotStep(nullptr); });
+            if (report.jackpotStepOwed) {
+                // The step's moment, kJackpotStepDelay after the payout: whatever
+                // is due until then comes first, as it would before its timer.
+                scheduler.advanceTo(scheduler.now() + SlotMachine::kJackpotStepDelay);
+                sequence.runJackpotStep(nullptr);
+            }
             scheduler.drain();
 
             const SpinRecord record = sequence.record();

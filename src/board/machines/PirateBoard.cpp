@@ -77,7 +77,8 @@ constexpr FeaturePiece kLongBack{Layer::LongSprites,
                                      return Placement{
                                          {g.location(i, 2).x, g.firstLocation.y - 0.75 * g.seperation.y},
                                          {g.widthAfterScale, longHeight(g)}};
-                                 }};
+                                 },
+                                 true};
 constexpr FeaturePiece kLong{Layer::LongSprites,
                              "LongSprite",
                              "assets/pirate/longSprite.png",
@@ -106,7 +107,8 @@ constexpr FeaturePiece kSuperRow{Layer::SuperRows,
                                      return Placement{{g.firstLocation.x + 1.5 * g.pitch().x,
                                                        g.firstLocation.y + (i - 1 + 0.05) * g.pitch().y},
                                                       {1.2 * g.widthAfterScale, 1.2 * g.heightAfterScale}};
-                                 }};
+                                 },
+                                 true};
 constexpr FeaturePiece kSuperFront{
     Layer::SuperFront,
     "SuperSpinFrontSprite",
@@ -150,16 +152,6 @@ class SuperSpin final : public BoardFeature {
         }
     }
 
-    // The banner's and the long columns' sheets are decoded while the reels turn.
-    void planned(const SpinPlan& plan) override {
-        for (const TimedStep& step : plan) {
-            if (step.step == SpinStep::SuperFront)
-                prefetchSheets(*stage_, kSuperFront);
-            else if (step.step == SpinStep::LongSprites)
-                prefetchSheets(*stage_, kLong);
-        }
-    }
-
     void build(FeatureStage& stage, std::vector<DisplayPtr>& named) override {
         stage_ = &stage;
         for (const DisplayPtr& piece : buildPieces(stage, kLongBack, named))
@@ -171,6 +163,7 @@ class SuperSpin final : public BoardFeature {
             rowStartX_ = piece->x;
         }
         front_ = as<Sprite>(buildPieces(stage, kSuperFront, named).front());
+        restOnLastFrame(stage, kSuperFront, front_);
         frontImage_ = as<Image>(buildPieces(stage, kSuperFrontImage, named).front());
         // Turns about a point left of its centre; rests a little left of the first column.
         frontImage_->anchorX = 0.27;
@@ -200,8 +193,10 @@ class SuperSpin final : public BoardFeature {
             longBacks_[c - 1]->alpha = 0;
             longs_[c - 1]->alpha = 0;
         }
-        if (!longColumns_.empty())
+        if (!longColumns_.empty()) {
+            releaseSheets(*stage_, kLongBack, longBacks_);
             releaseSheets(*stage_, kLong, longs_);
+        }
         longColumns_.clear();
     }
 
@@ -226,6 +221,7 @@ class SuperSpin final : public BoardFeature {
     // them in one row after another, the lower rows tilting the banner.
     void spread() {
         stage_->effects.shakeObject(stage_->background(), kSpreadShake);
+        loadSheets(*stage_, kSuperRow, rows_);
         const Grid& grid = rule().endingFrameIndex;
         double d = 0;
         for (int row = 2; row <= grid.rows(); ++row) {
@@ -281,6 +277,7 @@ class SuperSpin final : public BoardFeature {
             sprite->pause();
             sprite->x = rowStartX_;
         }
+        releaseSheets(*stage_, kSuperRow, rows_);
         front_->alpha = 0;
         front_->pause();
         releaseSheets(*stage_, kSuperFront, std::span(&front_, 1));
@@ -302,6 +299,7 @@ class SuperSpin final : public BoardFeature {
 
     void showLongSprites() {
         playSound(services(), 2, longSound_);
+        loadSheets(*stage_, kLongBack, longBacks_);
         loadSheets(*stage_, kLong, longs_);
         const Grid& grid = rule().endingFrameIndex;
         for (int c = 1; c <= kColumns; ++c) {

@@ -60,6 +60,7 @@ class JackpotMeter final : public BoardFeature, private JackpotPresenter {
         frame.file = std::string(kJackpotFrame);
         frame.location = Point{0, 0};
         frame.scale = {b.xScale / 1.5, b.yScale / 1.5};
+        frame.visiblePart = true;  // a bar at the top of a screen-sized sheet
         stage.images.createImage(*stage.layer(Layer::JackpotFrame), frame);
         covers_ = coverEveryCell(stage.images, g, b.xScale, b.yScale, *stage.layer(Layer::JackpotCovers),
                                  kJackpotCover, g.frameWidth, g.frameHeight);

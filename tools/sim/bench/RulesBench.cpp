@@ -183,6 +183,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
+            // With repetitions, the median stands for the benchmark (the mean's
+            // and the deviation's rows carry items per second too).
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
+                continue;
             const auto items = run.counters.find("items_per_second");
             if (items == run.counters.end())
                 continue;
