@@ -196,19 +196,62 @@ Point Graphics::windowToContent(int wx, int wy) const {
 }
 
 void Graphics::draw(const DisplayObject& root) {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
     // Only the visible area: beside it, the bars of a window whose shape is not yet laid out for.
     const SDL_Rect clip = visiblePixels(metrics_);
+    clip_ = clip;
+    ++draws_;
     const bool whole =
         clip.x == 0 && clip.y == 0 && clip.w == metrics_.pixelWidth && clip.h == metrics_.pixelHeight;
+    // A software frame whose first picture is opaque and covers it needs no clearing (see quad).
+    clearPending_ = true;
+    if (!software_ || !whole)
+        clearNow();
     if (!whole)
         SDL_RenderSetClipRect(renderer_, &clip);
     if (root.isVisible && root.alpha > 0)
         root.draw(*this, root.localTransform(), root.alpha);
+    if (clearPending_)
+        clearNow();
     if (!whole)
         SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderFlush(renderer_);
+}
+
+void Graphics::clearNow() {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    clearPending_ = false;
+}
+
+// An opaque picture drawn at its own size over the whole screen, as the first
+// thing of a frame, leaves nothing of the clearing to see.
+bool Graphics::coversScreen(const Texture* texture, const PixelRect& source, const Point px[4],
+                            SDL_Color c) const {
+    if (!texture || texture->placeholder || texture->alpha.empty() || c.a != 255)
+        return false;
+    constexpr double eps = 1e-3;
+    const bool upright = std::abs(px[0].x - px[1].x) < eps && std::abs(px[3].x - px[2].x) < eps &&
+                         std::abs(px[0].y - px[3].y) < eps && std::abs(px[1].y - px[2].y) < eps;
+    const SDL_Rect part{int(std::lround(source.x)), int(std::lround(source.y)), int(std::lround(source.w)),
+                        int(std::lround(source.h))};
+    const int x = int(float(px[0].x)), y = int(float(px[0].y));
+    if (!upright || int(float(px[3].x - px[0].x)) != part.w || int(float(px[1].y - px[0].y)) != part.h ||
+        x > 0 || y > 0 || x + part.w < metrics_.pixelWidth || y + part.h < metrics_.pixelHeight)
+        return false;
+    if (part.x % AlphaBlocks::kBlock || part.y % AlphaBlocks::kBlock || part.x < 0 || part.y < 0)
+        return false;
+    const AlphaBlocks& blocks = texture->alpha;
+    const int c0 = part.x / AlphaBlocks::kBlock, r0 = part.y / AlphaBlocks::kBlock;
+    const int c1 =
+        std::min(blocks.columns(), (part.x + part.w + AlphaBlocks::kBlock - 1) / AlphaBlocks::kBlock);
+    const int r1 = std::min(blocks.rows(), (part.y + part.h + AlphaBlocks::kBlock - 1) / AlphaBlocks::kBlock);
+    for (int r = r0; r < r1; ++r) {
+        for (int col = c0; col < c1; ++col) {
+            if (blocks.at(col, r) != AlphaBlocks::kOpaque)
+                return false;
+        }
+    }
+    return true;
 }
 
 void Graphics::present() {
@@ -238,7 +281,12 @@ void Graphics::quad(const Texture* texture, const PixelRect& source, const Point
     Point px[4];
     for (int i = 0; i < 4; ++i)
         px[i] = metrics_.toPixels(corners[i]);
+    if (clearPending_ && !coversScreen(texture, source, px, c))
+        clearNow();
+    clearPending_ = false;
     if (drawUpright(texture, source, px, c))
+        return;
+    if (software_ && texture && !texture->placeholder && drawTurned(*texture, source, px, c))
         return;
     // Pieces of at most kPiece pixels a side: SDL 2.26's software renderer crashes on
     // large textured triangles (its fixed-point setup overflows).
@@ -296,95 +344,33 @@ bool Graphics::drawUpright(const Texture* texture, const PixelRect& source, cons
                float(part.w * kx), float(part.h * ky)};
     }
     if (!texture) {
+        if (software_ && c.a < 255 && fillByHand(dst, c))
+            return true;
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
         SDL_RenderFillRectF(renderer_, &dst);
-    } else {
-        const SDL_Rect src{int(std::lround(part.x)), int(std::lround(part.y)), int(std::lround(part.w)),
-                           int(std::lround(part.h))};
-        SDL_Texture* handle = texture->handle;
-        if (software_ && !texture->placeholder) {
-            const int w = int(std::lround(dst.w)), h = int(std::lround(dst.h));
-            if (w != src.w || h != src.h) {
-                if (SDL_Texture* copy = scaledCopy(*texture, src, w, h)) {
-                    handle = copy;
-                    dst.w = float(w), dst.h = float(h);
-                }
-            }
-        }
-        if (handle != texture->handle) {
-            SDL_SetTextureColorMod(handle, c.r, c.g, c.b);
-            SDL_SetTextureAlphaMod(handle, c.a);
-            SDL_RenderCopyF(renderer_, handle, nullptr, &dst);
+        return true;
+    }
+    const SDL_Rect src{int(std::lround(part.x)), int(std::lround(part.y)), int(std::lround(part.w)),
+                       int(std::lround(part.h))};
+    if (software_ && !texture->placeholder) {
+        // At its own size a picture is copied in runs; otherwise from a copy at the size it is drawn at.
+        if (int(dst.w) == src.w && int(dst.h) == src.h) {
+            copyRuns(texture->handle, texture->alpha, src, int(dst.x), int(dst.y), c);
             return true;
         }
-        SDL_SetTextureColorMod(texture->handle, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(texture->handle, c.a);
-        // The placeholder is one pixel standing for its declared size.
-        SDL_RenderCopyF(renderer_, texture->handle, texture->placeholder ? nullptr : &src, &dst);
+        const int w = int(std::lround(dst.w)), h = int(std::lround(dst.h));
+        if (w != src.w || h != src.h) {
+            if (const ScaledCopy* copy = scaledCopy(*texture, src, w, h)) {
+                copyRuns(copy->handle, copy->blocks, {0, 0, w, h}, int(dst.x), int(dst.y), c);
+                return true;
+            }
+        }
     }
+    SDL_SetTextureColorMod(texture->handle, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture->handle, c.a);
+    // The placeholder is one pixel standing for its declared size.
+    SDL_RenderCopyF(renderer_, texture->handle, texture->placeholder ? nullptr : &src, &dst);
     return true;
-}
-
-namespace {
-// Copies a picture keeps at most: parts drawn at a size that changes every
-// frame (a zoom) are asked for once each and never made.
-constexpr std::size_t kMaxScaledCopies = 48;
-constexpr int kMaxScaledSide = 2048;
-// And the screen pixels all of its copies may hold (8 MB): past that a part is
-// drawn scaled each time, as without copies.
-constexpr long kMaxScaledPixels = 2'000'000;
-
-long pixelsKept(const std::vector<ScaledCopy>& copies) {
-    long pixels = 0;
-    for (const ScaledCopy& copy : copies)
-        pixels += copy.handle ? long(copy.width) * copy.height : 0;
-    return pixels;
-}
-}  // namespace
-
-SDL_Texture* Graphics::scaledCopy(const Texture& texture, const SDL_Rect& part, int width, int height) {
-    if (width <= 0 || height <= 0 || width > kMaxScaledSide || height > kMaxScaledSide)
-        return nullptr;
-    auto& copies = texture.scaled;
-    for (ScaledCopy& copy : copies) {
-        if (copy.x == part.x && copy.y == part.y && copy.w == part.w && copy.h == part.h &&
-            copy.width == width && copy.height == height) {
-            if (!copy.handle && pixelsKept(copies) + long(width) * height <= kMaxScaledPixels)
-                copy.handle = makeScaledCopy(texture, part, width, height);
-            return copy.handle;
-        }
-    }
-    if (copies.size() >= kMaxScaledCopies) {
-        // The parts asked for once go first; when every one was made, all go.
-        std::erase_if(copies, [](const ScaledCopy& copy) { return !copy.handle; });
-        if (copies.size() >= kMaxScaledCopies) {
-            for (const ScaledCopy& copy : copies)
-                SDL_DestroyTexture(copy.handle);
-            copies.clear();
-        }
-    }
-    copies.push_back({part.x, part.y, part.w, part.h, width, height, nullptr});
-    return nullptr;
-}
-
-// The renderer stretches the part once, unblended, into a picture of its own.
-SDL_Texture* Graphics::makeScaledCopy(const Texture& texture, const SDL_Rect& part, int width, int height) {
-    SDL_Texture* copy =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
-    if (!copy)
-        return nullptr;
-    SDL_Texture* const screen = SDL_GetRenderTarget(renderer_);
-    SDL_SetRenderTarget(renderer_, copy);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderClear(renderer_);
-    SDL_SetTextureColorMod(texture.handle, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture.handle, 255);
-    SDL_SetTextureBlendMode(texture.handle, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(renderer_, texture.handle, &part, nullptr);
-    SDL_SetTextureBlendMode(texture.handle, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderTarget(renderer_, screen);
-    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
-    return copy;
 }
 
 namespace {

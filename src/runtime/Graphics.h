@@ -11,6 +11,8 @@
 // Windows narrower than a tablet or wider than a long phone keep bars.
 #include <SDL.h>
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -22,6 +24,7 @@
 #include "runtime/ImageStore.h"
 #include "runtime/Painter.h"
 #include "runtime/Shapes.h"
+#include "runtime/SoftwareDraw.h"
 
 namespace kelvarro {
 
@@ -121,11 +124,28 @@ class Graphics : public Painter {
               const Color& color) override;
 
   private:
+    void clearNow();
+    bool coversScreen(const Texture* texture, const PixelRect& source, const Point px[4], SDL_Color c) const;
     bool drawUpright(const Texture* texture, const PixelRect& source, const Point px[4], SDL_Color c);
     // Software renderer: the part of the texture scaled to width x height,
     // once it has been asked for twice; null before, or when it cannot be made.
-    SDL_Texture* scaledCopy(const Texture& texture, const SDL_Rect& part, int width, int height);
+    const ScaledCopy* scaledCopy(const Texture& texture, const SDL_Rect& part, int width, int height);
     SDL_Texture* makeScaledCopy(const Texture& texture, const SDL_Rect& part, int width, int height);
+    // Software renderer: a turned or mirrored piece drawn from a copy of it as
+    // it lands on screen, placed on whole pixels; false where there is none.
+    bool drawTurned(const Texture& texture, const PixelRect& source, const Point px[4], SDL_Color c);
+    const ScaledCopy* turnedCopy(const Texture& texture, const SDL_Rect& part,
+                                 const std::array<std::int32_t, 8>& shape, int width, int height);
+    SDL_Texture* makeTurnedCopy(const Texture& texture, const SDL_Rect& part,
+                                const std::array<std::int32_t, 8>& shape, int width, int height);
+    // The blocks of the copy being made (the render target now).
+    AlphaBlocks blocksOfTarget(int width, int height);
+    // Software renderer: part of a picture at its own size, its empty blocks
+    // left out and its opaque ones copied without blending.
+    void copyRuns(SDL_Texture* handle, const AlphaBlocks& blocks, const SDL_Rect& part, int x, int y,
+                  SDL_Color c);
+    // Software renderer: a translucent fill on the screen's pixels; false where it cannot.
+    bool fillByHand(const SDL_FRect& dst, SDL_Color c);
 
     const Log& log_;
     SDL_Window* window_ = nullptr;
@@ -137,7 +157,12 @@ class Graphics : public Painter {
     int normalWidth_ = 0, normalHeight_ = 0;     // the last size neither maximised nor fullscreen
     std::unique_ptr<ImageStore> images_;
     std::unique_ptr<Fonts> fonts_;
-    bool software_ = false;  // SDL's software triangles overflow on big pieces: those are split
+    bool software_ = false;               // SDL's software triangles overflow on big pieces: those are split
+    SDL_Rect clip_{0, 0, 0, 0};           // the pixels this frame is drawn into
+    std::uint64_t draws_ = 0;             // frames drawn
+    bool clearPending_ = false;           // the frame is not cleared yet
+    std::vector<std::uint8_t> readBack_;  // scratch of blocksOfTarget
+    PaintRuns runs_;                      // scratch of copyRuns
 };
 
 }  // namespace kelvarro

@@ -48,17 +48,9 @@ AlphaBlocks alphaBlocksOf(SDL_Surface* decoded) {
     if (!s)
         return {};
     const int alphaByte = SDL_BYTEORDER == SDL_LIL_ENDIAN ? s->format->Ashift / 8 : 3 - s->format->Ashift / 8;
-    AlphaBlocks blocks(s->w, s->h, {});
-    blocks =
-        AlphaBlocks(s->w, s->h, std::vector<std::uint8_t>(std::size_t(blocks.columns()) * blocks.rows(), 0));
     SDL_LockSurface(s);
-    for (int y = 0; y < s->h; ++y) {
-        const auto* row = static_cast<const Uint8*>(s->pixels) + std::ptrdiff_t(y) * s->pitch + alphaByte;
-        for (int x = 0; x < s->w; ++x) {
-            if (row[4 * x] != 0)
-                blocks.set(x / AlphaBlocks::kBlock, y / AlphaBlocks::kBlock);
-        }
-    }
+    AlphaBlocks blocks =
+        AlphaBlocks::scan(static_cast<const std::uint8_t*>(s->pixels), s->pitch, s->w, s->h, alphaByte);
     SDL_UnlockSurface(s);
     if (s != decoded)
         SDL_FreeSurface(s);
@@ -85,10 +77,19 @@ namespace {
 std::unique_ptr<ImageStore::Decoded> decode(const std::string& file, bool software) {
     auto d = std::make_unique<ImageStore::Decoded>();
     d->surface = IMG_Load(file.c_str());
-    if (!d->surface)
+    if (!d->surface) {
         d->error = IMG_GetError();
-    else if (software)
+    } else if (software) {
         d->alpha = alphaBlocksOf(d->surface);
+        // An opaque picture (a background) in the screen's own format is copied
+        // row by row, with no conversion on every draw.
+        if (d->surface->format->format != SDL_PIXELFORMAT_ARGB8888 && d->alpha.opaque()) {
+            if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(d->surface, SDL_PIXELFORMAT_ARGB8888, 0)) {
+                SDL_FreeSurface(d->surface);
+                d->surface = converted;
+            }
+        }
+    }
     return d;
 }
 

@@ -357,3 +357,36 @@ TEST(Window, IdentifiesItselfKeepsAMinimumSizeAndCtrlQQuits) {
 
 }  // namespace
 }  // namespace kelvarro
+
+namespace kelvarro {
+namespace {
+
+// In a window the software renderer's translucent fills blend on the window's
+// own pixels, over what was drawn before them and under what comes after.
+TEST(Window, ATranslucentFillBlendsOnTheWindowsPixels) {
+    test::LogLines log;
+    AppOptions o;
+    o.software = true;
+    o.vsync = false;
+    App app(o, log.log());
+    ASSERT_TRUE(app.ok()) << app.error();
+    ASSERT_NE(app.graphics().window(), nullptr);
+    auto red = app.stage().add<Rect>(kContentWidth, kContentHeight, Color{1, 0, 0, 1});
+    red->anchorX = red->anchorY = 0;
+    auto dim = app.stage().add<Rect>(kContentWidth, kContentHeight, Color{0, 0, 0, 0.5});
+    dim->anchorX = dim->anchorY = 0;
+    auto white = app.stage().add<Rect>(20, 20, Color{1, 1, 1, 1});
+    white->setPosition(240, 160);
+    for (int frame = 0; frame < 2; ++frame) {
+        app.draw();
+        const SDL_Color dimmed = app.graphics().readPixel(100, 100),
+                        over = app.graphics().readPixel(640, 360);
+        EXPECT_EQ(dimmed.r, 127) << "frame " << frame;
+        EXPECT_EQ(dimmed.g, 0);
+        EXPECT_EQ(over.r, 255) << "what is drawn after the fill lies over it";
+        EXPECT_EQ(over.g, 255);
+    }
+}
+
+}  // namespace
+}  // namespace kelvarro

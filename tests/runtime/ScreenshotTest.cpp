@@ -136,3 +136,89 @@ TEST(Screenshot, AScaledPictureLooksTheSameFromItsFirstFrameOn) {
 
 }  // namespace
 }  // namespace kelvarro
+
+namespace kelvarro {
+namespace {
+
+// A picture turned in several places at once (the sparkles over the winning
+// cells) is drawn from a copy of it turned; it looks the same, and what lies
+// around it in the copy's box stays as it was.
+TEST(Screenshot, ATurnedPictureLooksTheSameFromItsCopy) {
+    const auto root = test::tempFolder("shot-turned");
+    test::writePng(root / "assets/graphics/veil.png", 20, 20, {0, 255, 0, 128});
+    std::ofstream(root / "assets/density.json") << R"({"density": 2})";
+    test::LogLines log;
+    auto app = test::makeApp(log, root);
+    ASSERT_TRUE(app->ok());
+    auto board = app->stage().add<Rect>(640, 360, Color{1, 0, 0, 1});
+    board->setPosition(240, 160);
+    board->setScale(0.75, 0.75);
+    const TexturePtr texture = app->graphics().images().load("assets/graphics/veil.png");
+    // 30 units a side, turned into a diamond: its box's corners lie outside it.
+    const Point places[] = {{100, 100}, {200, 100.3}, {300.6, 180.2}};
+    for (Point at : places) {
+        auto picture = app->stage().add<Image>(texture);
+        picture->setPosition(at.x, at.y);
+        picture->setScale(3, 3);
+        picture->rotation = 45;
+    }
+    Graphics& g = app->graphics();
+    for (int frame = 0; frame < 3; ++frame) {
+        app->draw();
+        for (Point at : places) {
+            for (double d : {0.0, 10.0}) {
+                const Point p = g.metrics().toPixels({at.x + d, at.y});
+                EXPECT_TRUE(near(g.readPixel(int(p.x), int(p.y)), 127, 128, 0, 2))
+                    << "frame " << frame << " at " << at.x << "+" << d << ": "
+                    << str(g.readPixel(int(p.x), int(p.y)));
+            }
+            const Point corner = g.metrics().toPixels({at.x + 13, at.y + 13});
+            EXPECT_TRUE(near(g.readPixel(int(corner.x), int(corner.y)), 255, 0, 0, 0))
+                << "frame " << frame
+                << " beside the diamond: " << str(g.readPixel(int(corner.x), int(corner.y)));
+        }
+    }
+    const auto turned = std::count_if(texture->scaled.begin(), texture->scaled.end(),
+                                      [](const ScaledCopy& c) { return c.turned() && c.handle; });
+    EXPECT_EQ(turned, 1) << "one copy serves every place";
+}
+
+// The frame is cleared first unless its first picture is opaque and covers
+// the whole screen: nothing of the frame before shows through.
+TEST(Screenshot, NothingOfTheFrameBeforeShowsThrough) {
+    const auto root = test::tempFolder("shot-cover");
+    test::writePng(root / "cover.png", 1280, 720, {0, 0, 255, 255});
+    SDL_Surface* holed = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(holed, nullptr, SDL_MapRGBA(holed->format, 0, 0, 255, 255));
+    const SDL_Rect hole{600, 300, 80, 80};
+    SDL_FillRect(holed, &hole, SDL_MapRGBA(holed->format, 0, 0, 0, 0));
+    IMG_SavePNG(holed, (root / "holed.png").string().c_str());
+    SDL_FreeSurface(holed);
+    test::LogLines log;
+    auto app = test::makeApp(log, root);
+    ASSERT_TRUE(app->ok());
+    Graphics& g = app->graphics();
+    const auto cover = [&](const char* file) {
+        // At its own size: 1280 pixels are 480 units.
+        auto picture = app->stage().add<Image>(g.images().load(file));
+        picture->setPosition(240, 160);
+        picture->setScale(3.0 / 8, 3.0 / 8);
+        return picture;
+    };
+    auto first = cover("cover.png");
+    app->draw();
+    EXPECT_TRUE(near(g.readPixel(640, 340), 0, 0, 255, 0)) << str(g.readPixel(640, 340));
+    first->removeSelf();
+    cover("holed.png");
+    app->draw();
+    EXPECT_TRUE(near(g.readPixel(640, 340), 0, 0, 0, 0)) << "the hole: " << str(g.readPixel(640, 340));
+    EXPECT_TRUE(near(g.readPixel(10, 10), 0, 0, 255, 0)) << str(g.readPixel(10, 10));
+    app->stage().clear();
+    auto dot = app->stage().add<Rect>(10, 10, Color{1, 1, 1, 1});
+    dot->setPosition(240, 160);
+    app->draw();
+    EXPECT_TRUE(near(g.readPixel(10, 10), 0, 0, 0, 0)) << "cleared: " << str(g.readPixel(10, 10));
+}
+
+}  // namespace
+}  // namespace kelvarro

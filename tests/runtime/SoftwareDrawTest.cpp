@@ -1,0 +1,130 @@
+// The software renderer's own drawing: the fill gives SDL's pixels, the runs
+// cover what is visible of a picture and nothing else.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "runtime/SoftwareDraw.h"
+
+namespace kelvarro {
+namespace {
+
+struct SurfaceFree {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+Surface noise(Uint32 format, int w, int h) {
+    Surface s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format));
+    Uint32 seed = 7;
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < w; ++x)
+            row[x] = seed = seed * 1664525 + 1013904223;
+    }
+    return s;
+}
+
+TEST(SoftwareDraw, TheFillBlendsExactlyAsSdlDoes) {
+    const SDL_Color colours[] = {
+        {0, 0, 0, 77}, {255, 255, 255, 128}, {200, 30, 90, 153}, {10, 20, 30, 1}, {99, 88, 77, 254}};
+    for (const Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
+        for (const SDL_Color c : colours) {
+            Surface ours = noise(format, 64, 40), sdl = noise(format, 64, 40);
+            // Partly outside the clip, which is partly outside the surface.
+            const SDL_Rect rect{-5, 3, 50, 60}, clip{2, 0, 70, 30};
+            ASSERT_TRUE(blendFill(ours.get(), rect, clip, c));
+            SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(sdl.get());
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+            SDL_RenderSetClipRect(renderer, &clip);
+            SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+            SDL_RenderFillRect(renderer, &rect);
+            SDL_RenderFlush(renderer);
+            SDL_DestroyRenderer(renderer);
+            EXPECT_EQ(std::memcmp(ours->pixels, sdl->pixels, std::size_t(ours->pitch) * ours->h), 0)
+                << SDL_GetPixelFormatName(format) << " alpha " << int(c.a);
+        }
+    }
+    Surface other(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 16, SDL_PIXELFORMAT_RGB565));
+    EXPECT_FALSE(blendFill(other.get(), {0, 0, 8, 8}, {0, 0, 8, 8}, {0, 0, 0, 77})) << "left to SDL";
+}
+
+// A 48 x 32 picture's alpha: an opaque block, a block with one translucent pixel, one with a single visible
+// pixel.
+TEST(SoftwareDraw, BlocksTellEmptyFromVisibleFromOpaque) {
+    std::vector<std::uint8_t> rgba(48 * 32 * 4, 0);
+    const auto alpha = [&](int x, int y) -> std::uint8_t& { return rgba[std::size_t(y * 48 + x) * 4 + 3]; };
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 32; ++x)
+            alpha(x, y) = 255;
+    }
+    alpha(20, 7) = 254;
+    alpha(40, 30) = 1;
+    const AlphaBlocks blocks = AlphaBlocks::scan(rgba.data(), 48 * 4, 48, 32, 3);
+    ASSERT_EQ(blocks.columns(), 3);
+    ASSERT_EQ(blocks.rows(), 2);
+    EXPECT_EQ(blocks.at(0, 0), AlphaBlocks::kOpaque);
+    EXPECT_EQ(blocks.at(1, 0), AlphaBlocks::kVisible);
+    EXPECT_EQ(blocks.at(2, 0), AlphaBlocks::kEmpty);
+    EXPECT_EQ(blocks.at(0, 1), AlphaBlocks::kEmpty);
+    EXPECT_EQ(blocks.at(2, 1), AlphaBlocks::kVisible);
+}
+
+// 4 x 3 blocks of 16 pixels: O opaque, v visible, . empty.
+AlphaBlocks blocksOf(std::initializer_list<const char*> rows) {
+    AlphaBlocks blocks(64, 48, std::vector<std::uint8_t>(12, AlphaBlocks::kEmpty));
+    int r = 0;
+    for (const char* row : rows) {
+        for (int c = 0; c < 4; ++c) {
+            if (row[c] == 'O')
+                blocks.setOpaque(c, r);
+            else if (row[c] == 'v')
+                blocks.set(c, r);
+        }
+        ++r;
+    }
+    return blocks;
+}
+
+TEST(SoftwareDraw, RunsCoverTheVisibleBlocksInsideThePartAndMergeDownward) {
+    struct Case {
+        const char* what;
+        AlphaBlocks blocks;
+        SDL_Rect part;
+        std::vector<PaintRun> runs;
+    };
+    const std::vector<Case> cases{
+        {"no blocks: the part, blended", AlphaBlocks{}, {3, 4, 10, 10}, {{{3, 4, 10, 10}, false}}},
+        {"nothing visible", blocksOf({"....", "....", "...."}), {0, 0, 64, 48}, {}},
+        {"a frame round a hole",
+         blocksOf({"OOOO", "O..O", "OOOO"}),
+         {0, 0, 64, 48},
+         {{{0, 0, 64, 16}, true},
+          {{0, 16, 16, 16}, true},
+          {{48, 16, 16, 16}, true},
+          {{0, 32, 64, 16}, true}}},
+        {"opaque and visible apart",
+         blocksOf({"Ovv.", "Ovv.", "...."}),
+         {0, 0, 64, 48},
+         {{{0, 0, 16, 32}, true}, {{16, 0, 32, 32}, false}}},
+        {"cut to a part across blocks",
+         blocksOf({"OOOO", "OOOO", "OOOO"}),
+         {8, 10, 20, 30},
+         {{{8, 10, 20, 30}, true}}},
+    };
+    for (const Case& c : cases) {
+        PaintRuns out;
+        paintRuns(c.blocks, c.part, out);
+        ASSERT_EQ(out.runs.size(), c.runs.size()) << c.what;
+        for (std::size_t i = 0; i < c.runs.size(); ++i) {
+            const SDL_Rect& got = out.runs[i].part;
+            const SDL_Rect& want = c.runs[i].part;
+            EXPECT_TRUE(got.x == want.x && got.y == want.y && got.w == want.w && got.h == want.h)
+                << c.what << ", run " << i << ": " << got.x << "," << got.y << " " << got.w << "x" << got.h;
+            EXPECT_EQ(out.runs[i].opaque, c.runs[i].opaque) << c.what << ", run " << i;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kelvarro
