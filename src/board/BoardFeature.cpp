@@ -1,6 +1,7 @@
 #include "board/BoardFeature.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "runtime/Graphics.h"
 #include "runtime/ImageStore.h"
@@ -114,6 +115,18 @@ Matrix<ImagePtr> coverEveryCell(UtilityImage& images, const ReelGeometry& g, dou
         }
     }
     return made;
+}
+
+nlohmann::json coversInView(const Matrix<ImagePtr>& covers) {
+    nlohmann::json list = nlohmann::json::array();
+    for (std::size_t c = 0; c < covers.size(); ++c) {
+        for (std::size_t r = 0; r < covers[c].size(); ++r) {
+            const DisplayObject& o = *covers[c][r];
+            if (o.effectivelyVisible() && o.alpha > 0.001)
+                list.push_back({c + 1, r + 1});
+        }
+    }
+    return list;
 }
 
 void playSheet(Sprite& sprite) {

@@ -111,6 +111,8 @@ void centreInSlot(DisplayObject& picture, double xScale, double yScale);
 // One transparent picture over every cell, the hidden row included, [column - 1][row - 1].
 Matrix<ImagePtr> coverEveryCell(UtilityImage& images, const ReelGeometry& reels, double xScale, double yScale,
                                 Group& parent, const std::string& file, double width, double height);
+// The covers of a per-cell layer that are in view, as (column, row) pairs, for the dump.
+nlohmann::json coversInView(const Matrix<ImagePtr>& covers);
 
 // A sheet shown and played from its first frame.
 void playSheet(Sprite& sprite);

@@ -130,6 +130,7 @@ class Graphics : public Painter {
     // Software renderer: the part of the texture scaled to width x height,
     // once it has been asked for twice; null before, or when it cannot be made.
     const ScaledCopy* scaledCopy(const Texture& texture, const SDL_Rect& part, int width, int height);
+    SDL_Texture* blankTarget(int width, int height);
     SDL_Texture* makeScaledCopy(const Texture& texture, const SDL_Rect& part, int width, int height);
     // Software renderer: a turned or mirrored piece drawn from a copy of it as
     // it lands on screen, placed on whole pixels; false where there is none.

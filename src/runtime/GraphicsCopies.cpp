@@ -115,16 +115,24 @@ const ScaledCopy* Graphics::scaledCopy(const Texture& texture, const SDL_Rect& p
     return nullptr;
 }
 
+// A transparent picture of the size, made the render target.
+SDL_Texture* Graphics::blankTarget(int width, int height) {
+    SDL_Texture* target =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!target)
+        return nullptr;
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    return target;
+}
+
 // The renderer stretches the part once, unblended, into a picture of its own,
 // which stays the render target (for its blocks to be read).
 SDL_Texture* Graphics::makeScaledCopy(const Texture& texture, const SDL_Rect& part, int width, int height) {
-    SDL_Texture* copy =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    SDL_Texture* copy = blankTarget(width, height);
     if (!copy)
         return nullptr;
-    SDL_SetRenderTarget(renderer_, copy);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderClear(renderer_);
     SDL_SetTextureColorMod(texture.handle, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture.handle, 255);
     SDL_SetTextureBlendMode(texture.handle, SDL_BLENDMODE_NONE);
@@ -210,13 +218,9 @@ const ScaledCopy* Graphics::turnedCopy(const Texture& texture, const SDL_Rect& p
 // they would land on the screen, transparent around it.
 SDL_Texture* Graphics::makeTurnedCopy(const Texture& texture, const SDL_Rect& part,
                                       const std::array<std::int32_t, 8>& shape, int width, int height) {
-    SDL_Texture* copy =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    SDL_Texture* copy = blankTarget(width, height);
     if (!copy)
         return nullptr;
-    SDL_SetRenderTarget(renderer_, copy);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderClear(renderer_);
     const float u0 = float(part.x) / float(texture.pixelWidth),
                 v0 = float(part.y) / float(texture.pixelHeight);
     const float u1 = float(part.x + part.w) / float(texture.pixelWidth);

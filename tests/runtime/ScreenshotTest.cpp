@@ -97,19 +97,33 @@ TEST(Screenshot, FullScreenTurnedPictureDrawsWithTheSoftwareRenderer) {
     }
 }
 
+// A half-transparent green picture (20 x 20 pixels at density 2) ready to be
+// drawn over a red board that fills the screen.
+struct VeilOverRed {
+    explicit VeilOverRed(const std::string& name) : root(test::tempFolder(name)) {
+        test::writePng(root / "assets/graphics/veil.png", 20, 20, {0, 255, 0, 128});
+        std::ofstream(root / "assets/density.json") << R"({"density": 2})";
+        app = test::makeApp(log, root);
+        if (!app->ok())
+            return;
+        auto board = app->stage().add<Rect>(640, 360, Color{1, 0, 0, 1});
+        board->setPosition(240, 160);
+        board->setScale(0.75, 0.75);
+        texture = app->graphics().images().load("assets/graphics/veil.png");
+    }
+    std::filesystem::path root;
+    test::LogLines log;
+    std::unique_ptr<App> app;
+    TexturePtr texture;
+};
+
 // The software renderer keeps a picture it draws scaled as a copy of that
 // size from the second frame on; every frame looks the same.
 TEST(Screenshot, AScaledPictureLooksTheSameFromItsFirstFrameOn) {
-    const auto root = test::tempFolder("shot-scaled");
-    test::writePng(root / "assets/graphics/veil.png", 20, 20, {0, 255, 0, 128});
-    std::ofstream(root / "assets/density.json") << R"({"density": 2})";
-    test::LogLines log;
-    auto app = test::makeApp(log, root);
-    ASSERT_TRUE(app->ok());
-    auto board = app->stage().add<Rect>(640, 360, Color{1, 0, 0, 1});
-    board->setPosition(240, 160);
-    board->setScale(0.75, 0.75);
-    const TexturePtr texture = app->graphics().images().load("assets/graphics/veil.png");
+    VeilOverRed scene("shot-scaled");
+    ASSERT_TRUE(scene.app->ok());
+    App* app = scene.app.get();
+    const TexturePtr texture = scene.texture;
     auto picture = app->stage().add<Image>(texture);
     picture->setPosition(60, 60);
     picture->setScale(1.5, 1.5);
@@ -144,16 +158,10 @@ namespace {
 // cells) is drawn from a copy of it turned; it looks the same, and what lies
 // around it in the copy's box stays as it was.
 TEST(Screenshot, ATurnedPictureLooksTheSameFromItsCopy) {
-    const auto root = test::tempFolder("shot-turned");
-    test::writePng(root / "assets/graphics/veil.png", 20, 20, {0, 255, 0, 128});
-    std::ofstream(root / "assets/density.json") << R"({"density": 2})";
-    test::LogLines log;
-    auto app = test::makeApp(log, root);
-    ASSERT_TRUE(app->ok());
-    auto board = app->stage().add<Rect>(640, 360, Color{1, 0, 0, 1});
-    board->setPosition(240, 160);
-    board->setScale(0.75, 0.75);
-    const TexturePtr texture = app->graphics().images().load("assets/graphics/veil.png");
+    VeilOverRed scene("shot-turned");
+    ASSERT_TRUE(scene.app->ok());
+    App* app = scene.app.get();
+    const TexturePtr texture = scene.texture;
     // 30 units a side, turned into a diamond: its box's corners lie outside it.
     const Point places[] = {{100, 100}, {200, 100.3}, {300.6, 180.2}};
     for (Point at : places) {

@@ -56,19 +56,6 @@ constexpr FeaturePiece kFire{
                          {1.4 * 5 * column, 1.1 * stackHeight(g)}};
     }};
 
-// The covers of a per-cell layer that are in view, as (column, row) pairs.
-nlohmann::json coversInView(const Matrix<ImagePtr>& covers) {
-    nlohmann::json list = nlohmann::json::array();
-    for (std::size_t c = 0; c < covers.size(); ++c) {
-        for (std::size_t r = 0; r < covers[c].size(); ++r) {
-            const DisplayObject& o = *covers[c][r];
-            if (o.effectivelyVisible() && o.alpha > 0.001)
-                list.push_back({c + 1, r + 1});
-        }
-    }
-    return list;
-}
-
 class FireRespins final : public BoardFeature {
   public:
     void addPictures(std::vector<std::string>& files) const override {

@@ -32,19 +32,6 @@ constexpr const char* kCoin = "assets/pirate/coin.png";
 constexpr TextLook kAmountText{eighths(0.15, -3.05), "center", 11, GlobalVariable::RouletteWhite, {120, 26}};
 constexpr TextLook kCountText{eighths(2.15, -3.05), "center", 9, GlobalVariable::RouletteWhite, {64, 26}};
 
-// The covers of a per-cell layer that are in view, as (column, row) pairs.
-nlohmann::json coversInView(const Matrix<ImagePtr>& covers) {
-    nlohmann::json list = nlohmann::json::array();
-    for (std::size_t c = 0; c < covers.size(); ++c) {
-        for (std::size_t r = 0; r < covers[c].size(); ++r) {
-            const DisplayObject& o = *covers[c][r];
-            if (o.effectivelyVisible() && o.alpha > 0.001)
-                list.push_back({c + 1, r + 1});
-        }
-    }
-    return list;
-}
-
 class JackpotMeter final : public BoardFeature, private JackpotPresenter {
   public:
     void addPictures(std::vector<std::string>& files) const override {
