@@ -80,13 +80,28 @@ def driven_on_desktop(desktop, assets, script, scripts, **params):
         return DrivenRun(done.returncode, files, done.stderr.splitlines())
 
 
+# What a dump says of the pictures a scene holds differs by design: the browser
+# has no worker to keep large sheets packed, so it decodes them ahead and keeps them.
+def without_pictures(name, data):
+    if not name.endswith('.json') or data is None:
+        return data
+    try:
+        dump = json.loads(data)
+    except ValueError:
+        return data
+    if isinstance(dump, dict):
+        dump.pop('pictures', None)
+    return json.dumps(dump, indent=2, sort_keys=True).encode()
+
+
 def same_files(web, desktop, names):
     for name in names:
         if name not in web.files:
             raise Failure(f'the browser handed out no {name}; it said:\n  ' + '\n  '.join(web.lines[-10:]))
-        if web.files[name] != desktop.files.get(name):
-            diff = difflib.unified_diff(desktop.files.get(name, b'').decode(errors='replace').splitlines(),
-                                        web.files[name].decode(errors='replace').splitlines(),
+        seen, expected = without_pictures(name, web.files[name]), without_pictures(name, desktop.files.get(name))
+        if seen != expected:
+            diff = difflib.unified_diff((expected or b'').decode(errors='replace').splitlines(),
+                                        seen.decode(errors='replace').splitlines(),
                                         'desktop', 'browser', lineterm='', n=1)
             raise Failure(f'{name} differs from the desktop\'s:\n  ' + '\n  '.join(list(diff)[:40]))
 
