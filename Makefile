@@ -56,15 +56,19 @@ build: deps $(BUILD)/CMakeCache.txt
 play: build
 	@if [ -x $(BUILD)/kelvarro ]; then $(BUILD)/kelvarro $(ARGS); else $(BUILD)/kelvarro-sim --help; fi
 
+# The files tests make go under the build folder, emptied before each run, not
+# into the machine's temp folder.
 test: build
-	cd $(BUILD) && $(HEADLESS) ctest --output-on-failure -j $(JOBS)
+	rm -rf $(BUILD)/test-tmp && mkdir -p $(BUILD)/test-tmp
+	cd $(BUILD) && TMPDIR=$(abspath $(BUILD))/test-tmp $(HEADLESS) ctest --output-on-failure -j $(JOBS)
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer (no asset generation).
 test-asan: deps
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DKELVARRO_SANITIZE=ON -DKELVARRO_ASSETS=OFF \
 	  -DKELVARRO_ASSET_ROOT=$(CURDIR)/$(BUILD) -DKELVARRO_WERROR=$(WERROR)
 	cmake --build $(ASAN) -j $(JOBS)
-	cd $(ASAN) && $(HEADLESS) ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	rm -rf $(ASAN)/test-tmp && mkdir -p $(ASAN)/test-tmp
+	cd $(ASAN) && TMPDIR=$(abspath $(ASAN))/test-tmp $(HEADLESS) ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 # The game and its tools built with clang as well, its warnings as errors (the tests are GCC's).
 clang:
