@@ -38,20 +38,25 @@ template <class T>
 class Field {
   public:
     constexpr Field() = default;
-    constexpr explicit Field(T fallback) : fallback_(fallback) {}
+    constexpr explicit Field(T fallback) : value_(fallback), fallback_(fallback) {}
 
-    bool present() const { return value_.has_value(); }
-    T get() const { return value_ ? *value_ : fallback_; }
+    bool present() const { return present_; }
+    // An absent member holds its fallback, so a read never branches.
+    T get() const { return value_; }
     operator T() const { return get(); }  // NOLINT: reads like the plain value it stands for
 
     Field& operator=(T value) {
         value_ = value;
+        present_ = true;
         return *this;
     }
     // Whole numbers saturate at their limits: a balance never wraps around.
     Field& operator+=(T delta) { return *this = plus(get(), delta); }
     Field& operator-=(T delta) { return *this = minus(get(), delta); }
-    void clear() { value_.reset(); }
+    void clear() {
+        value_ = fallback_;
+        present_ = false;
+    }
 
   private:
     static T plus(T a, T b) {
@@ -67,8 +72,9 @@ class Field {
             return a - b;
     }
 
-    std::optional<T> value_;
+    T value_{};
     T fallback_{};
+    bool present_ = false;
 };
 
 // Members of an object we don't know, kept as their JSON text.
