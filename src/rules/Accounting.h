@@ -47,6 +47,7 @@ struct NothingAfter {
 // The amount is first saved as owed (pendingCredit), unless the caller already
 // put it there, and each step moves its share from owed to the balance.
 // `done` runs once the whole amount is in (at once for nothing to credit).
+// With RuleContext::atOnce the whole amount is in, in one step, before this returns.
 // It is kept by value in the credit's timer: keep it small.
 template <class Done = credits::NothingAfter>
 void addCoinsGradually(const RuleContext& context, std::int64_t amount, double totalTime = 500,
@@ -55,11 +56,12 @@ void addCoinsGradually(const RuleContext& context, std::int64_t amount, double t
         done();
         return;
     }
-    steps = steps < 1 ? 1 : steps;
+    // The steps pace what the player sees; at once the whole amount is one.
+    steps = steps < 1 || context.atOnce ? 1 : steps;
     const RuleContext* target = &context;
     // Each credit adds to the balance as it is then, never to a copy taken now.
     if (steps == 1) {
-        context.scheduler.schedule(0, [target, amount, done = std::move(done)]() mutable {
+        context.after(0, [target, amount, done = std::move(done)]() mutable {
             credits::step(*target, amount);
             done();
         });
@@ -69,7 +71,7 @@ void addCoinsGradually(const RuleContext& context, std::int64_t amount, double t
     // follows the last regular one at the same moment.
     const std::int64_t share = amount / steps;
     const std::int64_t last = amount - share * (steps - 1);
-    context.scheduler.schedule(
+    context.after(
         totalTime / steps,
         [target, share, last, left = steps - 1, done = std::move(done)]() mutable {
             credits::step(*target, share);

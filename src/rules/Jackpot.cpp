@@ -15,16 +15,21 @@ void addToPot(const RuleContext& context, std::int64_t coins) {
     context.saveSettings();
 }
 
-// Adds the share to the pot in five steps over 240 ms, saving after each.
+// Adds the share to the pot in five steps over 240 ms, saving after each
+// (at once: in one).
 void accrueShare(const RuleContext& context, std::int64_t share) {
     if (share <= 0)
         return;
+    if (context.atOnce) {
+        addToPot(context, share);
+        return;
+    }
     const std::int64_t step = share / 5;
     const std::int64_t rest = share - 4 * step;
     const RuleContext* target = &context;
     // One timer for the five steps: the fifth, the remainder, follows the
     // fourth at the same moment.
-    context.scheduler.schedule(
+    context.after(
         60,
         [target, step, rest, left = 4]() mutable {
             addToPot(*target, step);

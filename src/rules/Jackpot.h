@@ -1,8 +1,8 @@
 #pragma once
 // The title machine's progressive jackpot: a share of every bet flows into
 // the pot, jackpot symbols on the grid are collected, and the pot is paid
-// when enough have been collected. The step runs on timers; the presenter
-// hears of each moment so the board can show it.
+// when enough have been collected. The step runs on timers (all at once with
+// RuleContext::atOnce); the presenter hears of each moment so the board can show it.
 #include <array>
 #include <cstdint>
 #include <utility>
@@ -81,7 +81,8 @@ class JackpotStep {
     void noteProgress();
     template <class F>
     void after(double delay, F&& callback, int iterations = 1) {
-        timers_[timerCount_++] = context_->scheduler.schedule(delay, std::forward<F>(callback), iterations);
+        if (const TimerId id = context_->after(delay, std::forward<F>(callback), iterations))
+            timers_[timerCount_++] = id;
     }
 
     const RuleContext* context_ = nullptr;

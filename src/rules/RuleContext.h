@@ -6,6 +6,7 @@
 // on after the board is gone), the simulator one per run.
 #include <functional>
 #include <string_view>
+#include <utility>
 
 #include "core/Log.h"
 #include "core/Random.h"
@@ -43,6 +44,9 @@ struct RuleContext {
     // Where the saver writes behind the game's back: what the game says is saved
     // waits here until it is (none: every save is stored before the saver returns).
     SettingsBarrier settle = nullptr;
+    // No board waits on the rules (the simulator): what they pace over time
+    // runs at once, each step in turn, and keeps no timer.
+    bool atOnce = false;
     // Saves asked for while a SaveBatch is open go out as one when it closes.
     mutable int heldSaves = 0;
     mutable bool saveOwed = false;
@@ -71,6 +75,18 @@ struct RuleContext {
     }
     // Returns once every save handed over so far is stored.
     bool waitForSaves() const { return !settle || settle(); }
+
+    // Runs `step` `times` times (at least once), the first after delayMs and
+    // every delayMs after that, on the timers; or all of them now, in turn,
+    // when atOnce. The timer's id, or 0 when the steps ran at once.
+    template <class F>
+    TimerId after(double delayMs, F&& step, int times = 1) const {
+        if (!atOnce)
+            return scheduler.schedule(delayMs, std::forward<F>(step), times);
+        for (int i = 0; i < times; ++i)
+            step();
+        return 0;
+    }
 };
 
 // Makes the changes of a few rule operations one save, so the record never

@@ -152,6 +152,24 @@ TEST(GradualCredit, JackpotSizedCreditAndInterleavedCreditsAddUp) {
     EXPECT_EQ(world.settings.totalAmount, 1000 + 5000 - 4000 + 10000);
 }
 
+TEST(GradualCredit, AtOnceTheWholeAmountAndThePotsShareAreInBeforeTheCallReturns) {
+    RulesWorld world;
+    world.settings.totalAmount = 0;
+    std::vector<std::pair<double, std::int64_t>> credits;
+    RuleContext context = notingBalance(world, credits);
+    context.atOnce = true;
+    int done = 0;
+    addCoinsGradually(context, 1005, 500, 10, false, [&] { ++done; });
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(world.settings.totalAmount.get(), 1005);
+    EXPECT_EQ(world.settings.pendingCredit.get(), 0);
+    // Owed first, then paid: a save of each, as on timers, but one step.
+    EXPECT_EQ(credits, (std::vector<std::pair<double, std::int64_t>>{{0, 0}, {0, 1005}}));
+    accrueJackpot(context, 4000);
+    EXPECT_EQ(world.settings.pirateJackpot.amount.get(), 200);
+    EXPECT_EQ(world.scheduler.pendingCount(), 0U);
+}
+
 TEST(GradualCredit, ARunEndedAtAnySaveOfACreditIsPaidTheWholeAmountAtTheNextStart) {
     RulesWorld world;
     world.settings.totalAmount = 1000;

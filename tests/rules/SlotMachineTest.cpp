@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "RulesFixture.h"
 #include "core/GlobalVariable.h"
@@ -276,6 +279,54 @@ TEST(Jackpot, StepPaysTheOldPotWithThisSpinsShareAndSavesTheCount) {
               (std::vector<std::string>{"start", "fly", "award 10200", "overlay", "credit", "end"}));
     EXPECT_DOUBLE_EQ(table.world.scheduler.now(), start + 1500 + 9000);
     EXPECT_TRUE(table.world.logged("add mini total 10200"));
+}
+
+// What a presenter hears of a jackpot step, in order.
+struct HeardMoments : JackpotPresenter {
+    std::vector<std::string> moments;
+    void jackpotStepStarted() override { moments.push_back("start"); }
+    void jackpotSymbolsCounted(int count) override { moments.push_back("count " + std::to_string(count)); }
+    void jackpotSymbolsFly(int) override { moments.push_back("fly"); }
+    void jackpotAwarded(std::int64_t win) override { moments.push_back("award " + std::to_string(win)); }
+    void jackpotOverlay(std::int64_t) override { moments.push_back("overlay"); }
+    void jackpotCredited(std::int64_t) override { moments.push_back("credit"); }
+    void jackpotStepEnded() override { moments.push_back("end"); }
+    void jackpotProgress(const JackpotProgress& p) override {
+        moments.push_back(fmt::format("progress {} {} {}", p.counted, p.awarded, p.win));
+    }
+};
+
+TEST(Jackpot, AtOnceAStepEndsAsOnTimersAndLeavesNoTimer) {
+    const std::vector<std::vector<std::vector<int>>> grids{
+        {{12, 12, 2, 3, 4}, {5, 12, 6, 7, 8}, {12, 2, 12, 9, 2}},  // five symbols: the pot is paid
+        {{12, 8, 9, 8, 7}, {10, 7, 8, 7, 8}, {10, 8, 9, 8, 7}},    // one: counted, nothing paid
+        kPirateNothing,
+    };
+    for (const auto& grid : grids) {
+        std::array<Table, 2> tables{Table(MachineId::Pirate, 4), Table(MachineId::Pirate, 4)};
+        tables[1].world.rules.atOnce = true;
+        std::array<HeardMoments, 2> heard;
+        for (int i = 0; i < 2; ++i) {
+            Table& table = tables[i];
+            GameSettings& settings = table.world.settings;
+            settings.totalSpinTimes.SceneBoardPirate = 30;
+            settings.pirateJackpot.amount = 10000;
+            settings.pirateJackpot.number = 48;
+            table.sequence.start();
+            setVisible(table.machine.slotRule, grid);
+            table.sequence.run(SpinStep::Payout);
+            ASSERT_TRUE(table.sequence.report().jackpotStepOwed);
+            table.sequence.runJackpotStep(&heard[i]);
+            if (i == 1) {
+                EXPECT_EQ(table.world.scheduler.pendingCount(), 0U);  // all of it done
+            }
+            table.world.drain();
+        }
+        EXPECT_TRUE(sameRecord(tables[0].world.settings, tables[1].world.settings));
+        EXPECT_EQ(heard[0].moments, heard[1].moments);
+        EXPECT_TRUE(tables[0].sequence.isSettled());
+        EXPECT_TRUE(tables[1].sequence.isSettled());
+    }
 }
 
 TEST(Jackpot, ASpinWithoutSymbolsAccruesAndPaysNothing) {

@@ -12,7 +12,8 @@ RunSummary run(const RunOptions& options, const std::function<void(const SpinRec
     Rng rng(options.seed);
     Scheduler scheduler;
     const Log log = Log::silent();
-    const RuleContext context{settings, rng, scheduler, log, {}};
+    RuleContext context{settings, rng, scheduler, log, {}};
+    context.atOnce = true;  // no board to wait for: credits and the jackpot step keep no timers
     SlotMachine machine(options.definition ? *options.definition : machineDefinition(options.machine),
                         context);
     machine.setFundsTest(false);
@@ -45,7 +46,7 @@ RunSummary run(const RunOptions& options, const std::function<void(const SpinRec
                 chainFromFreeSpins = start.kind == SpinKind::Free;
                 chainIsSuper = start.superSpin || start.generator == Generator::Super;
             }
-            // No board to wait for: every step at once, in the order of its moment.
+            // Every step at once, in the order of its moment.
             for (const TimedStep& step : sequence.plan())
                 sequence.run(step.step);
 
@@ -62,13 +63,12 @@ RunSummary run(const RunOptions& options, const std::function<void(const SpinRec
                 if (report.freeSpinsStarted)
                     ++summary.freeSpinTriggers;
             }
-            if (report.jackpotStepOwed) {
-                // The step's moment, kJackpotStepDelay after the payout: whatever
-                // is due until then comes first, as it would before its timer.
-                scheduler.advanceTo(scheduler.now() + SlotMachine::kJackpotStepDelay);
+            // What the payout credits is in before the step starts: on a board
+            // the credit and the step's share flow side by side, into
+            // different counts, so the order changes nothing.
+            if (report.jackpotStepOwed)
                 sequence.runJackpotStep(nullptr);
-            }
-            scheduler.drain();
+            scheduler.drain();  // for a timer a rule would keep on the scheduler itself
 
             const SpinRecord record = sequence.record();
             summary.won.jackpot += record.jackpotWin;

@@ -200,8 +200,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void Finalize() override {
         ConsoleReporter::Finalize();
         if (plain_ > 0 && full_ > 0)
-            std::printf("full-schedule paid spins vs the plain loop: %.2fx (goal >= 0.80x)\n",
-                        full_ / plain_);
+            std::printf(
+                "full-schedule paid spins vs the plain loop: %.2fx, %.2f vs %.2f M/s (goal >= 0.80x)\n",
+                full_ / plain_, full_ / 1e6, plain_ / 1e6);
     }
 
   private:
@@ -209,8 +210,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
 };
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // The ratio sets two benchmarks run moments apart against each other, on
+    // a machine whose speed drifts: repetitions in random order, and their
+    // medians, take the drift out. Flags given on the command line win.
+    static char repetitions[] = "--benchmark_repetitions=5";
+    static char interleaved[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args{argv[0], repetitions, interleaved};
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
