@@ -121,43 +121,39 @@ const MachineDefinition& trialRules() {
     return kTrialRules;
 }
 
-// The board: the deer's reels and sheet, the bar and status bar every board has, the lantern's layer.
-const BoardTable kTrialBoard{
-    MachineId::Jaguar,
-    trialRules,
-    "assets/deer/background.png",
-    {3,
-     "assets/deer/slotGraphics.png",
-     171,
-     171,
-     10,
-     10,
-     1.1 * 80,
-     2.05 * 45,
-     {0.035 * 80, 0.1 * 45},
-     eighths(-2.81, -3.4),
-     false,
-     false},
-    kSharedSounds,
-    {false, false, 0, false, false, false, 3},
-    {2000, 0, 1, {0, 0, 0, 0}, {}},
-    false,
-    "SceneInfoTrial",
-    "SceneTrialVideo",
-    "SceneTrialFreeCoins",
-    {Layer::Background, Layer::Cells, Layer::Borders, Layer::Frame, Layer::SuperFront, Layer::Drawer,
-     Layer::Badges, Layer::Status, Layer::FlyingStars, Layer::Buttons, Layer::FreeSpinCounter,
-     Layer::WinLines, Layer::Countdown, Layer::Busy},
-    14,
-    false,
-    GlobalVariable::RouletteBlack,
-    0,
-    false,
-    "",
-    kTrialFeatures,
-    ReviewPrompt::ByChance,
-    false,
-};
+// The board: the deer's background, reels and sheet, the bar and status bar
+// every board has, the lantern's layer.
+const BoardTable& trialBoard() {
+    static const BoardTable table = [] {
+        const BoardTable& deer = boardTable(MachineId::Deer);
+        return BoardTable{
+            MachineId::Jaguar,
+            trialRules,
+            deer.background,
+            deer.reels,
+            kSharedSounds,
+            {false, false, 0, false, false, false, 3},
+            {2000, 0, 1, {0, 0, 0, 0}, {}},
+            false,
+            "SceneInfoTrial",
+            "SceneTrialVideo",
+            "SceneTrialFreeCoins",
+            {Layer::Background, Layer::Cells, Layer::Borders, Layer::Frame, Layer::SuperFront, Layer::Drawer,
+             Layer::Badges, Layer::Status, Layer::FlyingStars, Layer::Buttons, Layer::FreeSpinCounter,
+             Layer::WinLines, Layer::Countdown, Layer::Busy},
+            14,
+            false,
+            GlobalVariable::RouletteBlack,
+            0,
+            false,
+            "",
+            kTrialFeatures,
+            ReviewPrompt::ByChance,
+            false,
+        };
+    }();
+    return table;
+}
 
 constexpr const char* kTrialScene = "SceneBoardTrial";
 
@@ -193,7 +189,7 @@ struct TrialWorld : test::GameWorld {
         o.device.country = "US";
         makeApp(o);
         app->scenes().registerScene(kTrialScene, [](Services& s) {
-            return std::make_unique<SceneBoard>(s, kTrialScene, kTrialBoard);
+            return std::make_unique<SceneBoard>(s, kTrialScene, trialBoard());
         });
         start(store, kTrialScene);
     }
