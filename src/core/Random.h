@@ -34,8 +34,9 @@ class Rng {
         return result;
     }
 
-    // Uniform whole number in [0, range), range > 0 (Lemire, unbiased).
-    std::uint32_t below(std::uint32_t range) {
+    // Uniform whole number in [0, range), range > 0 (Lemire, unbiased). Always
+    // inline: the draw is a handful of instructions, and a call adds half as many.
+    [[gnu::always_inline]] std::uint32_t below(std::uint32_t range) {
         std::uint64_t m = static_cast<std::uint64_t>(static_cast<std::uint32_t>(next() >> 32)) * range;
         auto low = static_cast<std::uint32_t>(m);
         if (low < range) {

@@ -1,5 +1,6 @@
 #include "rules/Evaluation.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -74,21 +75,24 @@ int evaluateRuns(SlotRule& rule) {
     std::array<std::uint64_t, 3> runBits{};
     for (int r1 = 0; r1 < rows; ++r1) {
         const int symbol = grid[Grid::flatIndex(1, r1 + 2)];
-        // Scatter, wild and jackpot lines never win: their shortest run is beyond five.
-        const int shortest = rule.minRun[symbol] == 0 ? kColumns + 1 : rule.minRun[symbol];
-        // reaches[k]: the paylines from this cell whose run reaches column k + 1.
-        std::array<std::uint64_t, kColumns + 1> reaches{};
-        reaches[0] = rule.linesThrough[0][1U << r1];
+        // reaches[k]: the paylines from this cell whose run reaches column k;
+        // reaches[0] holds none, for the symbols that never start a winning
+        // line (scatter, wild, jackpot: their shortest run is 0), and so does
+        // reaches[6], for a paytable row that pays no run, so that these win
+        // nothing without a branch on them.
+        std::array<std::uint64_t, kColumns + 2> reaches{};
+        reaches[1] = rule.linesThrough[0][1U << r1];
         for (int c = 1; c < kColumns; ++c)
-            reaches[c] = reaches[c - 1] & rule.linesThrough[c][rowsOf[c][symbol] | rowsOf[c][wild]];
+            reaches[c + 1] = reaches[c] & rule.linesThrough[c][rowsOf[c][symbol] | rowsOf[c][wild]];
         // Each reach holds the next: the lines of a run of exactly n are in
-        // reaches[n - 1] but not in reaches[n].
-        for (int run = 1; run <= kColumns; ++run) {
-            const std::uint64_t exact = run >= shortest ? reaches[run - 1] & ~reaches[run] : 0;
-            won |= exact;
-            for (int plane = 0; plane < 3; ++plane)
-                runBits[plane] |= (run >> plane & 1) != 0 ? exact : 0;
-        }
+        // reaches[n] but not in reaches[n + 1], and those that win reach the
+        // shortest run. A run's length is read only for a winning line, so
+        // the planes need not leave out the others: runs 1, 3 and 5 set the
+        // first, 2 and 3 the second, 4 and 5 the third.
+        won |= reaches[std::min<int>(rule.minRun[symbol], kColumns + 1)];
+        runBits[0] |= (reaches[1] & ~reaches[2]) | (reaches[3] & ~reaches[4]) | reaches[5];
+        runBits[1] |= reaches[2] & ~reaches[4];
+        runBits[2] |= reaches[4];
     }
     int lineSum = 0;
     for (std::uint64_t rest = won; rest != 0; rest &= rest - 1) {

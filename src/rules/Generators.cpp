@@ -19,15 +19,19 @@ namespace {
 template <int Rows>
 void drawColumn(const ColumnDraw& draw, int* cells, int rows, Rng& draws) {
     const int count = Rows > 0 ? Rows : rows;
-    if (draw.hi <= draw.lo) {  // one symbol only: no draw is made
+    // The column's numbers in locals: the cells are ints too, and a store to
+    // one would otherwise oblige a reload of the draw's every field.
+    const int lo = draw.lo, replaced = draw.replaced, by = draw.by;
+    if (draw.hi <= lo) {  // one symbol only: no draw is made
         for (int row = 0; row < count; ++row)
-            cells[row] = draw.lo == draw.replaced ? draw.by : draw.lo;
+            cells[row] = lo == replaced ? by : lo;
         return;
     }
-    const auto range = static_cast<std::uint32_t>(draw.hi - draw.lo) + 1U;
+    const auto range = static_cast<std::uint32_t>(draw.hi - lo) + 1U;
+#pragma GCC unroll 5
     for (int row = 0; row < count; ++row) {
-        const int symbol = draw.lo + static_cast<int>(draws.below(range));
-        cells[row] = symbol == draw.replaced ? draw.by : symbol;
+        const int symbol = lo + static_cast<int>(draws.below(range));
+        cells[row] = symbol == replaced ? by : symbol;
     }
 }
 

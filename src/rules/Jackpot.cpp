@@ -1,6 +1,7 @@
 #include "rules/Jackpot.h"
 
 #include <fmt/format.h>
+#include <array>
 #include <cmath>
 
 #include "core/GlobalVariable.h"
@@ -49,14 +50,45 @@ void accrueJackpot(const RuleContext& context, std::int64_t bet) {
     accrueShare(context, jackpotShare(context.settings, bet));
 }
 
+namespace {
+// Over the grid's whole block, the rows outside the window masked out: a
+// loop of fixed length without branches, which the compiler turns into a few
+// vector instructions.
+template <int Visible>
+int countVisible(const Grid& grid, int symbol) {
+    constexpr int kCells = kColumns * kMaxGridRows;
+    static constexpr std::array<int, kCells> kInWindow = [] {
+        std::array<int, kCells> inWindow{};
+        for (int cell = 0; cell < kCells; ++cell) {
+            const int row = cell % kMaxGridRows + 1;
+            inWindow[cell] = row >= 2 && row <= Visible + 1 ? 1 : 0;
+        }
+        return inWindow;
+    }();
+    const int* cells = grid.flat();
+    int count = 0;
+    for (int cell = 0; cell < kCells; ++cell)
+        count += static_cast<int>(cells[cell] == symbol) & kInWindow[cell];
+    return count;
+}
+}  // namespace
+
 int countJackpotSymbols(const SlotRule& rule) {
     const Grid& grid = rule.endingFrameIndex;
-    int count = 0;
-    for (int row = 2; row <= grid.rows(); ++row) {
-        for (int column = 1; column <= kColumns; ++column)
-            count += grid.at(column, row) == rule.jackpotIndex;
+    switch (grid.visibleRows()) {
+        case 3:
+            return countVisible<3>(grid, rule.jackpotIndex);
+        case 4:
+            return countVisible<4>(grid, rule.jackpotIndex);
+        default: {
+            int count = 0;
+            for (int row = 2; row <= grid.rows(); ++row) {
+                for (int column = 1; column <= kColumns; ++column)
+                    count += grid.at(column, row) == rule.jackpotIndex;
+            }
+            return count;
+        }
     }
-    return count;
 }
 
 std::int64_t awardJackpot(const RuleContext& context) {

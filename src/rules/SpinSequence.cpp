@@ -37,7 +37,7 @@ SpinPlan planSpin(MachineId machine, const SpinStart& start) {
     return planSpin(machineDefinition(machine), start);
 }
 
-SpinStart SpinSequence::start() {
+const SpinStart& SpinSequence::start() {
     // The deduction, the steering counters and the spin's record go out in one save.
     const RuleContext& context = machine_.context();
     SaveBatch batch(context);

@@ -105,7 +105,7 @@ class SpinSequence {
     const SlotMachine& machine() const { return machine_; }
 
     // Funds test, deduction and outcome. A refused spin changes nothing and plans nothing.
-    SpinStart start();
+    const SpinStart& start();
     const SpinStart& started() const { return start_; }
     const SpinPlan& plan() const { return plan_; }
 

@@ -279,6 +279,35 @@ TEST(Jackpot, AccrualAddsFivePercentInFiveSavedSteps) {
     EXPECT_EQ(world.settings.pirateJackpot.amount, 20000000);
 }
 
+// Only the window's cells count: the hidden row above it, and the rows a
+// shorter grid leaves unused, hold symbols too.
+TEST(Jackpot, CountsTheSymbolsInTheWindowOnly) {
+    struct Case {
+        int visibleRows;
+        std::vector<std::pair<int, int>> jackpotCells;  // column, grid row
+        int counted;
+    };
+    const std::vector<Case> cases{
+        {3, {{1, 2}, {5, 4}, {3, 3}}, 3},
+        {3, {{1, 1}, {4, 1}, {2, 5}}, 0},  // the hidden row; a row the grid does not have
+        {4, {{1, 5}, {5, 5}, {2, 1}}, 2},
+        {2, {{3, 2}, {3, 3}, {3, 4}}, 2},
+    };
+    for (const Case& c : cases) {
+        SlotRule rule = makeSlotRule(MachineId::Pirate);
+        rule.endingFrameIndex = Grid(c.visibleRows + 1);
+        Grid& grid = rule.endingFrameIndex;
+        // Every cell of the block, those beyond the grid's rows too, holds some other symbol.
+        for (int column = 1; column <= kColumns; ++column) {
+            for (int row = 1; row <= kMaxGridRows; ++row)
+                grid.at(column, row) = 1;
+        }
+        for (const auto& [column, row] : c.jackpotCells)
+            grid.at(column, row) = rule.jackpotIndex;
+        EXPECT_EQ(countJackpotSymbols(rule), c.counted) << c.visibleRows << " visible rows";
+    }
+}
+
 TEST(Jackpot, AwardPaysThePotAndCarriesSymbolsOver) {
     RulesWorld world;
     PirateJackpot& jackpot = world.settings.pirateJackpot;

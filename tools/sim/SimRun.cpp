@@ -28,7 +28,7 @@ RunSummary run(const RunOptions& options, const std::function<void(const SpinRec
         bool chainFromFreeSpins = false;
         bool chainIsSuper = false;
         for (bool more = true; more;) {
-            const SpinStart start = sequence.start();
+            const SpinStart& start = sequence.start();
             ++summary.spinsPlayed;
             if (start.kind == SpinKind::Paid) {
                 ++summary.spinsPaid;

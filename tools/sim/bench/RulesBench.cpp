@@ -1,9 +1,12 @@
 // Speed of the rules as the simulator uses them, one core:
 //   the title machine's random generator plus evaluateLines,
 //   the same work as a plain C loop (the baseline it is measured against),
-//   a full-schedule paid spin of `kelvarro-sim run` (trace off).
+//   a full-schedule paid spin of `kelvarro-sim run` (trace off), on its own
+//   and in turns with the plain loop.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -167,6 +170,37 @@ void BM_TitleFullSchedulePaidSpin(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * options.spins);
 }
 
+// The two set against each other in turns a few milliseconds long, so that
+// each pair of turns meets the machine in the same state: the machine's speed
+// drifts between runs by more than the gap being measured. The figure is the
+// median over the pairs of the full schedule's rate over the plain loop's.
+void BM_FullScheduleAgainstPlainLoop(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    plain::setUp();
+    constexpr std::int64_t kPlainSpins = 40'000, kPaidSpins = 20'000;
+    sim::RunOptions options;
+    options.machine = MachineId::Pirate;
+    options.spins = kPaidSpins;
+    Rng rng(7);
+    std::int64_t sum = 0;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        for (std::int64_t i = 0; i < kPlainSpins; ++i)
+            sum += plain::spin(rng);
+        const auto between = Clock::now();
+        options.seed = ratios.size() + 1;
+        sum += sim::run(options).won.total();
+        const auto end = Clock::now();
+        const double plainRate = kPlainSpins / std::chrono::duration<double>(between - start).count();
+        const double fullRate = kPaidSpins / std::chrono::duration<double>(end - between).count();
+        ratios.push_back(fullRate / plainRate);
+    }
+    benchmark::DoNotOptimize(sum);
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+}
+
 }  // namespace
 
 BENCHMARK(BM_TitleRandomAndEvaluate);
@@ -176,6 +210,7 @@ BENCHMARK(BM_TitleEvaluateOnly);
 BENCHMARK(BM_JaguarRandomAndEvaluate);
 BENCHMARK(BM_DeerRandomAndEvaluate);
 BENCHMARK(BM_TitleFullSchedulePaidSpin)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullScheduleAgainstPlainLoop)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 // The usual table, then the full schedule's speed against the plain loop's and its goal.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -187,6 +222,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
             // and the deviation's rows carry items per second too).
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
                 continue;
+            if (const auto ratio = run.counters.find("ratio"); ratio != run.counters.end())
+                inTurns_ = ratio->second.value;
             const auto items = run.counters.find("items_per_second");
             if (items == run.counters.end())
                 continue;
@@ -203,10 +240,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
             std::printf(
                 "full-schedule paid spins vs the plain loop: %.2fx, %.2f vs %.2f M/s (goal >= 0.80x)\n",
                 full_ / plain_, full_ / 1e6, plain_ / 1e6);
+        if (inTurns_ > 0)
+            std::printf("the same, in turns of a few milliseconds: %.2fx (goal >= 0.80x)\n", inTurns_);
     }
 
   private:
-    double plain_ = 0, full_ = 0;
+    double plain_ = 0, full_ = 0, inTurns_ = 0;
 };
 
 int main(int argc, char** argv) {
