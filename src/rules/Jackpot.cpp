@@ -43,7 +43,10 @@ void accrueShare(const RuleContext& context, std::int64_t share) {
 
 std::int64_t jackpotShare(const GameSettings& settings, std::int64_t bet) {
     // Whole coins only; the small margin absorbs the binary error of ratios like 0.05.
-    return static_cast<std::int64_t>(std::floor(settings.pirateJackpot.ratio * bet + 1e-6));
+    // Cutting off the fraction is the floor of a share that is not negative,
+    // without the call.
+    const double share = settings.pirateJackpot.ratio * bet + 1e-6;
+    return static_cast<std::int64_t>(share >= 0 ? share : std::floor(share));
 }
 
 void accrueJackpot(const RuleContext& context, std::int64_t bet) {
@@ -213,13 +216,12 @@ void JackpotStep::finish() {
         presenter_->jackpotStepEnded();
 }
 
-void JackpotStep::cancel() {
+void JackpotStep::cancelTimers() {
     if (context_) {
         for (std::size_t i = 0; i < timerCount_; ++i)
             context_->scheduler.cancel(timers_[i]);
     }
     timerCount_ = 0;
-    running_ = false;
 }
 
 }  // namespace kelvarro

@@ -65,7 +65,11 @@ class JackpotStep {
     ~JackpotStep() { cancel(); }
 
     void run(const RuleContext& context, const SlotRule& rule, JackpotPresenter* presenter);
-    void cancel();
+    void cancel() {
+        if (timerCount_ != 0)
+            cancelTimers();
+        running_ = false;
+    }
     bool running() const { return running_; }
     const JackpotProgress& progress() const { return progress_; }
 
@@ -75,6 +79,7 @@ class JackpotStep {
     static std::int64_t complete(const RuleContext& context, const SlotRule& rule, JackpotProgress progress);
 
   private:
+    void cancelTimers();
     void collectBeat(int beat, int count);
     void award();
     void finish();

@@ -95,20 +95,25 @@ struct RuleContext {
 class SaveBatch {
   public:
     explicit SaveBatch(const RuleContext& context) : context_(context) { ++context_.heldSaves; }
+    // Only the outermost batch has work to do.
     ~SaveBatch() {
-        if (--context_.heldSaves == 0 && context_.saveOwed) {
-            context_.saveOwed = false;
-            context_.saveSettings();
-            if (context_.waitOwed)
-                context_.waitForSaves();
-        }
-        if (context_.heldSaves == 0)
-            context_.waitOwed = false;
+        if (--context_.heldSaves == 0)
+            release();
     }
     SaveBatch(const SaveBatch&) = delete;
     SaveBatch& operator=(const SaveBatch&) = delete;
 
   private:
+    void release() const {
+        if (context_.saveOwed) {
+            context_.saveOwed = false;
+            context_.saveSettings();
+            if (context_.waitOwed)
+                context_.waitForSaves();
+        }
+        context_.waitOwed = false;
+    }
+
     const RuleContext& context_;
 };
 
