@@ -164,7 +164,9 @@ PayoutReport SlotMachine::checkPayout() {
                                       report.lineSum, context_.settings.lineMultiplier.get(),
                                       slotRule.useBoostNumber));
     }
-    addCoinsGradually(context_, report.win, 500, 10, false, creditOfThisSpin());
+    // A spin that wins nothing has no credit to wait for.
+    if (report.win > 0)
+        addCoinsGradually(context_, report.win, 500, 10, false, creditOfThisSpin());
     spinRuntime.lastWin = report.win;
 
     if (!spinSetting.isFreespin) {
