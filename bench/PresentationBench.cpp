@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -75,8 +76,13 @@ struct Figures {
     double allocP50 = 0;
     long allocMax = 0;
     int allocatingFrames = 0, frames = 0;
-    // The frames in which a picture that was not loaded comes in (its first showing): when, and their time.
-    std::vector<std::pair<double, double>> newPictures;
+    // The frames in which a picture that was not loaded comes in (its first
+    // showing): when, and their time on the frame's thread and on the wall
+    // (the picture may be unpacked on workers while the frame waits).
+    struct NewPicture {
+        double at, cpu, wall;
+    };
+    std::vector<NewPicture> newPictures;
 };
 
 Figures measure(const Moment& m, bool software, bool offscreen) {
@@ -131,10 +137,13 @@ Figures measure(const Moment& m, bool software, bool offscreen) {
     while (app.now() < start + m.to) {
         const long a0 = bench::allocations.load();
         const double t0 = threadCpuMs();
+        const auto wall0 = std::chrono::steady_clock::now();
         app.step();
         app.draw();
         app.graphics().present();
         const double spent = threadCpuMs() - t0;
+        const double wall =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall0).count();
         const long made = bench::allocations.load() - a0;
         cpu.push_back(spent);
         allocs.push_back(static_cast<double>(made));
@@ -144,7 +153,7 @@ Figures measure(const Moment& m, bool software, bool offscreen) {
         }
         if (const std::size_t now = app.graphics().images().loadedBytes(); now != loadedBytes) {
             if (now > loadedBytes)
-                f.newPictures.emplace_back(app.now() - start, spent);
+                f.newPictures.push_back({app.now() - start, spent, wall});
             loadedBytes = now;
         }
         f.allocMax = std::max(f.allocMax, made);
@@ -168,8 +177,9 @@ void print(const char* label, const Figures& f) {
         "frame p50 %.0f, max %ld, in %d of %d frames\n",
         label, f.renderer.c_str(), f.p50, f.p99, f.worst, f.worstAt, f.allocP50, f.allocMax,
         f.allocatingFrames, f.frames);
-    for (const auto& [at, ms] : f.newPictures)
-        std::printf("  %-22s a picture loaded in the frame at %6.0f ms: %6.2f ms\n", "", at, ms);
+    for (const auto& [at, cpu, wall] : f.newPictures)
+        std::printf("  %-22s a picture loaded in the frame at %6.0f ms: %6.2f ms, %6.2f ms on the wall\n", "",
+                    at, cpu, wall);
 }
 
 }  // namespace
