@@ -42,9 +42,12 @@ SceneBoard::SceneBoard(Services& services, std::string_view name, const BoardTab
 
 SceneBoard::~SceneBoard() = default;
 
-// The pictures it kept packed for its announcements and features go with it.
+// The pictures it kept packed for its announcements and features go with it, and the sparkles.
 void SceneBoard::destroy() {
-    services.graphics.images().forgetPacked();
+    ImageStore& store = services.graphics.images();
+    store.forgetPacked();
+    announcementSparkles_.reset();
+    store.release(SceneBonus::kSparkleSheet);
 }
 
 void SceneBoard::enter() {

@@ -87,6 +87,10 @@ void releaseSheets(FeatureStage& stage, const FeaturePiece& piece, std::span<con
     stage.services.graphics.images().release(piece.file);
 }
 
+void unpackAhead(FeatureStage& stage, const FeaturePiece& piece) {
+    stage.services.graphics.images().unpackAhead(piece.file);
+}
+
 ScalePair cellScale(double xScale, double yScale, double fillX, double fillY) {
     const double uniform = std::min(xScale, yScale);
     return {fillX * uniform / xScale, fillY * uniform / yScale};

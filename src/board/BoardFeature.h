@@ -98,6 +98,8 @@ std::vector<DisplayPtr> buildPieces(FeatureStage& stage, const FeaturePiece& pie
 // it onto its sprites, releasing takes it off and lets the texture go.
 void loadSheets(FeatureStage& stage, const FeaturePiece& piece, std::span<const SpritePtr> sprites);
 void releaseSheets(FeatureStage& stage, const FeaturePiece& piece, std::span<const SpritePtr> sprites);
+// Starts unpacking an on-demand piece's picture over the frames before loadSheets() needs it.
+void unpackAhead(FeatureStage& stage, const FeaturePiece& piece);
 // An on-demand sheet played once that rests on its last frame until it is hidden: once its play
 // is over only that frame is kept, and the sheet goes.
 void restOnLastFrame(FeatureStage& stage, const FeaturePiece& piece, const SpritePtr& sprite);

@@ -73,6 +73,7 @@ std::vector<std::string> SceneBoard::picturesOf(MachineId machine) {
         files.emplace_back(look.file);
     if (!table.sparkle.empty())
         files.emplace_back(table.sparkle);
+    files.emplace_back(SceneBonus::kSparkleSheet);
     for (FeatureMaker make : table.features)
         make()->addPictures(files);
     return files;
@@ -81,8 +82,11 @@ std::vector<std::string> SceneBoard::picturesOf(MachineId machine) {
 void SceneBoard::create(const SceneParams&) {
     ImageStore& store = services.graphics.images();
     store.prefetch(picturesOf(table_.machine));
-    // The announcements' pictures are kept packed, and made ready when one opens.
+    // The announcements' pictures are kept packed, and made ready when one opens;
+    // the sparkles they share stay with the board, so an announcement opens in
+    // the frame of its payout without unpacking them.
     store.keepPacked(SceneBonus::pictures());
+    announcementSparkles_ = store.load(SceneBonus::kSparkleSheet);
     const RuleContext& rules = *services.rules;
     machine_ = std::make_unique<SlotMachine>(table_.rules(), rules);
     sequence_ = std::make_unique<SpinSequence>(*machine_);

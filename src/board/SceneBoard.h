@@ -255,6 +255,7 @@ class SceneBoard : public Scene, private JackpotPresenter {
     int overlaysOpen_ = 0;
     bool leaving_ = false;
     std::vector<std::string> lobbyPictures_;  // let go when the board was entered
+    TexturePtr announcementSparkles_;
     bool restDue_ = false;
     std::optional<SpinSource> due_;
     BoardTimers boardTimers_;

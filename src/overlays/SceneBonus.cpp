@@ -122,19 +122,17 @@ void SceneBonus::enter() {
     timer(look_.stayMs, [this] { services.scenes.closeOverlay(*this); });
 }
 
-// Its pictures are not kept once it has gone: where the board keeps them packed,
-// the next announcement unpacks them again.
+// Its picture is not kept once it has gone: where the board keeps it packed,
+// the next announcement unpacks it again. The sparkles stay with whoever keeps them.
 void SceneBonus::destroy() {
     ImageStore& store = services.graphics.images();
-    for (const char* file : {look_.picture, kSparkleSheet}) {
-        if (store.isPacked(file))
-            store.release(file);
-    }
+    if (store.isPacked(look_.picture))
+        store.release(look_.picture);
 }
 
 std::vector<std::string> SceneBonus::pictures() {
     using namespace BonusLooks;
-    std::vector<std::string> files{kSparkleSheet};
+    std::vector<std::string> files;
     for (const BonusLook* look : {&freeSpin, &freeSpinTotalWin, &jackpot, &levelClear, &megaWin})
         files.emplace_back(look->picture);
     return files;

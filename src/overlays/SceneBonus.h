@@ -65,7 +65,8 @@ class SceneBonus : public Scene {
     void enter() override;
     void destroy() override;
 
-    // The pictures of all five announcements, for a board to have ready before one opens.
+    // The pictures of the five announcements, for a board to have ready before
+    // one opens (the sparkle sheet they share apart).
     static std::vector<std::string> pictures();
 
   protected:

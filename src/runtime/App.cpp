@@ -20,6 +20,8 @@
 namespace kelvarro {
 
 namespace {
+// Of a picture unpacked ahead, per frame: about a third of a millisecond on the software renderer.
+constexpr std::size_t kUnpackAheadBytes = 1024 * 1024;
 // Over what an outside service shows, Escape closes an ad once it can be
 // closed, or cancels a store's confirmation; no other key reaches the game.
 constexpr std::array<KeyBinding, 2> kCoverKeys{{
@@ -158,6 +160,8 @@ void App::step() {
     scenes_->update(t);
     settle();
     syncAlertView();
+    if (graphics_)
+        graphics_->images().unpackAheadStep(kUnpackAheadBytes);
 }
 
 void App::advance(double ms) {

@@ -129,6 +129,7 @@ std::vector<std::string> ImageStore::dropUnshown() {
 void ImageStore::release(const std::string& path) {
     if (keptWhole_.count(path))
         return;
+    dropUnpacking(path);
     cache_.erase(path);
     std::erase_if(cache_, [&](const auto& entry) {
         return entry.first.size() > path.size() && entry.first.starts_with(path) &&
@@ -280,7 +281,11 @@ ImageStore::Part ImageStore::loadVisiblePart(const std::string& path) {
 TexturePtr ImageStore::load(const std::string& path) {
     if (auto it = cache_.find(path); it != cache_.end())
         return it->second;
-    if (const Packed* packed = packedOf(path)) {
+    if (TexturePtr texture = takeUnpacked(path)) {
+        cache_.emplace(path, texture);
+        return texture;
+    }
+    if (const PackedRef* packed = packedOf(path)) {
         if (TexturePtr texture = unpack(path, *packed)) {
             cache_.emplace(path, texture);
             return texture;

@@ -72,6 +72,14 @@ class ImageStore {
     // well: a sprite that rests on it after its play can let the sheet go.
     void keepPackedFrame(const std::string& path, double frameWidth, double frameHeight, int frame);
     void startPacking();
+    // Starts unpacking a picture kept packed ahead of its showing, a little
+    // every frame (unpackAheadStep), so that the frame which first shows it
+    // does not pay for all of it; load() takes it up and finishes what is left.
+    // Pictures asked ahead go one after another, in the order asked.
+    void unpackAhead(const std::string& path);
+    // The loop's share of a frame: up to `bytes` of pixels of what is asked
+    // ahead. The frame that makes a picture's texture does no more.
+    void unpackAheadStep(std::size_t bytes);
     // That frame as a picture of its own; null when it is not kept packed.
     // release() of the sheet lets it go too.
     TexturePtr loadFrame(const std::string& path, int frame);
@@ -105,9 +113,17 @@ class ImageStore {
         PackedBatch batch;
         std::size_t index;
     };
-    const Packed* packedOf(const std::string& path);
+    struct Unpacking;
+    struct UnpackingEnd {
+        void operator()(Unpacking* u) const;
+    };
+    const PackedRef* packedOf(const std::string& path);
     std::unique_ptr<Decoded> takeDecoded(const std::string& path);
-    TexturePtr unpack(const std::string& path, const Packed& packed);
+    TexturePtr unpack(const std::string& path, const PackedRef& packed);
+    // What was unpacked ahead of the picture, finished; null when it was not under way.
+    TexturePtr takeUnpacked(const std::string& path);
+    // Stops unpacking the picture (and frames of it) ahead.
+    void dropUnpacking(const std::string& path);
 
     SDL_Renderer* renderer_;
     std::filesystem::path root_;
@@ -126,6 +142,8 @@ class ImageStore {
     std::vector<FrameAsked> framesToPack_;
     std::unordered_set<std::string> keptWhole_;  // where nothing is packed: kept as loaded
     PackedBatch lastBatch_;
+    std::vector<std::string> ahead_;  // asked to be unpacked ahead, not started
+    std::unique_ptr<Unpacking, UnpackingEnd> unpacking_;
     bool software_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <unordered_set>
+#include <utility>
 #ifdef KELVARRO_ZSTD
 #include <zstd.h>
 #endif
@@ -60,45 +61,6 @@ bool compressRows(const void* pixels, std::size_t size, std::string& out) {
     return left == 0;
 #else
     out.assign(static_cast<const char*>(pixels), size);
-    return true;
-#endif
-}
-
-// Fills the texture from the packed rows, a strip at a time.
-bool unpackInto(SDL_Texture* texture, const ImageStore::Packed& p) {
-    const int rowsPerStrip = std::max<int>(1, int(kStripBytes / std::size_t(p.pitch)));
-    std::vector<char> strip(std::size_t(rowsPerStrip) * p.pitch);
-    int row = 0;
-#ifdef KELVARRO_ZSTD
-    ZSTD_DCtx* dctx = ZSTD_createDCtx();
-    if (!dctx)
-        return false;
-    ZSTD_inBuffer in{p.bytes.data(), p.bytes.size(), 0};
-    bool ok = true;
-    while (ok && row < p.height) {
-        const int rows = std::min(rowsPerStrip, p.height - row);
-        ZSTD_outBuffer out{strip.data(), std::size_t(rows) * p.pitch, 0};
-        while (out.pos < out.size) {
-            const std::size_t r = ZSTD_decompressStream(dctx, &out, &in);
-            if (ZSTD_isError(r) || (r == 0 && out.pos < out.size) ||
-                (in.pos == in.size && out.pos < out.size)) {
-                ok = false;
-                break;
-            }
-        }
-        const SDL_Rect rect{0, row, p.width, rows};
-        ok = ok && SDL_UpdateTexture(texture, &rect, strip.data(), p.pitch) == 0;
-        row += rows;
-    }
-    ZSTD_freeDCtx(dctx);
-    return ok;
-#else
-    for (; row < p.height; row += rowsPerStrip) {
-        const int rows = std::min(rowsPerStrip, p.height - row);
-        const SDL_Rect rect{0, row, p.width, rows};
-        if (SDL_UpdateTexture(texture, &rect, p.bytes.data() + std::size_t(row) * p.pitch, p.pitch) != 0)
-            return false;
-    }
     return true;
 #endif
 }
@@ -200,6 +162,99 @@ std::vector<Uint32> textureFormatsOf(SDL_Renderer* renderer) {
 
 }  // namespace
 
+// A packed picture going into its texture a strip at a time; it keeps the
+// batch that holds the packed pixels for as long as it reads them.
+struct ImageStore::Unpacking {
+    Unpacking(SDL_Renderer* renderer, std::string path, PackedRef ref);
+    ~Unpacking();
+    Unpacking(const Unpacking&) = delete;
+    Unpacking& operator=(const Unpacking&) = delete;
+
+    // Fills strips until at least `bytes` more are in, or the whole picture is.
+    void fill(std::size_t bytes);
+    bool done() const { return failed || row >= packed.height; }
+    // The texture, once done; null when it could not be made or filled.
+    TexturePtr finish(double density);
+
+    std::string path;
+    PackedRef ref;
+    const Packed& packed;
+    SDL_Texture* handle = nullptr;
+    int row = 0;
+    bool failed = false;
+    std::vector<char> strip;
+#ifdef KELVARRO_ZSTD
+    ZSTD_DCtx* dctx = nullptr;
+    ZSTD_inBuffer in{};
+#endif
+};
+
+ImageStore::Unpacking::Unpacking(SDL_Renderer* renderer, std::string p, PackedRef r)
+    : path(std::move(p)), ref(std::move(r)), packed(ref.batch.get()->at(ref.index)) {
+    if (!renderer) {
+        row = packed.height;  // drawing is off: the size is all there is
+        return;
+    }
+    handle =
+        SDL_CreateTexture(renderer, packed.format, SDL_TEXTUREACCESS_STATIC, packed.width, packed.height);
+#ifdef KELVARRO_ZSTD
+    dctx = ZSTD_createDCtx();
+    in = {packed.bytes.data(), packed.bytes.size(), 0};
+    failed = !handle || !dctx;
+#else
+    failed = !handle;
+#endif
+}
+
+ImageStore::Unpacking::~Unpacking() {
+#ifdef KELVARRO_ZSTD
+    ZSTD_freeDCtx(dctx);
+#endif
+    if (handle)
+        SDL_DestroyTexture(handle);
+}
+
+void ImageStore::Unpacking::fill(std::size_t bytes) {
+    const std::size_t pitch = std::size_t(packed.pitch);
+    const int rowsPerStrip = std::max<int>(1, int(kStripBytes / pitch));
+    std::size_t filled = 0;
+    while (!done() && filled < bytes) {
+        const int rows = std::min(rowsPerStrip, packed.height - row);
+        const std::size_t size = std::size_t(rows) * pitch;
+#ifdef KELVARRO_ZSTD
+        strip.resize(size);
+        ZSTD_outBuffer out{strip.data(), size, 0};
+        while (!failed && out.pos < out.size) {
+            const std::size_t r = ZSTD_decompressStream(dctx, &out, &in);
+            failed = ZSTD_isError(r) || (r == 0 && out.pos < out.size) ||
+                     (in.pos == in.size && out.pos < out.size);
+        }
+        const char* pixels = strip.data();
+#else
+        const char* pixels = packed.bytes.data() + std::size_t(row) * pitch;
+#endif
+        const SDL_Rect rect{0, row, packed.width, rows};
+        failed = failed || SDL_UpdateTexture(handle, &rect, pixels, packed.pitch) != 0;
+        row += rows;
+        filled += size;
+    }
+}
+
+TexturePtr ImageStore::Unpacking::finish(double density) {
+    if (failed || !done())
+        return nullptr;
+    if (handle)
+        SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
+    auto texture =
+        std::make_shared<Texture>(std::exchange(handle, nullptr), packed.width, packed.height, density);
+    texture->alpha = packed.alpha;
+    return texture;
+}
+
+void ImageStore::UnpackingEnd::operator()(Unpacking* u) const {
+    delete u;
+}
+
 void ImageStore::keepPacked(const std::vector<std::string>& paths) {
 #ifdef __EMSCRIPTEN__
     // Without threads, packing would stall a frame: they are decoded ahead a few a frame and kept.
@@ -224,7 +279,7 @@ TexturePtr ImageStore::loadFrame(const std::string& path, int frame) {
     const std::string key = frameKey(path, frame);
     if (auto it = cache_.find(key); it != cache_.end())
         return it->second;
-    const Packed* packed = packedOf(key);
+    const PackedRef* packed = packedOf(key);
     TexturePtr texture = packed ? unpack(key, *packed) : nullptr;
     if (texture)
         cache_.emplace(key, texture);
@@ -276,6 +331,8 @@ void ImageStore::startPacking() {
 }
 
 void ImageStore::forgetPacked() {
+    ahead_.clear();
+    unpacking_.reset();
     for (const auto& [path, ref] : packedIndex_)
         cache_.erase(path);
     for (const std::string& path : keptWhole_)
@@ -287,32 +344,78 @@ void ImageStore::forgetPacked() {
     lastBatch_ = {};
 }
 
-const ImageStore::Packed* ImageStore::packedOf(const std::string& path) {
+const ImageStore::PackedRef* ImageStore::packedOf(const std::string& path) {
     if (std::find(toPack_.begin(), toPack_.end(), path) != toPack_.end())
         startPacking();
     const auto it = packedIndex_.find(path);
     if (it == packedIndex_.end())
         return nullptr;
     const Packed& p = it->second.batch.get()->at(it->second.index);
-    return p.error.empty() ? &p : nullptr;
+    return p.error.empty() ? &it->second : nullptr;
 }
 
-TexturePtr ImageStore::unpack(const std::string& path, const Packed& packed) {
-    SDL_Texture* handle = nullptr;
-    if (renderer_) {
-        handle = SDL_CreateTexture(renderer_, packed.format, SDL_TEXTUREACCESS_STATIC, packed.width,
-                                   packed.height);
-        if (handle && !unpackInto(handle, packed)) {
-            SDL_DestroyTexture(handle);
-            handle = nullptr;
+TexturePtr ImageStore::unpack(const std::string& path, const PackedRef& ref) {
+    Unpacking u(renderer_, path, ref);
+    u.fill(SIZE_MAX);
+    return u.finish(densityFor(path));
+}
+
+void ImageStore::unpackAhead(const std::string& path) {
+    if (cache_.count(path) || (unpacking_ && unpacking_->path == path) ||
+        std::find(ahead_.begin(), ahead_.end(), path) != ahead_.end())
+        return;
+    if (std::find(toPack_.begin(), toPack_.end(), path) != toPack_.end())
+        startPacking();
+    if (packedIndex_.count(path))
+        ahead_.push_back(path);
+}
+
+void ImageStore::unpackAheadStep(std::size_t bytes) {
+    if (unpacking_) {
+        unpacking_->fill(bytes);
+        if (unpacking_->done()) {
+            if (TexturePtr texture = unpacking_->finish(densityFor(unpacking_->path)))
+                cache_.emplace(unpacking_->path, std::move(texture));
+            unpacking_.reset();
         }
-        if (!handle)
-            return nullptr;
-        SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
+        return;
     }
-    auto texture = std::make_shared<Texture>(handle, packed.width, packed.height, densityFor(path));
-    texture->alpha = packed.alpha;
+    // The next one asked for whose pixels are packed by now; the frame that makes its texture does no more.
+    while (!ahead_.empty()) {
+        const std::string path = ahead_.front();
+        const auto it = packedIndex_.find(path);
+        if (it != packedIndex_.end() && !cache_.count(path)) {
+            const PackedBatch& batch = it->second.batch;
+            if (batch.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+                return;  // still being packed: a later frame
+            if (batch.get()->at(it->second.index).error.empty()) {
+                ahead_.erase(ahead_.begin());
+                unpacking_.reset(new Unpacking(renderer_, path, it->second));
+                return;
+            }
+        }
+        ahead_.erase(ahead_.begin());
+    }
+}
+
+TexturePtr ImageStore::takeUnpacked(const std::string& path) {
+    std::erase(ahead_, path);
+    if (!unpacking_ || unpacking_->path != path)
+        return nullptr;
+    unpacking_->fill(SIZE_MAX);
+    TexturePtr texture = unpacking_->finish(densityFor(path));
+    unpacking_.reset();
     return texture;
+}
+
+void ImageStore::dropUnpacking(const std::string& path) {
+    // The picture, or a frame of it kept apart.
+    const auto of = [&](const std::string& key) {
+        return key == path || (key.starts_with(path) && key[path.size()] == '#');
+    };
+    std::erase_if(ahead_, of);
+    if (unpacking_ && of(unpacking_->path))
+        unpacking_.reset();
 }
 
 std::vector<std::string> ImageStore::loadedPaths() const {

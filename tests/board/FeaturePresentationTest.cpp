@@ -141,6 +141,10 @@ TEST(FeaturePresentation, SuperSpinSheetsHoldTheirPicturesOnlyWhileTheyShow) {
     w.wait(500);
     EXPECT_FALSE(loaded("SuperSpinFrontSprite")) << "let go once the banner left";
     const double s = spin(w);  // seed 1, spin 2: three super symbols
+    // Each sheet is unpacked ahead, over the step before the one that shows it.
+    waitUntil(w, s + T - 100);
+    EXPECT_TRUE(store.isLoaded(front)) << "over the reels' spin";
+    EXPECT_FALSE(loaded("SuperSpinFrontSprite"));
     waitUntil(w, s + T + 100);
     EXPECT_TRUE(loaded("SuperSpinFrontSprite"));
     EXPECT_EQ(frontFrames(), 30);
@@ -151,8 +155,13 @@ TEST(FeaturePresentation, SuperSpinSheetsHoldTheirPicturesOnlyWhileTheyShow) {
     EXPECT_TRUE(loaded("SuperSpinFrontSprite"));
     EXPECT_EQ(frontFrames(), 1);
     EXPECT_FALSE(store.isLoaded(front));
+    EXPECT_TRUE(store.isLoaded("assets/pirate/superSpinSprite.png")) << "over the banner's play";
+    EXPECT_FALSE(loaded("SuperSpinSprite2"));
     waitUntil(w, s + T + 3000 + 10);
     EXPECT_TRUE(loaded("SuperSpinSprite2")) << "the rows' sweep";
+    waitUntil(w, s + T + 5300 - 100);
+    EXPECT_TRUE(store.isLoaded("assets/pirate/longSprite.png")) << "over the rows' sweep";
+    EXPECT_FALSE(loaded("LongSprite1"));
     waitUntil(w, s + T + 5300 + 10);
     for (int c = 1; c <= 5; ++c) {
         EXPECT_TRUE(loaded("LongSprite" + std::to_string(c))) << c;
@@ -169,8 +178,9 @@ TEST(FeaturePresentation, SuperSpinSheetsHoldTheirPicturesOnlyWhileTheyShow) {
     EXPECT_TRUE(store.isPacked(front));
 }
 
-// An announcement's pictures are kept packed while the board is open, unpacked
-// when it opens and let go when it closes; the lobby's are let go on the board.
+// An announcement's picture is kept packed while the board is open, unpacked
+// when one opens and let go when it closes; the sparkles they share stay with
+// the board. The lobby's pictures are let go on the board.
 TEST(FeaturePresentation, AnnouncementPicturesAreHeldOnlyWhileOneShows) {
     BoardWorld w(MachineId::Pirate, 1);  // seed 1, spin 1: a big win
     const ImageStore& store = w.app->graphics().images();
@@ -179,25 +189,27 @@ TEST(FeaturePresentation, AnnouncementPicturesAreHeldOnlyWhileOneShows) {
         EXPECT_FALSE(store.isLoaded(file)) << file;
         EXPECT_TRUE(store.isPacked(file)) << file;
     }
+    EXPECT_TRUE(store.isLoaded(sparkles));
+    EXPECT_FALSE(store.isPacked(sparkles));
     EXPECT_FALSE(store.isLoaded("assets/graphics/border.png")) << "the title board's borders never run";
     w.tap("Spin");
     for (int i = 0; i < 200 && !w.app->scenes().overlay(); ++i)
         w.wait(50);
     ASSERT_NE(w.app->scenes().overlay(), nullptr);
     EXPECT_EQ(w.app->scenes().overlay()->name(), "SceneBonusMegaWin");
-    EXPECT_TRUE(store.isLoaded(sparkles));
     EXPECT_TRUE(store.isLoaded(picture));
     for (int i = 0; i < 200 && w.app->scenes().overlay(); ++i)
         w.wait(50);
     ASSERT_EQ(w.app->scenes().overlay(), nullptr);
     w.wait(100);
-    EXPECT_FALSE(store.isLoaded(sparkles));
     EXPECT_FALSE(store.isLoaded(picture));
-    EXPECT_TRUE(store.isPacked(sparkles));
-    // Leaving the board lets the packed pictures go.
+    EXPECT_TRUE(store.isPacked(picture));
+    EXPECT_TRUE(store.isLoaded(sparkles));
+    // Leaving the board lets the packed pictures and the sparkles go.
     w.app->scenes().gotoScene("SceneMenu");
     w.wait(500);
-    EXPECT_FALSE(store.isPacked(sparkles));
+    EXPECT_FALSE(store.isPacked(picture));
+    EXPECT_FALSE(store.isLoaded(sparkles));
     // On the board again the lobby's pictures are not kept; on the way back they are there.
     const std::string lobby = "assets/menupage/background.png";
     EXPECT_TRUE(store.isLoaded(lobby));

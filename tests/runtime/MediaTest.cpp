@@ -208,6 +208,52 @@ TEST(ImageStoreTest, APackedPictureLoadsAsTheFileAndComesBackAfterItsRelease) {
     EXPECT_EQ(images.packedBytes(), 0u);
 }
 
+// Unpacked ahead, a picture comes in a strip a frame after the frame that makes its
+// texture; loaded halfway, it is finished at once; released halfway, it is dropped.
+TEST(ImageStoreTest, APictureUnpackedAheadComesInOverFramesAsTheFile) {
+    const auto root = test::tempFolder("ahead");
+    const std::string sheet = "assets/graphics/sheet.png";
+    writePattern(root / sheet, 600, 300);  // three strips
+    test::LogLines log;
+    auto app = test::makeApp(log, root);
+    ASSERT_TRUE(app->ok());
+    auto& images = app->graphics().images();
+    const std::vector<Uint32> expected = pixelsOf(*app, *images.load(sheet));
+    images.release(sheet);
+    images.keepPacked({sheet});
+    images.unpackAhead(sheet);
+    for (int i = 0; i < 500 && images.packedBytes() == 0; ++i)
+        SDL_Delay(2);  // packed on a worker
+    ASSERT_GT(images.packedBytes(), 0u);
+
+    for (int frame = 1; frame <= 4; ++frame) {
+        EXPECT_FALSE(images.isLoaded(sheet)) << frame;
+        images.unpackAheadStep(1);  // the texture, then a strip each
+    }
+    ASSERT_TRUE(images.isLoaded(sheet));
+    const TexturePtr ahead = images.load(sheet);
+    EXPECT_TRUE(pixelsOf(*app, *ahead) == expected);
+    EXPECT_EQ(images.loadedBytes(), 600u * 300 * 4);
+
+    images.release(sheet);
+    images.unpackAhead(sheet);
+    images.unpackAheadStep(1);
+    images.unpackAheadStep(1);
+    const TexturePtr finished = images.load(sheet);
+    EXPECT_NE(finished, ahead);
+    EXPECT_TRUE(pixelsOf(*app, *finished) == expected);
+
+    images.release(sheet);
+    images.unpackAhead(sheet);
+    images.unpackAheadStep(1);
+    images.release(sheet);
+    for (int frame = 1; frame <= 4; ++frame)
+        images.unpackAheadStep(1);
+    EXPECT_FALSE(images.isLoaded(sheet));
+    EXPECT_EQ(images.loadedBytes(), 0u);
+    EXPECT_EQ(log.count("missing picture"), 0);
+}
+
 TEST(AudioTest, ASoundAskedForAsWavIsTakenFromTheOggBesideItWhenOnlyThatIsThere) {
     const auto root = test::tempFolder("audio-ogg");
     // The decoder goes by what the file holds, not by its name.

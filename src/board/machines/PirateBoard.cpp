@@ -2,6 +2,8 @@
 // banner, the rows' sprites sweeping the super symbols along their rows, the
 // banner's tilt, the long sprites of all-super columns).
 
+#include <algorithm>
+
 #include "board/BoardFeature.h"
 #include "board/machines/Boards.h"
 #include "board/machines/PirateJackpotMeter.h"
@@ -179,6 +181,14 @@ class SuperSpin final : public BoardFeature {
         longSound_ = loadSound(s, "assets/sound/superSpinLongSpriteSound.wav");
     }
 
+    // Each sheet of a super spin is unpacked ahead over the step before the one that shows it.
+    void planned(const SpinPlan& plan) override {
+        longSpritesAhead_ = std::any_of(plan.begin(), plan.end(),
+                                        [](const TimedStep& s) { return s.step == SpinStep::LongSprites; });
+        if (!plan.empty() && plan.begin()->step == SpinStep::SuperFront)
+            unpackAhead(*stage_, kSuperFront);
+    }
+
     void present(SpinStep step) override {
         if (step == SpinStep::SuperFront)
             showFront();
@@ -210,6 +220,7 @@ class SuperSpin final : public BoardFeature {
         playSound(services(), 2, bannerSound_);
         loadSheets(*stage_, kSuperFront, std::span(&front_, 1));
         playSheet(*front_);
+        unpackAhead(*stage_, kSuperRow);
         frontImage_->x = visibleLeft() - kFrontImageAway;
         TweenProps in;
         in.x = frontRestX_;
@@ -222,6 +233,10 @@ class SuperSpin final : public BoardFeature {
     void spread() {
         stage_->effects.shakeObject(stage_->background(), kSpreadShake);
         loadSheets(*stage_, kSuperRow, rows_);
+        if (longSpritesAhead_) {
+            unpackAhead(*stage_, kLongBack);
+            unpackAhead(*stage_, kLong);
+        }
         const Grid& grid = rule().endingFrameIndex;
         double d = 0;
         for (int row = 2; row <= grid.rows(); ++row) {
@@ -319,7 +334,8 @@ class SuperSpin final : public BoardFeature {
     SpritePtr front_;
     ImagePtr frontImage_;
     double frontRestX_ = 0;
-    std::vector<int> longColumns_;  // shown until the next spin's clearing
+    std::vector<int> longColumns_;   // shown until the next spin's clearing
+    bool longSpritesAhead_ = false;  // this spin shows them
     SoundPtr bannerSound_, rowSound_, longSound_;
 };
 
