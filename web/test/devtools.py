@@ -9,6 +9,7 @@ import json
 import os
 import select
 import shutil
+import signal
 import socket
 import struct
 import subprocess
@@ -94,10 +95,15 @@ def find_chromium():
 
 
 class Browser:
-    """One headless Chromium with a profile of its own, deleted when closed."""
+    """One headless Chromium with a folder of its own, deleted when closed: its
+    profile, and the temporary files it and its helper processes make."""
 
     def __init__(self, width=1280, height=720):
-        self.profile = tempfile.mkdtemp(prefix='kelvarro-chromium-')
+        self.root = tempfile.mkdtemp(prefix='kelvarro-chromium-')
+        self.profile = os.path.join(self.root, 'profile')
+        scratch = os.path.join(self.root, 'tmp')
+        os.mkdir(self.profile)
+        os.mkdir(scratch)
         flags = ['--headless=new', '--remote-debugging-port=0', f'--user-data-dir={self.profile}',
                  '--no-first-run', '--no-default-browser-check', '--disable-background-networking',
                  '--disable-component-update', '--disable-sync', '--disable-quic',
@@ -107,8 +113,10 @@ class Browser:
                  '--disable-backgrounding-occluded-windows', f'--window-size={width},{height}']
         if hasattr(os, 'geteuid') and os.geteuid() == 0:
             flags.append('--no-sandbox')  # Chromium refuses to start as root without it
+        # A process group of its own, so that closing it ends its helpers too.
         self.process = subprocess.Popen([find_chromium(), *flags, 'about:blank'],
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                        env=dict(os.environ, TMPDIR=scratch), start_new_session=True)
         port_file = os.path.join(self.profile, 'DevToolsActivePort')
         deadline = time.monotonic() + 30
         while not os.path.exists(port_file) or os.path.getsize(port_file) == 0:
@@ -131,7 +139,12 @@ class Browser:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
-        shutil.rmtree(self.profile, ignore_errors=True)
+        # Helpers that outlive it for a moment would go on writing into its folder.
+        try:
+            os.killpg(self.process.pid, signal.SIGKILL)
+        except (ProcessLookupError, PermissionError):
+            pass
+        shutil.rmtree(self.root, ignore_errors=True)
 
     def __enter__(self):
         return self
