@@ -140,7 +140,10 @@ package:
 	cmake --build $(PACKAGING) -j $(JOBS)
 	rm -f $(PACKAGING)/kelvarro_*.deb
 	cd $(PACKAGING) && cpack -G DEB
-	lintian --pedantic --display-info --fail-on error,warning,info,pedantic $(PACKAGING)/kelvarro_*.deb
+	@# lintian leaves a temporary file of its own behind: it goes under the build folder.
+	rm -rf $(PACKAGING)/lintian-tmp && mkdir -p $(PACKAGING)/lintian-tmp
+	TMPDIR=$(abspath $(PACKAGING))/lintian-tmp \
+	  lintian --pedantic --display-info --fail-on error,warning,info,pedantic $(PACKAGING)/kelvarro_*.deb
 
 asset-sheet: build
 	cmake --build $(BUILD) --target asset-sheet
