@@ -131,10 +131,7 @@ void ImageStore::release(const std::string& path) {
         return;
     dropUnpacking(path);
     cache_.erase(path);
-    std::erase_if(cache_, [&](const auto& entry) {
-        return entry.first.size() > path.size() && entry.first.starts_with(path) &&
-               entry.first[path.size()] == '#';
-    });
+    std::erase_if(cache_, [&](const auto& entry) { return isFrameOf(entry.first, path); });
     parts_.erase(path);
     if (auto it = pending_.find(path); it != pending_.end()) {
         SDL_FreeSurface(it->second.get()->surface);
@@ -145,8 +142,7 @@ void ImageStore::release(const std::string& path) {
 void ImageStore::prefetch(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
         // A packed picture is unpacked when it is loaded: decoding it again would hold it twice.
-        if (cache_.count(path) || pending_.count(path) || packedIndex_.count(path) ||
-            std::find(toPack_.begin(), toPack_.end(), path) != toPack_.end())
+        if (cache_.count(path) || pending_.count(path) || isPacked(path))
             continue;
 #ifdef __EMSCRIPTEN__
         const auto policy = std::launch::deferred;

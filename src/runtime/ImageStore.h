@@ -93,10 +93,7 @@ class ImageStore {
     // The pictures loaded (cut parts and frames kept apart included), sorted.
     std::vector<std::string> loadedPaths() const;
     // Kept packed, or to be once packing starts.
-    bool isPacked(const std::string& path) const {
-        return packedIndex_.count(path) > 0 ||
-               std::find(toPack_.begin(), toPack_.end(), path) != toPack_.end();
-    }
+    bool isPacked(const std::string& path) const { return packedIndex_.count(path) > 0 || toBePacked(path); }
     // Bytes of the pictures loaded (their textures' pixels) and of those kept packed.
     std::size_t loadedBytes() const;
     std::size_t packedBytes() const;
@@ -113,6 +110,14 @@ class ImageStore {
         PackedBatch batch;
         std::size_t index;
     };
+    // Asked to be kept packed, packing not started.
+    bool toBePacked(const std::string& path) const {
+        return std::find(toPack_.begin(), toPack_.end(), path) != toPack_.end();
+    }
+    // A frame kept apart of the picture at path ("path#N").
+    static bool isFrameOf(const std::string& key, const std::string& path) {
+        return key.size() > path.size() && key.starts_with(path) && key[path.size()] == '#';
+    }
     struct Unpacking;
     struct UnpackingEnd {
         void operator()(Unpacking* u) const;

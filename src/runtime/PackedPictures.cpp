@@ -263,7 +263,7 @@ void ImageStore::keepPacked(const std::vector<std::string>& paths) {
     return;
 #endif
     for (const std::string& path : paths) {
-        if (!packedIndex_.count(path) && std::find(toPack_.begin(), toPack_.end(), path) == toPack_.end())
+        if (!isPacked(path))
             toPack_.push_back(path);
     }
 }
@@ -345,7 +345,7 @@ void ImageStore::forgetPacked() {
 }
 
 const ImageStore::PackedRef* ImageStore::packedOf(const std::string& path) {
-    if (std::find(toPack_.begin(), toPack_.end(), path) != toPack_.end())
+    if (toBePacked(path))
         startPacking();
     const auto it = packedIndex_.find(path);
     if (it == packedIndex_.end())
@@ -364,7 +364,7 @@ void ImageStore::unpackAhead(const std::string& path) {
     if (cache_.count(path) || (unpacking_ && unpacking_->path == path) ||
         std::find(ahead_.begin(), ahead_.end(), path) != ahead_.end())
         return;
-    if (std::find(toPack_.begin(), toPack_.end(), path) != toPack_.end())
+    if (toBePacked(path))
         startPacking();
     if (packedIndex_.count(path))
         ahead_.push_back(path);
@@ -410,9 +410,7 @@ TexturePtr ImageStore::takeUnpacked(const std::string& path) {
 
 void ImageStore::dropUnpacking(const std::string& path) {
     // The picture, or a frame of it kept apart.
-    const auto of = [&](const std::string& key) {
-        return key == path || (key.starts_with(path) && key[path.size()] == '#');
-    };
+    const auto of = [&](const std::string& key) { return key == path || isFrameOf(key, path); };
     std::erase_if(ahead_, of);
     if (unpacking_ && of(unpacking_->path))
         unpacking_.reset();

@@ -183,9 +183,12 @@ class SuperSpin final : public BoardFeature {
 
     // Each sheet of a super spin is unpacked ahead over the step before the one that shows it.
     void planned(const SpinPlan& plan) override {
-        longSpritesAhead_ = std::any_of(plan.begin(), plan.end(),
-                                        [](const TimedStep& s) { return s.step == SpinStep::LongSprites; });
-        if (!plan.empty() && plan.begin()->step == SpinStep::SuperFront)
+        const auto holds = [&plan](SpinStep step) {
+            return std::any_of(plan.begin(), plan.end(),
+                               [step](const TimedStep& s) { return s.step == step; });
+        };
+        longSpritesAhead_ = holds(SpinStep::LongSprites);
+        if (holds(SpinStep::SuperFront))
             unpackAhead(*stage_, kSuperFront);
     }
 
