@@ -364,6 +364,8 @@ bool Graphics::drawUpright(const Texture* texture, const PixelRect& source, cons
                 copyRuns(copy->handle, copy->blocks, {0, 0, w, h}, int(dst.x), int(dst.y), c);
                 return true;
             }
+            if (stretchByHand(*texture, src, dst, c))
+                return true;
         }
     }
     SDL_SetTextureColorMod(texture->handle, c.r, c.g, c.b);

@@ -147,6 +147,11 @@ class Graphics : public Painter {
                   SDL_Color c);
     // Software renderer: a translucent fill on the screen's pixels; false where it cannot.
     bool fillByHand(const SDL_FRect& dst, SDL_Color c);
+    // Software renderer: a part of a picture stretched onto the screen's pixels
+    // as SDL would, with no picture in between; false where it cannot.
+    bool stretchByHand(const Texture& texture, const SDL_Rect& part, const SDL_FRect& dst, SDL_Color c);
+    // The screen's pixels while nothing else is the render target, or null.
+    SDL_Surface* screenPixels();
 
     const Log& log_;
     SDL_Window* window_ = nullptr;
@@ -164,6 +169,7 @@ class Graphics : public Painter {
     bool clearPending_ = false;           // the frame is not cleared yet
     std::vector<std::uint8_t> readBack_;  // scratch of blocksOfTarget
     PaintRuns runs_;                      // scratch of copyRuns
+    StretchScratch stretch_;              // scratch of stretchByHand
 };
 
 }  // namespace kelvarro

@@ -23,16 +23,55 @@ void Graphics::copyRuns(SDL_Texture* handle, const AlphaBlocks& blocks, const SD
 
 // The screen's pixels, where they are at hand: the offscreen surface, or the
 // window's (which the software renderer draws into).
-bool Graphics::fillByHand(const SDL_FRect& dst, SDL_Color c) {
+SDL_Surface* Graphics::screenPixels() {
     if (SDL_GetRenderTarget(renderer_))
-        return false;
-    SDL_RenderFlush(renderer_);  // what was drawn before lies under it
-    SDL_Surface* screen = surface_ ? surface_ : (window_ ? SDL_GetWindowSurface(window_) : nullptr);
+        return nullptr;
+    SDL_RenderFlush(renderer_);  // what was drawn before lies under what comes
+    return surface_ ? surface_ : (window_ ? SDL_GetWindowSurface(window_) : nullptr);
+}
+
+bool Graphics::fillByHand(const SDL_FRect& dst, SDL_Color c) {
+    SDL_Surface* screen = screenPixels();
     if (!screen)
         return false;
     // Whole pixels as the renderer takes them, at least one.
     const SDL_Rect rect{int(dst.x), int(dst.y), std::max(int(dst.w), 1), std::max(int(dst.h), 1)};
     return blendFill(screen, rect, clip_, c);
+}
+
+// Only the draws whose pixels SDL's are known to be: untinted and opaque, with
+// linear filtering, from a picture in the screen's format. SDL stretches a
+// draw that reaches past the screen whole and blends what lies on it, as this
+// does; one on the screen that crosses the frame's clip it stretches as
+// clipped, which this leaves to it.
+bool Graphics::stretchByHand(const Texture& texture, const SDL_Rect& part, const SDL_FRect& dst,
+                             SDL_Color c) {
+    if (c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255)
+        return false;
+    Uint32 format = 0;
+    int access = 0, width = 0, height = 0;
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    if (SDL_QueryTexture(texture.handle, &format, &access, &width, &height) != 0 ||
+        format != SDL_PIXELFORMAT_ARGB8888 || access != SDL_TEXTUREACCESS_STREAMING ||
+        SDL_GetTextureScaleMode(texture.handle, &mode) != 0 || mode == SDL_ScaleModeNearest)
+        return false;
+    SDL_Surface* screen = screenPixels();
+    if (!screen)
+        return false;
+    // Whole pixels as the renderer takes them.
+    const SDL_Rect to{int(dst.x), int(dst.y), int(dst.w), int(dst.h)};
+    const bool onScreen = to.x >= 0 && to.y >= 0 && to.x + to.w <= screen->w && to.y + to.h <= screen->h;
+    SDL_Rect inside{};
+    if (onScreen && (!SDL_IntersectRect(&to, &clip_, &inside) || !SDL_RectEquals(&inside, &to)))
+        return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture.handle, nullptr, &pixels, &pitch) != 0)
+        return false;
+    const StretchSource from{static_cast<const Uint32*>(pixels), pitch, width, height, part};
+    const bool drawn = stretchBlend(from, screen, to, clip_, stretch_);
+    SDL_UnlockTexture(texture.handle);
+    return drawn;
 }
 
 namespace {

@@ -57,6 +57,44 @@ AlphaBlocks alphaBlocksOf(SDL_Surface* decoded) {
     return blocks;
 }
 
+SDL_Texture* pictureTexture(SDL_Renderer* renderer, Uint32 format, int width, int height, bool software) {
+    if (software)
+        return SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width,
+                                 height);
+    return SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, width, height);
+}
+
+bool fillTexture(SDL_Texture* texture, const SDL_Rect& rect, Uint32 format, const void* pixels, int pitch) {
+    Uint32 own = 0;
+    int access = 0;
+    if (SDL_QueryTexture(texture, &own, &access, nullptr, nullptr) != 0)
+        return false;
+    if (own == format)
+        return SDL_UpdateTexture(texture, &rect, pixels, pitch) == 0;
+    void* into = nullptr;
+    int intoPitch = 0;
+    if (access != SDL_TEXTUREACCESS_STREAMING || SDL_LockTexture(texture, &rect, &into, &intoPitch) != 0)
+        return false;
+    const bool done = SDL_ConvertPixels(rect.w, rect.h, format, pixels, pitch, own, into, intoPitch) == 0;
+    SDL_UnlockTexture(texture);
+    return done;
+}
+
+SDL_Texture* pictureTexture(SDL_Renderer* renderer, SDL_Surface* surface, bool software) {
+    SDL_Texture* handle =
+        software ? pictureTexture(renderer, surface->format->format, surface->w, surface->h, true)
+                 : SDL_CreateTextureFromSurface(renderer, surface);
+    if (software && handle &&
+        !fillTexture(handle, {0, 0, surface->w, surface->h}, surface->format->format, surface->pixels,
+                     surface->pitch)) {
+        SDL_DestroyTexture(handle);
+        return nullptr;
+    }
+    if (handle)
+        SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
+    return handle;
+}
+
 namespace {
 
 bool isSoftware(SDL_Renderer* renderer) {
@@ -82,7 +120,8 @@ std::unique_ptr<ImageStore::Decoded> decode(const std::string& file, bool softwa
     } else if (software) {
         d->alpha = alphaBlocksOf(d->surface);
         // An opaque picture (a background) in the screen's own format is copied
-        // row by row, with no conversion on every draw.
+        // row by row, with no conversion on every draw. (Translucent ones are
+        // converted as they go into their textures, with no second copy here.)
         if (d->surface->format->format != SDL_PIXELFORMAT_ARGB8888 && d->alpha.opaque()) {
             if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(d->surface, SDL_PIXELFORMAT_ARGB8888, 0)) {
                 SDL_FreeSurface(d->surface);
@@ -260,9 +299,7 @@ ImageStore::Part ImageStore::loadVisiblePart(const std::string& path) {
         SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(
             static_cast<Uint8*>(s->pixels) + std::ptrdiff_t(r.y) * s->pitch + 4 * r.x, r.w, r.h, 32, s->pitch,
             s->format->format);
-        SDL_Texture* handle = renderer_ && view ? SDL_CreateTextureFromSurface(renderer_, view) : nullptr;
-        if (handle)
-            SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
+        SDL_Texture* handle = renderer_ && view ? pictureTexture(renderer_, view, software_) : nullptr;
         part.texture = std::make_shared<Texture>(handle, r.w, r.h, densityFor(path));
         if (software_ && view)
             part.texture->alpha = alphaBlocksOf(view);
@@ -291,9 +328,7 @@ TexturePtr ImageStore::load(const std::string& path) {
     SDL_Surface* surface = decoded->surface;
     TexturePtr texture;
     if (surface) {
-        SDL_Texture* handle = renderer_ ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
-        if (handle)
-            SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
+        SDL_Texture* handle = renderer_ ? pictureTexture(renderer_, surface, software_) : nullptr;
         texture = std::make_shared<Texture>(handle, surface->w, surface->h, densityFor(path));
         texture->alpha = std::move(decoded->alpha);
         SDL_FreeSurface(surface);

@@ -165,7 +165,7 @@ std::vector<Uint32> textureFormatsOf(SDL_Renderer* renderer) {
 // A packed picture going into its texture a strip at a time; it keeps the
 // batch that holds the packed pixels for as long as it reads them.
 struct ImageStore::Unpacking {
-    Unpacking(SDL_Renderer* renderer, std::string path, PackedRef ref);
+    Unpacking(SDL_Renderer* renderer, bool software, std::string path, PackedRef ref);
     ~Unpacking();
     Unpacking(const Unpacking&) = delete;
     Unpacking& operator=(const Unpacking&) = delete;
@@ -189,14 +189,13 @@ struct ImageStore::Unpacking {
 #endif
 };
 
-ImageStore::Unpacking::Unpacking(SDL_Renderer* renderer, std::string p, PackedRef r)
+ImageStore::Unpacking::Unpacking(SDL_Renderer* renderer, bool software, std::string p, PackedRef r)
     : path(std::move(p)), ref(std::move(r)), packed(ref.batch.get()->at(ref.index)) {
     if (!renderer) {
         row = packed.height;  // drawing is off: the size is all there is
         return;
     }
-    handle =
-        SDL_CreateTexture(renderer, packed.format, SDL_TEXTUREACCESS_STATIC, packed.width, packed.height);
+    handle = pictureTexture(renderer, packed.format, packed.width, packed.height, software);
 #ifdef KELVARRO_ZSTD
     dctx = ZSTD_createDCtx();
     in = {packed.bytes.data(), packed.bytes.size(), 0};
@@ -234,7 +233,7 @@ void ImageStore::Unpacking::fill(std::size_t bytes) {
         const char* pixels = packed.bytes.data() + std::size_t(row) * pitch;
 #endif
         const SDL_Rect rect{0, row, packed.width, rows};
-        failed = failed || SDL_UpdateTexture(handle, &rect, pixels, packed.pitch) != 0;
+        failed = failed || !fillTexture(handle, rect, packed.format, pixels, packed.pitch);
         row += rows;
         filled += size;
     }
@@ -355,7 +354,7 @@ const ImageStore::PackedRef* ImageStore::packedOf(const std::string& path) {
 }
 
 TexturePtr ImageStore::unpack(const std::string& path, const PackedRef& ref) {
-    Unpacking u(renderer_, path, ref);
+    Unpacking u(renderer_, software_, path, ref);
     u.fill(SIZE_MAX);
     return u.finish(densityFor(path));
 }
@@ -390,7 +389,7 @@ void ImageStore::unpackAheadStep(std::size_t bytes) {
                 return;  // still being packed: a later frame
             if (batch.get()->at(it->second.index).error.empty()) {
                 ahead_.erase(ahead_.begin());
-                unpacking_.reset(new Unpacking(renderer_, path, it->second));
+                unpacking_.reset(new Unpacking(renderer_, software_, path, it->second));
                 return;
             }
         }

@@ -1,5 +1,5 @@
-// The software renderer's own drawing: the fill gives SDL's pixels, the runs
-// cover what is visible of a picture and nothing else.
+// The software renderer's own drawing: the fill and the stretch give SDL's
+// pixels, the runs cover what is visible of a picture and nothing else.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -47,6 +47,67 @@ TEST(SoftwareDraw, TheFillBlendsExactlyAsSdlDoes) {
     }
     Surface other(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 16, SDL_PIXELFORMAT_RGB565));
     EXPECT_FALSE(blendFill(other.get(), {0, 0, 8, 8}, {0, 0, 8, 8}, {0, 0, 0, 77})) << "left to SDL";
+}
+
+// Noise whose alpha is clear, opaque or in between, about a third each.
+Surface picture(int w, int h) {
+    Surface s = noise(SDL_PIXELFORMAT_ARGB8888, w, h);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < w; ++x) {
+            const Uint32 kind = (row[x] >> 8) % 3;
+            row[x] = kind == 0 ? row[x] & 0x00FFFFFF : kind == 1 ? row[x] | 0xFF000000 : row[x];
+        }
+    }
+    return s;
+}
+
+TEST(SoftwareDraw, TheStretchGivesSdlsPixels) {
+    if (!SDL_HasAVX2())
+        GTEST_SKIP() << "drawn by SDL on this machine";
+    struct Case {
+        const char* what;
+        SDL_Rect part, to, clip;
+    };
+    const SDL_Rect whole{0, 0, 80, 64};
+    const Case cases[] = {
+        {"up by 1.6, odd sizes", {0, 0, 37, 29}, {3, 2, 59, 46}, whole},
+        {"up from inside the picture", {5, 3, 40, 30}, {7, 1, 64, 48}, whole},
+        {"up by two", {10, 10, 30, 20}, {0, 0, 60, 40}, whole},
+        {"up a little", {0, 0, 50, 40}, {2, 2, 55, 44}, whole},
+        {"down", {4, 4, 50, 40}, {1, 1, 23, 17}, whole},
+        {"at the picture's right edge", {40, 0, 24, 30}, {5, 5, 41, 52}, whole},
+        {"two pixels to many", {20, 20, 2, 2}, {9, 9, 19, 13}, whole},
+        {"past the screen's top left", {0, 0, 40, 30}, {-13, -7, 64, 48}, whole},
+        {"past its bottom right", {0, 0, 40, 30}, {45, 30, 64, 48}, whole},
+        {"past it and the clip", {0, 0, 40, 30}, {-21, 20, 70, 50}, {3, 5, 50, 40}},
+    };
+    Surface from = picture(64, 48);
+    for (const Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
+        for (const Case& c : cases) {
+            Surface ours = noise(format, 80, 64), sdl = noise(format, 80, 64);
+            StretchScratch scratch;
+            const StretchSource source{static_cast<const Uint32*>(from->pixels), from->pitch, from->w,
+                                       from->h, c.part};
+            ASSERT_TRUE(stretchBlend(source, ours.get(), c.to, c.clip, scratch)) << c.what;
+            SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(sdl.get());
+            SDL_RenderSetClipRect(renderer, &c.clip);
+            SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, from.get());
+            SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            SDL_RenderCopy(renderer, texture, &c.part, &c.to);
+            SDL_RenderFlush(renderer);
+            SDL_DestroyTexture(texture);
+            SDL_DestroyRenderer(renderer);
+            EXPECT_EQ(std::memcmp(ours->pixels, sdl->pixels, std::size_t(ours->pitch) * ours->h), 0)
+                << SDL_GetPixelFormatName(format) << ", " << c.what;
+        }
+    }
+    StretchScratch scratch;
+    const StretchSource source{
+        static_cast<const Uint32*>(from->pixels), from->pitch, from->w, from->h, {0, 0, 1, 20}};
+    Surface screen = noise(SDL_PIXELFORMAT_ARGB8888, 80, 64);
+    EXPECT_FALSE(stretchBlend(source, screen.get(), {0, 0, 10, 40}, whole, scratch)) << "a side of one pixel";
 }
 
 // A 48 x 32 picture's alpha: an opaque block, a block with one translucent pixel, one with a single visible

@@ -1,0 +1,301 @@
+// A picture stretched with linear filtering and blended over the screen in one
+// pass, with the pixels of SDL's software renderer, which stretches it into a
+// picture of the drawn size first and then blends that over the screen.
+#include "runtime/SoftwareDraw.h"
+
+#include <algorithm>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define KELVARRO_STRETCH_AVX2 1
+#endif
+
+namespace kelvarro {
+
+namespace {
+
+// SDL's fixed point: positions with 16 bits of fraction, weights with 7.
+constexpr int kWeightBits = 7;
+constexpr int kWeightOne = 1 << kWeightBits;
+constexpr int kRun = 8;  // screen pixels a vector step takes
+// SDL's positions overflow past this; no draw of ours comes near it.
+constexpr int kMaxSide = 8192;
+
+// Where the screen's pixels along one side read the picture: the first
+// position and the step, and how many lie before the first pixel's centre or
+// past the last but one (those read the edge pixel).
+struct Axis {
+    int start = 0, step = 0, before = 0, after = 0;
+};
+
+Axis axisOf(int source, int screen) {
+    Axis a;
+    a.step = int((std::uint32_t(source) << 16) / std::uint32_t(screen));
+    // The first pixel's centre, rounded as SDL rounds it, back by half a pixel.
+    a.start = int((std::int64_t(a.step) * 0x8000 + 0x8000) >> 16) - 0x8000;
+    int at = a.start;
+    for (int i = 0; i < screen; ++i, at += a.step) {
+        if (at < 0)
+            ++a.before;
+        else if (int(std::uint32_t(at) >> 16) > source - 2)
+            ++a.after;
+    }
+    return a;
+}
+
+// The picture's pixel a screen pixel reads and the weight of the one after it.
+struct Tap {
+    int index, weight;
+};
+
+Tap tapOf(const Axis& a, int i, int source, int screen) {
+    if (i < a.before)
+        return {0, 0};
+    if (i > screen - 1 - a.after)
+        return {source - 2, kWeightOne};
+    const int at = a.start + i * a.step;
+    return {int(std::uint32_t(at) >> 16), (at >> (16 - kWeightBits)) & (kWeightOne - 1)};
+}
+
+// Rows weighed first, kept whole, then columns, one shift at the end: SDL's SSE2 stretch.
+Uint32 lerpPixel(const Uint32* row0, const Uint32* row1, int column, int fw, int fh) {
+    Uint32 out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const auto channel = [shift](Uint32 p) { return int((p >> shift) & 255); };
+        const int v0 = (kWeightOne - fh) * channel(row0[column]) + fh * channel(row1[column]);
+        const int v1 = (kWeightOne - fh) * channel(row0[column + 1]) + fh * channel(row1[column + 1]);
+        out |= Uint32(((kWeightOne - fw) * v0 + fw * v1) >> (2 * kWeightBits)) << shift;
+    }
+    return out;
+}
+
+// SDL's blend of one 32-bit format into the same: each channel as source times
+// alpha plus screen times 255 - alpha, each shifted down by 8; the alpha
+// channel with 255 for the source's share; clear pixels skipped, opaque ones copied.
+Uint32 blendPixel(Uint32 s, Uint32 d) {
+    const Uint32 a = s >> 24;
+    if (a == 0)
+        return d;
+    if (a == 255)
+        return s;
+    Uint32 out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const Uint32 share = shift == 24 ? 255 : a;
+        out |= ((((s >> shift) & 255) * share >> 8) + (((d >> shift) & 255) * (255 - a) >> 8)) << shift;
+    }
+    return out;
+}
+
+// Which picture rows a screen row reads, and the second one's weight.
+struct RowTap {
+    int first, second, weight;
+};
+
+RowTap rowTapOf(const Axis& a, int i, int source, int screen) {
+    // Rows before the first centre or past the last but one read one edge row alone.
+    if (i < a.before)
+        return {0, 0, 0};
+    if (i > screen - 1 - a.after)
+        return {source - 1, source - 1, 0};
+    const Tap t = tapOf(a, i, source, screen);
+    return {t.index, t.index + 1, t.weight};
+}
+
+void planColumns(const StretchSource& from, int screenWidth, StretchScratch& s) {
+    const int width = from.part.w;
+    const Axis ax = axisOf(width, screenWidth);
+    s.column.resize(std::size_t(screenWidth));
+    s.weight.resize(std::size_t(screenWidth));
+    for (int j = 0; j < screenWidth; ++j) {
+        const Tap t = tapOf(ax, j, width, screenWidth);
+        s.column[std::size_t(j)] = from.part.x + t.index;
+        s.weight[std::size_t(j)] = t.weight;
+    }
+    // Each run of eight columns reads its pixels from one load of eight when
+    // they lie that close (a stretch), else one by one.
+    const int runs = screenWidth / kRun;
+    s.base.resize(std::size_t(runs));
+    s.offsets.resize(std::size_t(runs) * kRun);
+    s.weights.resize(std::size_t(runs) * 4 * kRun);
+    for (int g = 0; g < runs; ++g) {
+        const int* column = &s.column[std::size_t(g) * kRun];
+        const bool close = column[kRun - 1] + 1 - column[0] < kRun && column[0] + kRun <= from.width;
+        s.base[std::size_t(g)] = close ? column[0] : -1;
+        for (int k = 0; k < kRun; ++k)
+            s.offsets[std::size_t(g) * kRun + std::size_t(k)] = close ? column[k] - column[0] : column[k];
+        // The channels of pixels 0, 1, 4, 5 and then of 2, 3, 6, 7, as bytes widen to 16 bits.
+        static constexpr int kOrder[kRun] = {0, 1, 4, 5, 2, 3, 6, 7};
+        for (int k = 0; k < kRun; ++k)
+            for (int c = 0; c < 4; ++c)
+                s.weights[std::size_t(g) * 32 + std::size_t(k) * 4 + std::size_t(c)] =
+                    std::uint16_t(s.weight[std::size_t(g) * kRun + std::size_t(kOrder[k])]);
+    }
+}
+
+#ifdef KELVARRO_STRETCH_AVX2
+// (Helpers rather than lambdas: a lambda does not take its function's target.)
+#define KELVARRO_AVX2 __attribute__((target("avx2")))
+
+KELVARRO_AVX2 inline __m256i load(const void* p) {
+    return _mm256_loadu_si256(static_cast<const __m256i*>(p));
+}
+
+// (128 - w) * a + w * b on 16-bit channels; exact, as the result fits in them.
+KELVARRO_AVX2 inline __m256i weigh(__m256i a16, __m256i b16, __m256i w16) {
+    return _mm256_add_epi16(_mm256_slli_epi16(a16, kWeightBits),
+                            _mm256_mullo_epi16(w16, _mm256_sub_epi16(b16, a16)));
+}
+
+// One row of the picture stretched across the screen's runs: each channel as
+// (128 - w) * pixel + w * next, kept whole in 16 bits.
+KELVARRO_AVX2 void stretchRow(const Uint32* row, StretchScratch& s, std::uint16_t* out) {
+    const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1);
+    for (std::size_t g = 0; g < s.base.size(); ++g) {
+        const __m256i offsets = load(&s.offsets[g * kRun]);
+        __m256i a, b;
+        if (s.base[g] >= 0) {
+            const __m256i near = load(row + s.base[g]);
+            a = _mm256_permutevar8x32_epi32(near, offsets);
+            b = _mm256_permutevar8x32_epi32(near, _mm256_add_epi32(offsets, one));
+        } else {
+            const int* base = reinterpret_cast<const int*>(row);
+            a = _mm256_i32gather_epi32(base, offsets, 4);
+            b = _mm256_i32gather_epi32(base, _mm256_add_epi32(offsets, one), 4);
+        }
+        const std::uint16_t* w = &s.weights[g * 32];
+        const __m256i low = weigh(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), load(w));
+        const __m256i high =
+            weigh(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), load(w + 16));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + g * 32), low);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + g * 32 + 16), high);
+    }
+}
+
+// Pairs of channels, one of each row, weighed and shifted down to the pixel's.
+KELVARRO_AVX2 inline __m256i lerpPairs(__m256i pairs, __m256i w) {
+    return _mm256_srli_epi32(_mm256_madd_epi16(pairs, w), 2 * kWeightBits);
+}
+
+// Eight screen pixels from two stretched rows: (128 - w) * first + w * second, shifted by 14.
+KELVARRO_AVX2 inline __m256i lerpRun(const std::uint16_t* first, const std::uint16_t* second, __m256i w) {
+    const __m256i f0 = load(first), f1 = load(first + 16), s0 = load(second), s1 = load(second + 16);
+    const __m256i p01 = _mm256_packs_epi32(lerpPairs(_mm256_unpacklo_epi16(f0, s0), w),
+                                           lerpPairs(_mm256_unpackhi_epi16(f0, s0), w));
+    const __m256i p23 = _mm256_packs_epi32(lerpPairs(_mm256_unpacklo_epi16(f1, s1), w),
+                                           lerpPairs(_mm256_unpackhi_epi16(f1, s1), w));
+    return _mm256_packus_epi16(p01, p23);
+}
+
+// blendPixel on the 16-bit channels of four pixels.
+KELVARRO_AVX2 inline __m256i blendHalf(__m256i s16, __m256i d16) {
+    const __m256i alphaOf = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6,
+                                             7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    const __m256i alphaLane = _mm256_set1_epi64x(0x00FF000000000000);
+    const __m256i full = _mm256_set1_epi16(0x00FF);
+    const __m256i a = _mm256_shuffle_epi8(s16, alphaOf);
+    return _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(s16, _mm256_or_si256(a, alphaLane)), 8),
+                            _mm256_srli_epi16(_mm256_mullo_epi16(d16, _mm256_xor_si256(a, full)), 8));
+}
+
+// blendPixel on eight pixels.
+KELVARRO_AVX2 inline __m256i blendRun(__m256i s, __m256i d) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i mixed =
+        _mm256_packus_epi16(blendHalf(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero)),
+                            blendHalf(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero)));
+    const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000));
+    const __m256i alpha = _mm256_and_si256(s, alphaMask);
+    const __m256i out = _mm256_blendv_epi8(mixed, s, _mm256_cmpeq_epi32(alpha, alphaMask));
+    return _mm256_blendv_epi8(out, d, _mm256_cmpeq_epi32(alpha, zero));
+}
+
+// The screen pixels of `to` that lie in `area`, of the picture stretched to the whole of `to`.
+KELVARRO_AVX2 void drawRows(const StretchSource& from, SDL_Surface* screen, const SDL_Rect& to,
+                            const SDL_Rect& area, StretchScratch& s) {
+    const Axis ay = axisOf(from.part.h, to.h);
+    const auto pictureRow = [&from](int r) {
+        return reinterpret_cast<const Uint32*>(reinterpret_cast<const Uint8*>(from.pixels) +
+                                               std::ptrdiff_t(from.part.y + r) * from.pitch);
+    };
+    // A stretched row, kept in one of two places; `keep` is the row the other must hold on to.
+    const auto stretched = [&](int r, int keep) -> const std::uint16_t* {
+        for (int k = 0; k < 2; ++k)
+            if (s.rowOf[k] == r)
+                return s.rows[k].data();
+        const int k = s.rowOf[0] == keep ? 1 : 0;
+        stretchRow(pictureRow(r), s, s.rows[k].data());
+        s.rowOf[k] = r;
+        return s.rows[k].data();
+    };
+    // Columns of `to`: the runs of eight wholly in the area, and single pixels at its sides.
+    const int left = area.x - to.x, right = left + area.w;
+    const int firstRun = (left + kRun - 1) / kRun, endRun = std::max(firstRun, right / kRun);
+    const int singlesEnd = std::min(right, firstRun * kRun),
+              singlesStart = std::max(singlesEnd, endRun * kRun);
+    const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000));
+    for (int i = area.y - to.y; i < area.y - to.y + area.h; ++i) {
+        const RowTap t = rowTapOf(ay, i, from.part.h, to.h);
+        const std::uint16_t* first = stretched(t.first, t.second);
+        const std::uint16_t* second = stretched(t.second, t.first);
+        const __m256i w = _mm256_set1_epi32((t.weight << 16) | (kWeightOne - t.weight));
+        Uint32* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(screen->pixels) +
+                                                std::ptrdiff_t(to.y + i) * screen->pitch);
+        for (int g = firstRun; g < endRun; ++g) {
+            const __m256i p = lerpRun(first + g * 32, second + g * 32, w);
+            if (_mm256_testz_si256(p, alphaMask))
+                continue;
+            __m256i* at = reinterpret_cast<__m256i*>(out + to.x + g * kRun);
+            _mm256_storeu_si256(at, blendRun(p, _mm256_loadu_si256(at)));
+        }
+        const Uint32* row0 = pictureRow(t.first);
+        const Uint32* row1 = pictureRow(t.second);
+        const auto single = [&](int j) {
+            const Uint32 p =
+                lerpPixel(row0, row1, s.column[std::size_t(j)], s.weight[std::size_t(j)], t.weight);
+            out[to.x + j] = blendPixel(p, out[to.x + j]);
+        };
+        for (int j = left; j < singlesEnd; ++j)
+            single(j);
+        for (int j = singlesStart; j < right; ++j)
+            single(j);
+    }
+    // Leaves the wide registers clean for the SSE code after it (SDL's blitters).
+    _mm256_zeroupper();
+}
+
+#endif
+
+}  // namespace
+
+bool stretchBlend(const StretchSource& from, SDL_Surface* screen, const SDL_Rect& to, const SDL_Rect& clip,
+                  StretchScratch& scratch) {
+#ifdef KELVARRO_STRETCH_AVX2
+    if (!__builtin_cpu_supports("avx2") || !screen || !from.pixels)
+        return false;
+    const Uint32 format = screen->format->format;
+    if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888)
+        return false;
+    if (from.part.w < 2 || from.part.h < 2 || to.w <= 0 || to.h <= 0 || to.w > kMaxSide || to.h > kMaxSide)
+        return false;
+    const SDL_Rect bounds{0, 0, screen->w, screen->h};
+    SDL_Rect shown{}, area{};
+    if (!SDL_IntersectRect(&bounds, &clip, &shown) || !SDL_IntersectRect(&to, &shown, &area))
+        return true;
+    planColumns(from, to.w, scratch);
+    const std::size_t stretchedSize = scratch.base.size() * 32;
+    for (auto& row : scratch.rows)
+        row.resize(stretchedSize);
+    scratch.rowOf[0] = scratch.rowOf[1] = -1;
+    if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0)
+        return false;
+    drawRows(from, screen, to, area, scratch);
+    if (SDL_MUSTLOCK(screen))
+        SDL_UnlockSurface(screen);
+    return true;
+#else
+    (void)from, (void)screen, (void)to, (void)clip, (void)scratch;
+    return false;
+#endif
+}
+
+}  // namespace kelvarro
