@@ -12,6 +12,7 @@
 
 namespace kelvarro {
 
+#ifdef KELVARRO_STRETCH_AVX2
 namespace {
 
 // SDL's fixed point: positions with 16 bits of fraction, weights with 7.
@@ -132,7 +133,6 @@ void planColumns(const StretchSource& from, int screenWidth, StretchScratch& s) 
     }
 }
 
-#ifdef KELVARRO_STRETCH_AVX2
 // (Helpers rather than lambdas: a lambda does not take its function's target.)
 #define KELVARRO_AVX2 __attribute__((target("avx2")))
 
@@ -263,9 +263,8 @@ KELVARRO_AVX2 void drawRows(const StretchSource& from, SDL_Surface* screen, cons
     _mm256_zeroupper();
 }
 
-#endif
-
 }  // namespace
+#endif
 
 bool stretchBlend(const StretchSource& from, SDL_Surface* screen, const SDL_Rect& to, const SDL_Rect& clip,
                   StretchScratch& scratch) {
@@ -275,7 +274,8 @@ bool stretchBlend(const StretchSource& from, SDL_Surface* screen, const SDL_Rect
     const Uint32 format = screen->format->format;
     if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888)
         return false;
-    if (from.part.w < 2 || from.part.h < 2 || to.w <= 0 || to.h <= 0 || to.w > kMaxSide || to.h > kMaxSide)
+    if (from.part.w < 2 || from.part.h < 2 || from.part.w > kMaxSide || from.part.h > kMaxSide || to.w <= 0 ||
+        to.h <= 0 || to.w > kMaxSide || to.h > kMaxSide)
         return false;
     const SDL_Rect bounds{0, 0, screen->w, screen->h};
     SDL_Rect shown{}, area{};
