@@ -104,16 +104,19 @@ bool blendFill(SDL_Surface* surface, const SDL_Rect& rect, const SDL_Rect& clip,
     const Uint32 keep = alpha ? 0xFFFFFFFF : 0x00FFFFFF;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
         return false;
-    for (int y = area.y; y < area.y + area.h; ++y) {
+    // The area's size in locals: its own fields, whose address SDL was given,
+    // would be read again after every pixel written, and the loops not vectorised.
+    const int width = area.w, top = area.y, bottom = area.y + area.h;
+    for (int y = top; y < bottom; ++y) {
         std::uint8_t* bytes =
             static_cast<std::uint8_t*>(surface->pixels) + std::ptrdiff_t(y) * surface->pitch + area.x * 4;
-        const int count = area.w * 4;
+        const int count = width * 4;
         for (int i = 0; i < count; ++i) {
             const std::uint16_t x = std::uint16_t(bytes[i] * inva);
             bytes[i] = std::uint8_t((x + 1 + (x >> 8)) >> 8);
         }
         Uint32* row = reinterpret_cast<Uint32*>(bytes);
-        for (int i = 0; i < area.w; ++i)
+        for (int i = 0; i < width; ++i)
             row[i] = (row[i] + add) & keep;
     }
     if (SDL_MUSTLOCK(surface))
