@@ -152,6 +152,12 @@ class Graphics : public Painter {
     bool stretchByHand(const Texture& texture, const SDL_Rect& part, const SDL_FRect& dst, SDL_Color c);
     // The screen's pixels while nothing else is the render target, or null.
     SDL_Surface* screenPixels();
+    // Software renderer: copyRuns's runs (runs_) drawn on the screen's pixels,
+    // offset by (dx, dy); false where they cannot be.
+    bool copyRunsByHand(SDL_Texture* handle, int dx, int dy, SDL_Color c);
+    // The pixels of a picture drawn untinted and opaque, locked (unlock the
+    // texture after); false where they cannot be read or would be tinted.
+    static bool readable(SDL_Texture* handle, SDL_Color c, StretchSource& from);
 
     const Log& log_;
     SDL_Window* window_ = nullptr;

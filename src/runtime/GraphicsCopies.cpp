@@ -9,9 +9,11 @@ namespace kelvarro {
 
 void Graphics::copyRuns(SDL_Texture* handle, const AlphaBlocks& blocks, const SDL_Rect& part, int x, int y,
                         SDL_Color c) {
+    paintRuns(blocks, part, runs_);
+    if (copyRunsByHand(handle, x - part.x, y - part.y, c))
+        return;
     SDL_SetTextureColorMod(handle, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(handle, c.a);
-    paintRuns(blocks, part, runs_);
     for (const PaintRun& run : runs_.runs) {
         // An opaque pixel blended at full opacity is the pixel itself.
         SDL_SetTextureBlendMode(handle, run.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -19,6 +21,38 @@ void Graphics::copyRuns(SDL_Texture* handle, const AlphaBlocks& blocks, const SD
         SDL_RenderCopy(renderer_, handle, &run.part, &to);
     }
     SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
+}
+
+// Untinted and opaque, from a picture whose pixels can be read, as SDL
+// would: each run blended where it meets the frame's clip, or copied.
+bool Graphics::copyRunsByHand(SDL_Texture* handle, int dx, int dy, SDL_Color c) {
+    StretchSource from;
+    if (!readable(handle, c, from))
+        return false;
+    SDL_Surface* screen = screenPixels();
+    bool drawn = screen != nullptr;
+    for (const PaintRun& run : runs_.runs) {
+        if (!drawn)
+            break;
+        from.part = run.part;
+        drawn = blendCopy(from, screen, dx + run.part.x, dy + run.part.y, clip_, run.opaque);
+    }
+    SDL_UnlockTexture(handle);
+    return drawn;
+}
+
+bool Graphics::readable(SDL_Texture* handle, SDL_Color c, StretchSource& from) {
+    if (c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255)
+        return false;
+    Uint32 format = 0;
+    int access = 0;
+    void* pixels = nullptr;
+    if (SDL_QueryTexture(handle, &format, &access, &from.width, &from.height) != 0 ||
+        format != SDL_PIXELFORMAT_ARGB8888 || access != SDL_TEXTUREACCESS_STREAMING ||
+        SDL_LockTexture(handle, nullptr, &pixels, &from.pitch) != 0)
+        return false;
+    from.pixels = static_cast<const Uint32*>(pixels);
+    return true;
 }
 
 // The screen's pixels, where they are at hand: the offscreen surface, or the
@@ -46,14 +80,8 @@ bool Graphics::fillByHand(const SDL_FRect& dst, SDL_Color c) {
 // clipped, which this leaves to it.
 bool Graphics::stretchByHand(const Texture& texture, const SDL_Rect& part, const SDL_FRect& dst,
                              SDL_Color c) {
-    if (c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255)
-        return false;
-    Uint32 format = 0;
-    int access = 0, width = 0, height = 0;
     SDL_ScaleMode mode = SDL_ScaleModeNearest;
-    if (SDL_QueryTexture(texture.handle, &format, &access, &width, &height) != 0 ||
-        format != SDL_PIXELFORMAT_ARGB8888 || access != SDL_TEXTUREACCESS_STREAMING ||
-        SDL_GetTextureScaleMode(texture.handle, &mode) != 0 || mode == SDL_ScaleModeNearest)
+    if (SDL_GetTextureScaleMode(texture.handle, &mode) != 0 || mode == SDL_ScaleModeNearest)
         return false;
     SDL_Surface* screen = screenPixels();
     if (!screen)
@@ -64,11 +92,10 @@ bool Graphics::stretchByHand(const Texture& texture, const SDL_Rect& part, const
     SDL_Rect inside{};
     if (onScreen && (!SDL_IntersectRect(&to, &clip_, &inside) || !SDL_RectEquals(&inside, &to)))
         return false;
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture.handle, nullptr, &pixels, &pitch) != 0)
+    StretchSource from;
+    if (!readable(texture.handle, c, from))
         return false;
-    const StretchSource from{static_cast<const Uint32*>(pixels), pitch, width, height, part};
+    from.part = part;
     const bool drawn = stretchBlend(from, screen, to, clip_, stretch_);
     SDL_UnlockTexture(texture.handle);
     return drawn;

@@ -56,5 +56,10 @@ struct StretchScratch {
 // side of fewer than two pixels.
 bool stretchBlend(const StretchSource& from, SDL_Surface* screen, const SDL_Rect& to, const SDL_Rect& clip,
                   StretchScratch& scratch);
+// The part of a picture at its own size with its corner at (x, y), where it
+// meets `clip`: blended as SDL blends one 32-bit format into the same, or for
+// an opaque part copied. False where this machine cannot (no AVX2).
+bool blendCopy(const StretchSource& from, SDL_Surface* screen, int x, int y, const SDL_Rect& clip,
+               bool opaque);
 
 }  // namespace kelvarro

@@ -1,5 +1,5 @@
-// The software renderer's own drawing: the fill and the stretch give SDL's
-// pixels, the runs cover what is visible of a picture and nothing else.
+// The software renderer's own drawing: the fill, the blend and the stretch
+// give SDL's pixels, the runs cover what is visible of a picture and nothing else.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -108,6 +108,48 @@ TEST(SoftwareDraw, TheStretchGivesSdlsPixels) {
         static_cast<const Uint32*>(from->pixels), from->pitch, from->w, from->h, {0, 0, 1, 20}};
     Surface screen = noise(SDL_PIXELFORMAT_ARGB8888, 80, 64);
     EXPECT_FALSE(stretchBlend(source, screen.get(), {0, 0, 10, 40}, whole, scratch)) << "a side of one pixel";
+}
+
+TEST(SoftwareDraw, TheBlendAndCopyAtOwnSizeGiveSdlsPixels) {
+    if (!SDL_HasAVX2())
+        GTEST_SKIP() << "drawn by SDL on this machine";
+    struct Case {
+        const char* what;
+        SDL_Rect part;
+        SDL_Point at;
+        SDL_Rect clip;
+    };
+    const SDL_Rect whole{0, 0, 80, 64};
+    const Case cases[] = {
+        {"inside, odd width", {3, 5, 37, 29}, {6, 4}, whole},
+        {"past the top left", {0, 0, 40, 30}, {-13, -7}, whole},
+        {"past the bottom right and the clip", {10, 8, 50, 40}, {45, 30}, {3, 5, 60, 40}},
+    };
+    Surface from = picture(64, 48), opaque = picture(64, 48);
+    for (int i = 0; i < 64 * 48; ++i)
+        static_cast<Uint32*>(opaque->pixels)[i] |= 0xFF000000;
+    for (const Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
+        for (const Case& c : cases) {
+            for (const bool whole : {false, true}) {
+                SDL_Surface* source = whole ? opaque.get() : from.get();
+                Surface ours = noise(format, 80, 64), sdl = noise(format, 80, 64);
+                const StretchSource pixels{static_cast<const Uint32*>(source->pixels), source->pitch, 64, 48,
+                                           c.part};
+                ASSERT_TRUE(blendCopy(pixels, ours.get(), c.at.x, c.at.y, c.clip, whole)) << c.what;
+                SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(sdl.get());
+                SDL_RenderSetClipRect(renderer, &c.clip);
+                SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, source);
+                SDL_SetTextureBlendMode(texture, whole ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                const SDL_Rect to{c.at.x, c.at.y, c.part.w, c.part.h};
+                SDL_RenderCopy(renderer, texture, &c.part, &to);
+                SDL_RenderFlush(renderer);
+                SDL_DestroyTexture(texture);
+                SDL_DestroyRenderer(renderer);
+                EXPECT_EQ(std::memcmp(ours->pixels, sdl->pixels, std::size_t(ours->pitch) * ours->h), 0)
+                    << SDL_GetPixelFormatName(format) << ", " << c.what << (whole ? ", copied" : ", blended");
+            }
+        }
+    }
 }
 
 // A 48 x 32 picture's alpha: an opaque block, a block with one translucent pixel, one with a single visible

@@ -1,18 +1,19 @@
-// A picture stretched with linear filtering and blended over the screen in one
-// pass, with the pixels of SDL's software renderer, which stretches it into a
-// picture of the drawn size first and then blends that over the screen.
+// The software renderer's draws of pictures made on the screen's pixels by
+// hand, with the pixels SDL gives: a picture blended at its own size, and one
+// stretched with linear filtering and blended in one pass, where SDL stretches
+// it into a picture of the drawn size first and then blends that over the screen.
 #include "runtime/SoftwareDraw.h"
 
 #include <algorithm>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
-#define KELVARRO_STRETCH_AVX2 1
+#define KELVARRO_PIXELS_AVX2 1
 #endif
 
 namespace kelvarro {
 
-#ifdef KELVARRO_STRETCH_AVX2
+#ifdef KELVARRO_PIXELS_AVX2
 namespace {
 
 // SDL's fixed point: positions with 16 bits of fraction, weights with 7.
@@ -263,16 +264,71 @@ KELVARRO_AVX2 void drawRows(const StretchSource& from, SDL_Surface* screen, cons
     _mm256_zeroupper();
 }
 
-}  // namespace
-#endif
+// The part's rows over the screen's from (x, y): blended, or for an opaque
+// part copied (into a screen without alpha, with its alpha byte cleared, as SDL does).
+KELVARRO_AVX2 void copyRows(const StretchSource& from, SDL_Surface* screen, int x, int y, bool opaque) {
+    const Uint32 keep = screen->format->Amask ? 0xFFFFFFFF : 0x00FFFFFF;
+    const __m256i keepMask = _mm256_set1_epi32(int(keep));
+    const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000));
+    const int width = from.part.w, runs = width / kRun;
+    for (int r = 0; r < from.part.h; ++r) {
+        const Uint32* in = reinterpret_cast<const Uint32*>(reinterpret_cast<const Uint8*>(from.pixels) +
+                                                           std::ptrdiff_t(from.part.y + r) * from.pitch) +
+                           from.part.x;
+        Uint32* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(screen->pixels) +
+                                                std::ptrdiff_t(y + r) * screen->pitch) +
+                      x;
+        for (int g = 0; g < runs; ++g) {
+            const __m256i p = load(in + g * kRun);
+            __m256i* at = reinterpret_cast<__m256i*>(out + g * kRun);
+            if (opaque)
+                _mm256_storeu_si256(at, _mm256_and_si256(p, keepMask));
+            else if (!_mm256_testz_si256(p, alphaMask))
+                _mm256_storeu_si256(at, blendRun(p, _mm256_loadu_si256(at)));
+        }
+        for (int j = runs * kRun; j < width; ++j)
+            out[j] = opaque ? in[j] & keep : blendPixel(in[j], out[j]);
+    }
+    _mm256_zeroupper();
+}
 
-bool stretchBlend(const StretchSource& from, SDL_Surface* screen, const SDL_Rect& to, const SDL_Rect& clip,
-                  StretchScratch& scratch) {
-#ifdef KELVARRO_STRETCH_AVX2
+bool drawable(const StretchSource& from, SDL_Surface* screen) {
     if (!__builtin_cpu_supports("avx2") || !screen || !from.pixels)
         return false;
     const Uint32 format = screen->format->format;
-    if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888)
+    return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+}
+
+}  // namespace
+#endif
+
+bool blendCopy(const StretchSource& from, SDL_Surface* screen, int x, int y, const SDL_Rect& clip,
+               bool opaque) {
+#ifdef KELVARRO_PIXELS_AVX2
+    if (!drawable(from, screen))
+        return false;
+    const SDL_Rect bounds{0, 0, screen->w, screen->h}, to{x, y, from.part.w, from.part.h};
+    SDL_Rect shown{}, area{};
+    if (!SDL_IntersectRect(&bounds, &clip, &shown) || !SDL_IntersectRect(&to, &shown, &area))
+        return true;
+    StretchSource part = from;
+    part.part = {from.part.x + area.x - x, from.part.y + area.y - y, area.w, area.h};
+    if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0)
+        return false;
+    copyRows(part, screen, area.x, area.y, opaque);
+    if (SDL_MUSTLOCK(screen))
+        SDL_UnlockSurface(screen);
+    return true;
+#else
+    (void)from, (void)screen, (void)x, (void)y, (void)clip, (void)opaque;
+    return false;
+#endif
+}
+
+bool stretchBlend(const StretchSource& from, SDL_Surface* screen, const SDL_Rect& to, const SDL_Rect& clip,
+                  StretchScratch& scratch) {
+#ifdef KELVARRO_PIXELS_AVX2
+    if (!drawable(from, screen))
         return false;
     if (from.part.w < 2 || from.part.h < 2 || from.part.w > kMaxSide || from.part.h > kMaxSide || to.w <= 0 ||
         to.h <= 0 || to.w > kMaxSide || to.h > kMaxSide)
