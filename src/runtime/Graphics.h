@@ -139,8 +139,9 @@ class Graphics : public Painter {
                                  const std::array<std::int32_t, 8>& shape, int width, int height);
     SDL_Texture* makeTurnedCopy(const Texture& texture, const SDL_Rect& part,
                                 const std::array<std::int32_t, 8>& shape, int width, int height);
-    // The blocks of the copy being made (the render target now).
+    // The blocks of the copy being made (the render target now), its pixels left in readBack_.
     AlphaBlocks blocksOfTarget(int width, int height);
+    void keepReadable(ScaledCopy& copy);
     // Software renderer: part of a picture at its own size, its empty blocks
     // left out and its opaque ones copied without blending.
     void copyRuns(SDL_Texture* handle, const AlphaBlocks& blocks, const SDL_Rect& part, int x, int y,

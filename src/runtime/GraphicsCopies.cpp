@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "runtime/Graphics.h"
+#include "runtime/PictureDecode.h"
 
 namespace kelvarro {
 
@@ -172,6 +173,7 @@ const ScaledCopy* Graphics::scaledCopy(const Texture& texture, const SDL_Rect& p
                 if (copy.handle)
                     copy.blocks = blocksOfTarget(width, height);
                 SDL_SetRenderTarget(renderer_, nullptr);
+                keepReadable(copy);
             }
             return copy.handle ? &copy : nullptr;
         }
@@ -208,19 +210,35 @@ SDL_Texture* Graphics::makeScaledCopy(const Texture& texture, const SDL_Rect& pa
     return copy;
 }
 
+// A copy just made, its pixels read back for its blocks, goes into a texture
+// whose pixels can be read, so that its draws are made by hand.
+void Graphics::keepReadable(ScaledCopy& copy) {
+    SDL_Texture* readable =
+        copy.handle && !copy.blocks.empty()
+            ? pictureTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, copy.width, copy.height, true)
+            : nullptr;
+    if (readable && fillTexture(readable, {0, 0, copy.width, copy.height}, SDL_PIXELFORMAT_ARGB8888,
+                                readBack_.data(), copy.width * 4)) {
+        SDL_SetTextureBlendMode(readable, SDL_BLENDMODE_BLEND);
+        std::swap(copy.handle, readable);
+    }
+    if (readable)
+        SDL_DestroyTexture(readable);
+    // The pixels read back are kept for the next turned copy (made one a frame
+    // while a piece turns), not for a large one.
+    if (readBack_.size() > std::size_t(kMaxTurnedSide) * kMaxTurnedSide * 4) {
+        readBack_.clear();
+        readBack_.shrink_to_fit();
+    }
+}
+
 AlphaBlocks Graphics::blocksOfTarget(int width, int height) {
     readBack_.resize(std::size_t(width) * std::size_t(height) * 4);
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, readBack_.data(), width * 4) != 0)
         return {};
     // ARGB8888 as a packed value: alpha is the highest byte.
-    AlphaBlocks blocks = AlphaBlocks::scan(readBack_.data(), width * 4, width, height,
-                                           SDL_BYTEORDER == SDL_LIL_ENDIAN ? 3 : 0);
-    // Kept for the next turned copy (made one a frame while a piece turns), not for a large one.
-    if (readBack_.size() > std::size_t(kMaxTurnedSide) * kMaxTurnedSide * 4) {
-        readBack_.clear();
-        readBack_.shrink_to_fit();
-    }
-    return blocks;
+    return AlphaBlocks::scan(readBack_.data(), width * 4, width, height,
+                             SDL_BYTEORDER == SDL_LIL_ENDIAN ? 3 : 0);
 }
 
 bool Graphics::drawTurned(const Texture& texture, const PixelRect& source, const Point px[4], SDL_Color c) {
@@ -274,6 +292,7 @@ const ScaledCopy* Graphics::turnedCopy(const Texture& texture, const SDL_Rect& p
         if (copy->handle)
             copy->blocks = blocksOfTarget(width, height);
         SDL_SetRenderTarget(renderer_, nullptr);
+        keepReadable(*copy);
     }
     copy->used = draws_;
     copy->shown += copy->handle ? 1 : 0;
