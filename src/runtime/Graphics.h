@@ -156,9 +156,8 @@ class Graphics : public Painter {
     // Software renderer: copyRuns's runs (runs_) drawn on the screen's pixels,
     // offset by (dx, dy); false where they cannot be.
     bool copyRunsByHand(SDL_Texture* handle, int dx, int dy, SDL_Color c);
-    // The pixels of a picture drawn untinted and opaque, locked (unlock the
-    // texture after); false where they cannot be read or would be tinted.
-    static bool readable(SDL_Texture* handle, SDL_Color c, StretchSource& from);
+    // The pixels of a picture, locked (unlock the texture after); false where they cannot be read.
+    static bool readable(SDL_Texture* handle, StretchSource& from);
 
     const Log& log_;
     SDL_Window* window_ = nullptr;

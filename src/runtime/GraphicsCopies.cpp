@@ -24,11 +24,11 @@ void Graphics::copyRuns(SDL_Texture* handle, const AlphaBlocks& blocks, const SD
     SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
 }
 
-// Untinted and opaque, from a picture whose pixels can be read, as SDL
-// would: each run blended where it meets the frame's clip, or copied.
+// From a picture whose pixels can be read, as SDL would: each run blended
+// where it meets the frame's clip, or copied (tinted, blended either way).
 bool Graphics::copyRunsByHand(SDL_Texture* handle, int dx, int dy, SDL_Color c) {
     StretchSource from;
-    if (!readable(handle, c, from))
+    if (!readable(handle, from))
         return false;
     SDL_Surface* screen = screenPixels();
     bool drawn = screen != nullptr;
@@ -36,15 +36,13 @@ bool Graphics::copyRunsByHand(SDL_Texture* handle, int dx, int dy, SDL_Color c) 
         if (!drawn)
             break;
         from.part = run.part;
-        drawn = blendCopy(from, screen, dx + run.part.x, dy + run.part.y, clip_, run.opaque);
+        drawn = blendCopy(from, screen, dx + run.part.x, dy + run.part.y, clip_, run.opaque, c);
     }
     SDL_UnlockTexture(handle);
     return drawn;
 }
 
-bool Graphics::readable(SDL_Texture* handle, SDL_Color c, StretchSource& from) {
-    if (c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255)
-        return false;
+bool Graphics::readable(SDL_Texture* handle, StretchSource& from) {
     Uint32 format = 0;
     int access = 0;
     void* pixels = nullptr;
@@ -94,7 +92,7 @@ bool Graphics::stretchByHand(const Texture& texture, const SDL_Rect& part, const
     if (onScreen && (!SDL_IntersectRect(&to, &clip_, &inside) || !SDL_RectEquals(&inside, &to)))
         return false;
     StretchSource from;
-    if (!readable(texture.handle, c, from))
+    if (c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255 || !readable(texture.handle, from))
         return false;
     from.part = part;
     const bool drawn = stretchBlend(from, screen, to, clip_, stretch_);

@@ -58,8 +58,9 @@ bool stretchBlend(const StretchSource& from, SDL_Surface* screen, const SDL_Rect
                   StretchScratch& scratch);
 // The part of a picture at its own size with its corner at (x, y), where it
 // meets `clip`: blended as SDL blends one 32-bit format into the same, or for
-// an opaque part copied. False where this machine cannot (no AVX2).
+// an opaque part copied; tinted (a colour or an alpha below full), blended as
+// SDL blends a tinted picture. False where this machine cannot (no AVX2).
 bool blendCopy(const StretchSource& from, SDL_Surface* screen, int x, int y, const SDL_Rect& clip,
-               bool opaque);
+               bool opaque, SDL_Color tint = {255, 255, 255, 255});
 
 }  // namespace kelvarro

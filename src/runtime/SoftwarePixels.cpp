@@ -88,6 +88,25 @@ Uint32 blendPixel(Uint32 s, Uint32 d) {
     return out;
 }
 
+// x / 255 rounded down, for x up to 255 * 255.
+constexpr Uint32 div255(Uint32 x) {
+    return (x + 1 + (x >> 8)) >> 8;
+}
+
+// SDL's blend of a tinted picture (its general one): each channel times its
+// tint's over 255, the colour times the alpha so found over 255, plus the
+// screen's times 255 - alpha over 255; the alpha channel the same, but for a
+// screen without one, which is left 0.
+Uint32 tintedPixel(Uint32 s, Uint32 d, Uint32 tint, bool screenAlpha) {
+    const Uint32 a = div255((s >> 24) * (tint >> 24));
+    Uint32 out = screenAlpha ? (a + div255((255 - a) * (d >> 24))) << 24 : 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const Uint32 c = div255(div255(((s >> shift) & 255) * ((tint >> shift) & 255)) * a);
+        out |= (c + div255((255 - a) * ((d >> shift) & 255))) << shift;
+    }
+    return out;
+}
+
 // Which picture rows a screen row reads, and the second one's weight.
 struct RowTap {
     int first, second, weight;
@@ -198,6 +217,32 @@ KELVARRO_AVX2 inline __m256i blendHalf(__m256i s16, __m256i d16) {
                             _mm256_srli_epi16(_mm256_mullo_epi16(d16, _mm256_xor_si256(a, full)), 8));
 }
 
+KELVARRO_AVX2 inline __m256i div255(__m256i x) {
+    const __m256i one = _mm256_set1_epi16(1);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, one), _mm256_srli_epi16(x, 8)), 8);
+}
+
+// tintedPixel on the 16-bit channels of four pixels.
+KELVARRO_AVX2 inline __m256i tintedHalf(__m256i s16, __m256i d16, __m256i tint) {
+    const __m256i alphaOf = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6,
+                                             7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    const __m256i alphaLane = _mm256_set1_epi64x(0x00FF000000000000);
+    const __m256i full = _mm256_set1_epi16(0x00FF);
+    const __m256i t = div255(_mm256_mullo_epi16(s16, tint));
+    const __m256i a = _mm256_shuffle_epi8(t, alphaOf);
+    return _mm256_add_epi16(div255(_mm256_mullo_epi16(t, _mm256_or_si256(a, alphaLane))),
+                            div255(_mm256_mullo_epi16(d16, _mm256_xor_si256(a, full))));
+}
+
+// tintedPixel on eight pixels.
+KELVARRO_AVX2 inline __m256i tintedRun(__m256i s, __m256i d, __m256i tint, __m256i keep) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i out =
+        _mm256_packus_epi16(tintedHalf(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), tint),
+                            tintedHalf(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), tint));
+    return _mm256_and_si256(out, keep);
+}
+
 // blendPixel on eight pixels.
 KELVARRO_AVX2 inline __m256i blendRun(__m256i s, __m256i d) {
     const __m256i zero = _mm256_setzero_si256();
@@ -265,11 +310,18 @@ KELVARRO_AVX2 void drawRows(const StretchSource& from, SDL_Surface* screen, cons
 }
 
 // The part's rows over the screen's from (x, y): blended, or for an opaque
-// part copied (into a screen without alpha, with its alpha byte cleared, as SDL does).
-KELVARRO_AVX2 void copyRows(const StretchSource& from, SDL_Surface* screen, int x, int y, bool opaque) {
-    const Uint32 keep = screen->format->Amask ? 0xFFFFFFFF : 0x00FFFFFF;
+// part copied (into a screen without alpha, with its alpha byte cleared, as
+// SDL does); tinted, blended as SDL blends a tinted picture, opaque or not.
+KELVARRO_AVX2 void copyRows(const StretchSource& from, SDL_Surface* screen, int x, int y, bool opaque,
+                            SDL_Color tint) {
+    const bool screenAlpha = screen->format->Amask != 0;
+    const Uint32 keep = screenAlpha ? 0xFFFFFFFF : 0x00FFFFFF;
     const __m256i keepMask = _mm256_set1_epi32(int(keep));
     const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000));
+    const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255;
+    const Uint32 tintPixel = Uint32(tint.a) << 24 | Uint32(tint.r) << 16 | Uint32(tint.g) << 8 | tint.b;
+    const __m256i tint16 = _mm256_set1_epi64x(std::int64_t(tint.a) << 48 | std::int64_t(tint.r) << 32 |
+                                              std::int64_t(tint.g) << 16 | tint.b);
     const int width = from.part.w, runs = width / kRun;
     for (int r = 0; r < from.part.h; ++r) {
         const Uint32* in = reinterpret_cast<const Uint32*>(reinterpret_cast<const Uint8*>(from.pixels) +
@@ -281,13 +333,22 @@ KELVARRO_AVX2 void copyRows(const StretchSource& from, SDL_Surface* screen, int 
         for (int g = 0; g < runs; ++g) {
             const __m256i p = load(in + g * kRun);
             __m256i* at = reinterpret_cast<__m256i*>(out + g * kRun);
-            if (opaque)
+            if (tinted) {
+                // (Clear pixels leave a screen with alpha as it was; one without loses its alpha byte.)
+                if (!screenAlpha || !_mm256_testz_si256(p, alphaMask))
+                    _mm256_storeu_si256(at, tintedRun(p, _mm256_loadu_si256(at), tint16, keepMask));
+            } else if (opaque) {
                 _mm256_storeu_si256(at, _mm256_and_si256(p, keepMask));
-            else if (!_mm256_testz_si256(p, alphaMask))
+            } else if (!_mm256_testz_si256(p, alphaMask)) {
                 _mm256_storeu_si256(at, blendRun(p, _mm256_loadu_si256(at)));
+            }
         }
-        for (int j = runs * kRun; j < width; ++j)
-            out[j] = opaque ? in[j] & keep : blendPixel(in[j], out[j]);
+        for (int j = runs * kRun; j < width; ++j) {
+            if (tinted)
+                out[j] = tintedPixel(in[j], out[j], tintPixel, screenAlpha);
+            else
+                out[j] = opaque ? in[j] & keep : blendPixel(in[j], out[j]);
+        }
     }
     _mm256_zeroupper();
 }
@@ -303,7 +364,7 @@ bool drawable(const StretchSource& from, SDL_Surface* screen) {
 #endif
 
 bool blendCopy(const StretchSource& from, SDL_Surface* screen, int x, int y, const SDL_Rect& clip,
-               bool opaque) {
+               bool opaque, SDL_Color tint) {
 #ifdef KELVARRO_PIXELS_AVX2
     if (!drawable(from, screen))
         return false;
@@ -315,12 +376,12 @@ bool blendCopy(const StretchSource& from, SDL_Surface* screen, int x, int y, con
     part.part = {from.part.x + area.x - x, from.part.y + area.y - y, area.w, area.h};
     if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0)
         return false;
-    copyRows(part, screen, area.x, area.y, opaque);
+    copyRows(part, screen, area.x, area.y, opaque, tint);
     if (SDL_MUSTLOCK(screen))
         SDL_UnlockSurface(screen);
     return true;
 #else
-    (void)from, (void)screen, (void)x, (void)y, (void)clip, (void)opaque;
+    (void)from, (void)screen, (void)x, (void)y, (void)clip, (void)opaque, (void)tint;
     return false;
 #endif
 }

@@ -49,13 +49,14 @@ TEST(SoftwareDraw, TheFillBlendsExactlyAsSdlDoes) {
     EXPECT_FALSE(blendFill(other.get(), {0, 0, 8, 8}, {0, 0, 8, 8}, {0, 0, 0, 77})) << "left to SDL";
 }
 
-// Noise whose alpha is clear, opaque or in between, about a third each.
+// Noise whose alpha is clear, opaque or in between, about a third each, with
+// a band of rows wholly clear.
 Surface picture(int w, int h) {
     Surface s = noise(SDL_PIXELFORMAT_ARGB8888, w, h);
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
         for (int x = 0; x < w; ++x) {
-            const Uint32 kind = (row[x] >> 8) % 3;
+            const Uint32 kind = y >= 10 && y < 14 ? 0 : (row[x] >> 8) % 3;
             row[x] = kind == 0 ? row[x] & 0x00FFFFFF : kind == 1 ? row[x] | 0xFF000000 : row[x];
         }
     }
@@ -125,28 +126,39 @@ TEST(SoftwareDraw, TheBlendAndCopyAtOwnSizeGiveSdlsPixels) {
         {"past the top left", {0, 0, 40, 30}, {-13, -7}, whole},
         {"past the bottom right and the clip", {10, 8, 50, 40}, {45, 30}, {3, 5, 60, 40}},
     };
+    // Untinted, faded, tinted, both.
+    const SDL_Color tints[] = {
+        {255, 255, 255, 255}, {255, 255, 255, 140}, {200, 90, 30, 255}, {17, 250, 128, 3}};
     Surface from = picture(64, 48), opaque = picture(64, 48);
     for (int i = 0; i < 64 * 48; ++i)
         static_cast<Uint32*>(opaque->pixels)[i] |= 0xFF000000;
     for (const Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
         for (const Case& c : cases) {
-            for (const bool whole : {false, true}) {
-                SDL_Surface* source = whole ? opaque.get() : from.get();
-                Surface ours = noise(format, 80, 64), sdl = noise(format, 80, 64);
-                const StretchSource pixels{static_cast<const Uint32*>(source->pixels), source->pitch, 64, 48,
-                                           c.part};
-                ASSERT_TRUE(blendCopy(pixels, ours.get(), c.at.x, c.at.y, c.clip, whole)) << c.what;
-                SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(sdl.get());
-                SDL_RenderSetClipRect(renderer, &c.clip);
-                SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, source);
-                SDL_SetTextureBlendMode(texture, whole ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-                const SDL_Rect to{c.at.x, c.at.y, c.part.w, c.part.h};
-                SDL_RenderCopy(renderer, texture, &c.part, &to);
-                SDL_RenderFlush(renderer);
-                SDL_DestroyTexture(texture);
-                SDL_DestroyRenderer(renderer);
-                EXPECT_EQ(std::memcmp(ours->pixels, sdl->pixels, std::size_t(ours->pitch) * ours->h), 0)
-                    << SDL_GetPixelFormatName(format) << ", " << c.what << (whole ? ", copied" : ", blended");
+            for (const SDL_Color tint : tints) {
+                for (const bool whole : {false, true}) {
+                    SDL_Surface* source = whole ? opaque.get() : from.get();
+                    Surface ours = noise(format, 80, 64), sdl = noise(format, 80, 64);
+                    const StretchSource pixels{static_cast<const Uint32*>(source->pixels), source->pitch, 64,
+                                               48, c.part};
+                    ASSERT_TRUE(blendCopy(pixels, ours.get(), c.at.x, c.at.y, c.clip, whole, tint)) << c.what;
+                    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(sdl.get());
+                    SDL_RenderSetClipRect(renderer, &c.clip);
+                    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, source);
+                    // As the game draws an opaque run: copied when it is at full opacity.
+                    SDL_SetTextureBlendMode(
+                        texture, whole && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                    SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+                    SDL_SetTextureAlphaMod(texture, tint.a);
+                    const SDL_Rect to{c.at.x, c.at.y, c.part.w, c.part.h};
+                    SDL_RenderCopy(renderer, texture, &c.part, &to);
+                    SDL_RenderFlush(renderer);
+                    SDL_DestroyTexture(texture);
+                    SDL_DestroyRenderer(renderer);
+                    EXPECT_EQ(std::memcmp(ours->pixels, sdl->pixels, std::size_t(ours->pitch) * ours->h), 0)
+                        << SDL_GetPixelFormatName(format) << ", " << c.what
+                        << (whole ? ", copied" : ", blended") << ", tint " << int(tint.r) << " "
+                        << int(tint.g) << " " << int(tint.b) << " " << int(tint.a);
+                }
             }
         }
     }
