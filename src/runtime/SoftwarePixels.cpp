@@ -107,6 +107,15 @@ Uint32 tintedPixel(Uint32 s, Uint32 d, Uint32 tint, bool screenAlpha) {
     return out;
 }
 
+// Row r of the part (from the picture's left edge), and row y of the screen.
+const Uint32* partRow(const StretchSource& from, int r) {
+    return reinterpret_cast<const Uint32*>(reinterpret_cast<const Uint8*>(from.pixels) +
+                                           std::ptrdiff_t(from.part.y + r) * from.pitch);
+}
+Uint32* screenRow(SDL_Surface* screen, int y) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(screen->pixels) + std::ptrdiff_t(y) * screen->pitch);
+}
+
 // Which picture rows a screen row reads, and the second one's weight.
 struct RowTap {
     int first, second, weight;
@@ -206,15 +215,28 @@ KELVARRO_AVX2 inline __m256i lerpRun(const std::uint16_t* first, const std::uint
     return _mm256_packus_epi16(p01, p23);
 }
 
-// blendPixel on the 16-bit channels of four pixels.
-KELVARRO_AVX2 inline __m256i blendHalf(__m256i s16, __m256i d16) {
+// Each of four pixels' alpha in all four of its 16-bit channels.
+KELVARRO_AVX2 inline __m256i spreadAlpha(__m256i x16) {
     const __m256i alphaOf = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6,
                                              7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
-    const __m256i alphaLane = _mm256_set1_epi64x(0x00FF000000000000);
-    const __m256i full = _mm256_set1_epi16(0x00FF);
-    const __m256i a = _mm256_shuffle_epi8(s16, alphaOf);
-    return _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(s16, _mm256_or_si256(a, alphaLane)), 8),
-                            _mm256_srli_epi16(_mm256_mullo_epi16(d16, _mm256_xor_si256(a, full)), 8));
+    return _mm256_shuffle_epi8(x16, alphaOf);
+}
+
+// The source's share of each channel: the alpha, and 255 in the alpha channel.
+KELVARRO_AVX2 inline __m256i sourceShare(__m256i a16) {
+    return _mm256_or_si256(a16, _mm256_set1_epi64x(0x00FF000000000000));
+}
+
+// The screen's share: 255 - alpha.
+KELVARRO_AVX2 inline __m256i screenShare(__m256i a16) {
+    return _mm256_xor_si256(a16, _mm256_set1_epi16(0x00FF));
+}
+
+// blendPixel on the 16-bit channels of four pixels.
+KELVARRO_AVX2 inline __m256i blendHalf(__m256i s16, __m256i d16) {
+    const __m256i a = spreadAlpha(s16);
+    return _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(s16, sourceShare(a)), 8),
+                            _mm256_srli_epi16(_mm256_mullo_epi16(d16, screenShare(a)), 8));
 }
 
 KELVARRO_AVX2 inline __m256i div255(__m256i x) {
@@ -224,14 +246,10 @@ KELVARRO_AVX2 inline __m256i div255(__m256i x) {
 
 // tintedPixel on the 16-bit channels of four pixels.
 KELVARRO_AVX2 inline __m256i tintedHalf(__m256i s16, __m256i d16, __m256i tint) {
-    const __m256i alphaOf = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6,
-                                             7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
-    const __m256i alphaLane = _mm256_set1_epi64x(0x00FF000000000000);
-    const __m256i full = _mm256_set1_epi16(0x00FF);
     const __m256i t = div255(_mm256_mullo_epi16(s16, tint));
-    const __m256i a = _mm256_shuffle_epi8(t, alphaOf);
-    return _mm256_add_epi16(div255(_mm256_mullo_epi16(t, _mm256_or_si256(a, alphaLane))),
-                            div255(_mm256_mullo_epi16(d16, _mm256_xor_si256(a, full))));
+    const __m256i a = spreadAlpha(t);
+    return _mm256_add_epi16(div255(_mm256_mullo_epi16(t, sourceShare(a))),
+                            div255(_mm256_mullo_epi16(d16, screenShare(a))));
 }
 
 // tintedPixel on eight pixels.
@@ -259,17 +277,13 @@ KELVARRO_AVX2 inline __m256i blendRun(__m256i s, __m256i d) {
 KELVARRO_AVX2 void drawRows(const StretchSource& from, SDL_Surface* screen, const SDL_Rect& to,
                             const SDL_Rect& area, StretchScratch& s) {
     const Axis ay = axisOf(from.part.h, to.h);
-    const auto pictureRow = [&from](int r) {
-        return reinterpret_cast<const Uint32*>(reinterpret_cast<const Uint8*>(from.pixels) +
-                                               std::ptrdiff_t(from.part.y + r) * from.pitch);
-    };
     // A stretched row, kept in one of two places; `keep` is the row the other must hold on to.
     const auto stretched = [&](int r, int keep) -> const std::uint16_t* {
         for (int k = 0; k < 2; ++k)
             if (s.rowOf[k] == r)
                 return s.rows[k].data();
         const int k = s.rowOf[0] == keep ? 1 : 0;
-        stretchRow(pictureRow(r), s, s.rows[k].data());
+        stretchRow(partRow(from, r), s, s.rows[k].data());
         s.rowOf[k] = r;
         return s.rows[k].data();
     };
@@ -284,8 +298,7 @@ KELVARRO_AVX2 void drawRows(const StretchSource& from, SDL_Surface* screen, cons
         const std::uint16_t* first = stretched(t.first, t.second);
         const std::uint16_t* second = stretched(t.second, t.first);
         const __m256i w = _mm256_set1_epi32((t.weight << 16) | (kWeightOne - t.weight));
-        Uint32* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(screen->pixels) +
-                                                std::ptrdiff_t(to.y + i) * screen->pitch);
+        Uint32* out = screenRow(screen, to.y + i);
         for (int g = firstRun; g < endRun; ++g) {
             const __m256i p = lerpRun(first + g * 32, second + g * 32, w);
             if (_mm256_testz_si256(p, alphaMask))
@@ -293,8 +306,8 @@ KELVARRO_AVX2 void drawRows(const StretchSource& from, SDL_Surface* screen, cons
             __m256i* at = reinterpret_cast<__m256i*>(out + to.x + g * kRun);
             _mm256_storeu_si256(at, blendRun(p, _mm256_loadu_si256(at)));
         }
-        const Uint32* row0 = pictureRow(t.first);
-        const Uint32* row1 = pictureRow(t.second);
+        const Uint32* row0 = partRow(from, t.first);
+        const Uint32* row1 = partRow(from, t.second);
         const auto single = [&](int j) {
             const Uint32 p =
                 lerpPixel(row0, row1, s.column[std::size_t(j)], s.weight[std::size_t(j)], t.weight);
@@ -324,12 +337,8 @@ KELVARRO_AVX2 void copyRows(const StretchSource& from, SDL_Surface* screen, int 
                                               std::int64_t(tint.g) << 16 | tint.b);
     const int width = from.part.w, runs = width / kRun;
     for (int r = 0; r < from.part.h; ++r) {
-        const Uint32* in = reinterpret_cast<const Uint32*>(reinterpret_cast<const Uint8*>(from.pixels) +
-                                                           std::ptrdiff_t(from.part.y + r) * from.pitch) +
-                           from.part.x;
-        Uint32* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(screen->pixels) +
-                                                std::ptrdiff_t(y + r) * screen->pitch) +
-                      x;
+        const Uint32* in = partRow(from, r) + from.part.x;
+        Uint32* out = screenRow(screen, y + r) + x;
         for (int g = 0; g < runs; ++g) {
             const __m256i p = load(in + g * kRun);
             __m256i* at = reinterpret_cast<__m256i*>(out + g * kRun);
